@@ -1,0 +1,31 @@
+// riridivu - piece-rate and hourly wage program
+// The program block: settings, title, main window and data module, then the message loop.
+
+#include "main.h"
+
+#include <data/dbhouse.h>
+#include <data/tglobal.h>
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    auto global = std::make_unique<TGlobal>();
+    TGlobal::setInstance(global.get());
+    QApplication::setApplicationName(QStringLiteral("riridivu"));
+
+    int rc = 0;
+    {
+        TFormmain main;
+        Tdbhouse house;
+        main.showMaximized();
+        // The first showing connects; "data error" has been shown when it could not.
+        rc = main.databaseFailed() ? 1 : app.exec();
+    }
+    // The settings are written once more at the end of the run.
+    global.reset();
+    return rc;
+}

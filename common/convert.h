@@ -1,0 +1,60 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+// Conversions between texts and numbers or dates. They never depend on the system locale:
+// the decimal point is '.', dates are "yyyy-MM-dd" and times "H:mm:ss".
+
+/// A text that does not convert to the number or date asked for.
+class ConversionError : public std::runtime_error
+{
+public:
+    explicit ConversionError(const QString &msg);
+};
+
+/// Decimal text with an optional sign, or hexadecimal after "$" or "0x"; leading spaces are
+/// allowed, trailing ones are not. Throws ConversionError for bad text or a value outside
+/// the 32-bit range.
+int StrToInt(const QString &s);
+/// The same for the 64-bit range.
+qint64 StrToInt64(const QString &s);
+
+/// Decimal text with '.' as the point, an optional sign and an optional exponent; spaces
+/// around it are allowed, thousands separators are not. Throws ConversionError.
+double StrToFloat(const QString &s);
+
+/// "yyyy-MM-dd" (month and day may have one digit), optionally followed by a time "H:mm" or
+/// "H:mm:ss"; spaces around it are allowed. The result is in local time.
+/// Throws ConversionError.
+QDateTime StrToDateTime(const QString &s);
+/// "yyyy-MM-dd" without a time. Throws ConversionError.
+QDate StrToDate(const QString &s);
+
+/// General number format: at most 15 significant digits, no trailing zeros, no thousands
+/// separator; an exponent ("1E20", "1E-5") when the decimal exponent is below -4 or at
+/// least 15.
+QString FloatToStr(double v);
+QString IntToStr(qint64 v);
+
+/// "yyyy-MM-dd"; an invalid date gives "".
+QString DateToStr(const QDate &d);
+/// "yyyy-MM-dd", followed by " H:mm:ss" when the time of day is not zero; an invalid
+/// date-time gives "".
+QString DateTimeToStr(const QDateTime &dt);
+
+/// Formats with a number picture such as "0.00", "0.00000", "#,##0.00" or "0.##": '0' is a
+/// digit always shown, '#' a digit shown when needed, ',' in the integer part asks for
+/// thousands separators. Rounds half away from zero on the shortest decimal text that
+/// reads back as v, so 2.675 with "0.00" gives "2.68" as it reads.
+QString FormatFloat(const QString &format, double v);
+
+/// Strip characters up to U+0020 (spaces and control characters) only; other Unicode
+/// spaces such as U+3000 are kept.
+QString Trim(const QString &s);
+QString TrimLeft(const QString &s);
+QString TrimRight(const QString &s);

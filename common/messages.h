@@ -1,0 +1,65 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Every message the program shows goes through these functions, so a test can see and
+// answer them through a MessageResponder instead of a modal box.
+
+inline const QString AppTitle = QStringLiteral("澄岚zerura");
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Question, Warning, Critical };
+enum MsgResult { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+
+/// The plain message dialog: caption AppTitle, no icon, one OK button.
+void ShowMessage(const QString &text);
+/// A message box; returns the MsgResult of the button chosen.
+int MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon);
+/// A yes/no question with the question icon; true on Yes.
+bool AskYesNo(const QString &text, const QString &caption = QStringLiteral("询问"));
+/// The box for an error that no handler catches: caption AppTitle, critical icon.
+void ShowErrorBox(const QString &text);
+
+class MessageResponderAccess;
+
+/// Records every message shown and answers questions while a test runs.
+class MessageResponder
+{
+public:
+    /// kind is "message" (ShowMessage), "box" (MessageBox, AskYesNo) or "error" (ShowErrorBox).
+    struct Shown
+    {
+        QString kind;
+        QString caption;
+        QString text;
+    };
+
+    /// Installs this responder; only one may be installed at a time.
+    MessageResponder();
+    ~MessageResponder();
+
+    /// Queues the answer for the next box that offers a choice (first in, first out). A box
+    /// with only OK takes no answer. An answer the box cannot give is read as its nearest
+    /// choice: Yes and OK confirm, No and Cancel decline.
+    void answer(int result);
+    /// The answer when the queue is empty; IdYes unless set.
+    void setDefaultAnswer(int result);
+
+    QList<Shown> shown() const;
+    QStringList texts() const;
+    /// Forgets the messages shown so far; queued answers stay.
+    void clear();
+    int count() const;
+    QString lastText() const;
+
+private:
+    Q_DISABLE_COPY(MessageResponder)
+    friend class MessageResponderAccess;
+
+    QList<Shown> m_shown;
+    QList<int> m_answers;
+    int m_defaultAnswer = IdYes;
+};

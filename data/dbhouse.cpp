@@ -1,0 +1,275 @@
+// riridivu - piece-rate and hourly wage program
+#include "dbhouse.h"
+
+#include "dberror.h"
+#include "sharedquery.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace {
+
+Tdbhouse *g_instance = nullptr;
+int g_serial = 0;
+
+// Every shared query the windows use, by the names they know them under.
+const char *const QueryNames[] = {
+    // scratch queries
+    "qcx", "qup", "qin", "qins", "qsum", "qy", "qc", "qdcry", "qdchh", "qdcgx", "qlsh", "pub",
+    "q1", "userk", "qed", "funk", "yhgrant", "qcsh", "qsg", "qsgcx", "qupbd", "qcbd", "qsumbd",
+    "qcxbd", "qinsbd", "qdelbd", "cx2", "qls", "qzd", "qztc",
+    // window list queries
+    "qsgkgx", "qxzhh", "qxzgx", "qhh", "qyg", "qjzgx", "qdcjz", "qtccx", "qccsz", "qmthzcx",
+    "qmthzcx2", "qmthzcx3", "kvrtj", "qgzkk", "qkkcx", "qkkhz", "qjb", "qjbcx", "qjbhz",
+    "qdcplyg", "qjscx", "qjstj", "qygkqcx", "qkq2", "qxsgzcx", "qxscx", "qxzgz", "qc1", "qkh",
+    "qkh2",
+    // tables opened as tables, report data
+    "quserk", "subfunk", "Customers", "Orders", "LineItems", "qkdst",
+};
+
+QVariant amountOf(const SharedQuery &q, int row)
+{
+    const QVariant price = q.valueAt(row, QStringLiteral("gxdj"));
+    const QVariant qty = q.valueAt(row, QStringLiteral("sl"));
+    return (price.isValid() ? price.toDouble() : 0.0) * (qty.isValid() ? qty.toDouble() : 0.0);
+}
+
+} // namespace
+
+Tdbhouse::Tdbhouse()
+    : m_connectionName(QStringLiteral("riridivu-%1").arg(++g_serial))
+{
+    for (const char *name : QueryNames) {
+        const QString n = QString::fromLatin1(name);
+        m_queries.insert(n.toLower(), std::make_shared<SharedQuery>(this, n));
+    }
+    setupDeclaredQueries();
+    g_instance = this;
+}
+
+Tdbhouse::~Tdbhouse()
+{
+    disconnect();
+    m_queries.clear();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+Tdbhouse *Tdbhouse::instance()
+{
+    return g_instance;
+}
+
+Tdbhouse &dbhouse()
+{
+    if (!g_instance)
+        throw DbError(QStringLiteral("The data module does not exist"));
+    return *g_instance;
+}
+
+void Tdbhouse::setupDeclaredQueries()
+{
+    using K = FieldKind;
+    const QString money = QStringLiteral("0.00000");
+
+    SharedQuery &qsg = query(QStringLiteral("qsg"));
+    qsg.setDeclaredFields({{"iid", K::AutoNumber}, {"ygbh", K::Text}, {"ygxm", K::Text},
+                           {"pyzjh", K::Text}, {"hh", K::Text}, {"gxbh", K::Text},
+                           {"gxmc", K::Text}, {"gxdj", K::Double}, {"sl", K::Double},
+                           {"je", K::Double}, {"nf", K::SmallInt}, {"yf", K::SmallInt},
+                           {"rq", K::Date}, {"bmmc", K::Text}, {"czy", K::Text},
+                           {"dw", K::Text}, {"djh", K::Text}, {"bzsm", K::Text}});
+    qsg.addCalculatedField(QStringLiteral("je2"), K::Double, amountOf);
+    qsg.setDisplayFormat(QStringLiteral("je2"), money);
+    qsg.setDisplayFormat(QStringLiteral("je"), money);
+
+    SharedQuery &qsgcx = query(QStringLiteral("qsgcx"));
+    qsgcx.setDeclaredFields({{"iid", K::AutoNumber}, {"ygbh", K::Text}, {"ygxm", K::Text},
+                             {"pyzjh", K::Text}, {"hh", K::Text}, {"gxbh", K::Text},
+                             {"gxdj", K::Double}, {"sl", K::Double}, {"nf", K::SmallInt},
+                             {"yf", K::SmallInt}, {"rq", K::Date}, {"bmmc", K::Text},
+                             {"czy", K::Text}, {"dw", K::Text}, {"djh", K::Text},
+                             {"gxmc", K::Text}, {"drrq", K::Date}, {"bzsm", K::Text}});
+    qsgcx.addCalculatedField(QStringLiteral("je2"), K::Double, amountOf);
+    qsgcx.setDisplayFormat(QStringLiteral("je2"), money);
+    qsgcx.setDisplayFormat(QStringLiteral("gxdj"), money);
+
+    query(QStringLiteral("qsgkgx"))
+        .setDeclaredFields({{"iid", K::AutoNumber}, {"hh", K::Text}, {"gxbh", K::Text},
+                            {"gxmc", K::Text}, {"dw", K::Text}, {"gxdj", K::Double},
+                            {"pyzjh", K::Text}});
+    SharedQuery &qdcgx = query(QStringLiteral("qdcgx"));
+    qdcgx.setDeclaredFields({{"iid", K::AutoNumber}, {"hh", K::Text}, {"gxbh", K::Text},
+                             {"gxmc", K::Text}, {"dw", K::Text}, {"gxdj", K::Double},
+                             {"pyzjh", K::Text}, {"sfxz", K::Boolean}});
+    qdcgx.setDisplayFormat(QStringLiteral("gxdj"), money);
+    query(QStringLiteral("quserk"))
+        .setDeclaredFields({{"dm", K::Text}, {"loginuser", K::Text}, {"pd", K::Text},
+                            {"grant1", K::Text}, {"userid", K::Text}, {"yfjejx", K::Currency}});
+    query(QStringLiteral("subfunk"))
+        .setDeclaredFields({{"ownerename", K::Text}, {"funcename", K::Text},
+                            {"funccname", K::Text}});
+}
+
+bool Tdbhouse::connectTo(const QString &path, QString *error)
+{
+    disconnect();
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        if (QSqlDatabase::contains(m_connectionName)) {
+            QSqlDatabase::database(m_connectionName, false).close();
+            QSqlDatabase::removeDatabase(m_connectionName);
+        }
+        return false;
+    };
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return fail(QStringLiteral("The SQLite driver of Qt is not installed"));
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(QStringLiteral("No database file at %1").arg(path));
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        // mode=rw: an existing file only; SQLite must never create an empty database here.
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            why = db.lastError().text();
+        } else {
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("select count(*) from sqlite_master where type='table' "
+                                           "and name in ('userk','jjgzbak','hfsck')"))
+                || !probe.next())
+                why = probe.lastError().text();
+            else if (probe.value(0).toInt() != 3)
+                why = QStringLiteral("%1 is not a riridivu database").arg(path);
+            probe.finish();
+            // A larger page cache helps the summaries over years of records.
+            if (why.isEmpty())
+                probe.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+        }
+    }
+    if (!why.isEmpty())
+        return fail(why);
+    m_path = info.absoluteFilePath();
+    return true;
+}
+
+void Tdbhouse::disconnect()
+{
+    for (auto &q : m_queries)
+        q->close();
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (m_inTransaction && db.isOpen())
+            db.rollback();
+        db.close();
+    }
+    m_inTransaction = false;
+}
+
+bool Tdbhouse::isConnected() const
+{
+    return QSqlDatabase::contains(m_connectionName)
+        && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Tdbhouse::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+sqlite3 *Tdbhouse::handle() const
+{
+    const QVariant h = database().driver() ? database().driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(h.constData());
+    return nullptr;
+}
+
+SharedQuery &Tdbhouse::query(const QString &name)
+{
+    const auto it = m_queries.constFind(name.toLower());
+    if (it == m_queries.constEnd())
+        throw DbError(QStringLiteral("No shared query named %1").arg(name));
+    return *it.value();
+}
+
+bool Tdbhouse::hasQueryName(const QString &name) const
+{
+    return m_queries.contains(name.toLower());
+}
+
+void Tdbhouse::beforeWrite(const SharedQuery *writer, const QString &table)
+{
+    Q_UNUSED(writer);
+    // A result still being read from a table that is about to change is completed first, so a
+    // walk over it sees the rows as they were when it was opened.
+    for (auto &q : m_queries) {
+        if (q->hasLiveCursor() && q->readsTable(table))
+            q->fetchAll();
+    }
+}
+
+void Tdbhouse::beginTransaction()
+{
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("A transaction is already running"));
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    m_inTransaction = true;
+}
+
+void Tdbhouse::commit()
+{
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw DbError(db.lastError().text());
+    m_inTransaction = false;
+}
+
+void Tdbhouse::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    // A rollback aborts statements still reading; complete them first.
+    for (auto &q : m_queries) {
+        if (q->hasLiveCursor()) {
+            try {
+                q->fetchAll();
+            } catch (const DbError &) {
+                q->close();
+            }
+        }
+    }
+    database().rollback();
+    m_inTransaction = false;
+}
+
+Transaction::Transaction(Tdbhouse &house)
+    : m_house(house)
+{
+    m_house.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_house.rollback();
+}
+
+void Transaction::commit()
+{
+    m_house.commit();
+    m_done = true;
+}

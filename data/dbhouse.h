@@ -1,0 +1,74 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+class SharedQuery;
+struct sqlite3;
+
+/// The data module: the one database connection and the named shared queries of the windows.
+class Tdbhouse
+{
+public:
+    Tdbhouse();
+    ~Tdbhouse();
+    Tdbhouse(const Tdbhouse &) = delete;
+    Tdbhouse &operator=(const Tdbhouse &) = delete;
+
+    /// The instance of the run (the last one created and not yet destroyed).
+    static Tdbhouse *instance();
+
+    /// Opens an existing database read-write; a missing file or one that is not this program's
+    /// database fails with a reason in error and leaves the module disconnected.
+    bool connectTo(const QString &path, QString *error = nullptr);
+    /// Closes every query and the connection (backup, restore and exit copy the file after this).
+    void disconnect();
+    bool isConnected() const;
+    QString databasePath() const { return m_path; }
+    QSqlDatabase database() const;
+    sqlite3 *handle() const;
+
+    /// A shared query by name; unknown names are a programming error (DbError).
+    SharedQuery &query(const QString &name);
+    bool hasQueryName(const QString &name) const;
+
+    // Transactions: one at a time; see Transaction for the guard.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    /// Called before a statement writes to table: open results that read it become snapshots.
+    void beforeWrite(const SharedQuery *writer, const QString &table);
+
+private:
+    void setupDeclaredQueries();
+
+    QString m_connectionName;
+    QString m_path;
+    QHash<QString, std::shared_ptr<SharedQuery>> m_queries;
+    bool m_inTransaction = false;
+};
+
+/// The data module of the run.
+Tdbhouse &dbhouse();
+
+/// Runs the statements between its creation and commit() as one transaction; rolls back when
+/// it goes out of scope uncommitted (an error escaped).
+class Transaction
+{
+public:
+    explicit Transaction(Tdbhouse &house = dbhouse());
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Tdbhouse &m_house;
+    bool m_done = false;
+};

@@ -1,0 +1,924 @@
+// riridivu - piece-rate and hourly wage program
+#include "sharedquery.h"
+
+#include "dberror.h"
+#include "dbhouse.h"
+#include "valuetext.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Rows are pulled from the cursor in batches, so a grid showing its first screen of a large
+// result never copies the whole result.
+constexpr int FetchBatch = 256;
+
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Replaces ":name" placeholders outside quoted text by "?", listing the names in order.
+QString toPositional(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < sql.size() && isIdentStart(sql.at(i + 1))
+            && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && isIdentChar(sql.at(j)))
+                ++j;
+            names->append(sql.mid(i + 1, j - i - 1));
+            out += QLatin1Char('?');
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString kindName(FieldKind k)
+{
+    switch (k) {
+    case FieldKind::Text: return QStringLiteral("WideString");
+    case FieldKind::SmallInt: return QStringLiteral("SmallInt");
+    case FieldKind::Integer: return QStringLiteral("Integer");
+    case FieldKind::AutoNumber: return QStringLiteral("AutoInc");
+    case FieldKind::Double: return QStringLiteral("Float");
+    case FieldKind::Currency: return QStringLiteral("Currency");
+    case FieldKind::Date: return QStringLiteral("DateTime");
+    case FieldKind::Boolean: return QStringLiteral("Boolean");
+    case FieldKind::Unknown: break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+bool kindsCompatible(FieldKind expected, FieldKind actual)
+{
+    if (expected == actual)
+        return true;
+    // An AutoNumber is read as a whole number wherever one is declared.
+    return (expected == FieldKind::Integer && actual == FieldKind::AutoNumber)
+        || (expected == FieldKind::AutoNumber && actual == FieldKind::Integer);
+}
+
+const QRegularExpression &fromTableRe()
+{
+    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression &writeTargetRe()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(?:insert\\s+into|update|delete\\s+from)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+} // namespace
+
+FieldKind FieldKindFromDeclType(const QString &declType, int *size)
+{
+    QString t = declType.trimmed().toUpper();
+    if (size)
+        *size = 0;
+    const qsizetype paren = t.indexOf(QLatin1Char('('));
+    if (paren >= 0) {
+        if (size)
+            *size = t.mid(paren + 1, t.indexOf(QLatin1Char(')')) - paren - 1).trimmed().toInt();
+        t = t.left(paren).trimmed();
+    }
+    if (t.isEmpty())
+        return FieldKind::Unknown;
+    if (t == QLatin1String("SMALLINT"))
+        return FieldKind::SmallInt;
+    if (t == QLatin1String("YESNO_INTEGER"))
+        return FieldKind::Boolean;
+    if (t == QLatin1String("CURRENCY_REAL"))
+        return FieldKind::Currency;
+    if (t == QLatin1String("DATETIME_TEXT"))
+        return FieldKind::Date;
+    if (t.contains(QLatin1String("INT")))
+        return FieldKind::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT"))
+        || t.contains(QLatin1String("CLOB")))
+        return FieldKind::Text;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
+        || t.contains(QLatin1String("DOUB")))
+        return FieldKind::Double;
+    return FieldKind::Unknown;
+}
+
+SharedQuery::SharedQuery(Tdbhouse *house, const QString &name)
+    : m_house(house)
+    , m_name(name)
+{}
+
+SharedQuery::~SharedQuery() = default;
+
+// --- SQL text and parameters ------------------------------------------------------------------
+
+void SharedQuery::close()
+{
+    m_cursor.reset();
+    m_rows.clear();
+    m_fields.clear();
+    m_storedCount = 0;
+    m_state = State::Closed;
+    m_row = -1;
+    m_bof = m_eof = true;
+    m_countCache = -1;
+    m_editRow.clear();
+    m_changed.clear();
+}
+
+void SharedQuery::clearSql()
+{
+    m_sqlLines.clear();
+    m_params.clear();
+}
+
+void SharedQuery::addSql(const QString &line)
+{
+    m_sqlLines.append(line);
+}
+
+void SharedQuery::setSql(const QString &text)
+{
+    clearSql();
+    addSql(text);
+}
+
+void SharedQuery::setParam(const QString &name, const QVariant &value)
+{
+    for (Param &p : m_params) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+            p.value = value;
+            p.set = true;
+            return;
+        }
+    }
+    m_params.append(Param{name, value, true});
+}
+
+void SharedQuery::setText(const QString &param, const QString &value)
+{
+    // An empty edit is stored as the empty text, never as NULL.
+    setParam(param, value.isNull() ? QString(QLatin1String("")) : value);
+}
+
+void SharedQuery::setInt(const QString &param, qint64 value)
+{
+    setParam(param, QVariant::fromValue<qlonglong>(value));
+}
+
+void SharedQuery::setDouble(const QString &param, double value)
+{
+    setParam(param, value);
+}
+
+void SharedQuery::setDate(const QString &param, const QDate &value)
+{
+    setDateTime(param, QDateTime(value, QTime(0, 0)));
+}
+
+void SharedQuery::setDateTime(const QString &param, const QDateTime &value)
+{
+    if (!value.isValid())
+        setNull(param);
+    else
+        setParam(param, CanonicalDateText(value));
+}
+
+void SharedQuery::setBool(const QString &param, bool value)
+{
+    setParam(param, QVariant::fromValue<qlonglong>(value ? 1 : 0));
+}
+
+void SharedQuery::setNull(const QString &param)
+{
+    setParam(param, QVariant());
+}
+
+QVariant SharedQuery::param(const QString &param) const
+{
+    for (const Param &p : m_params) {
+        if (p.name.compare(param, Qt::CaseInsensitive) == 0)
+            return p.value;
+    }
+    return QVariant();
+}
+
+void SharedQuery::bindTo(QSqlQuery &q, const QString &sqlText, QString *positional) const
+{
+    QStringList names;
+    *positional = toPositional(sqlText, &names);
+    if (!q.prepare(*positional))
+        throw DbError(q.lastError().text());
+    for (const QString &n : names) {
+        const Param *found = nullptr;
+        for (const Param &p : m_params) {
+            if (p.name.compare(n, Qt::CaseInsensitive) == 0) {
+                found = &p;
+                break;
+            }
+        }
+        if (!found)
+            throw DbError(QStringLiteral("Parameter '%1' has no value").arg(n));
+        q.addBindValue(found->value);
+    }
+}
+
+// --- Running ----------------------------------------------------------------------------------
+
+void SharedQuery::open()
+{
+    close();
+    QSqlDatabase db = m_house->database();
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("The database is not connected"));
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    QString positional;
+    bindTo(*q, sql(), &positional);
+    if (!q->exec())
+        throw DbError(q->lastError().text());
+    if (!q->isSelect())
+        throw DbError(QStringLiteral("The statement returns no rows"));
+    m_cursor = std::move(q);
+    try {
+        readFieldInfo();
+        checkDeclared();
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_state = State::Browse;
+    first();
+}
+
+int SharedQuery::exec()
+{
+    close();
+    QSqlDatabase db = m_house->database();
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("The database is not connected"));
+    const QString text = sql();
+    const QRegularExpressionMatch m = writeTargetRe().match(text);
+    if (m.hasMatch())
+        m_house->beforeWrite(this, m.captured(1));
+    QSqlQuery q(db);
+    QString positional;
+    bindTo(q, text, &positional);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+void SharedQuery::reopen()
+{
+    open();
+}
+
+bool SharedQuery::reopenAt(const QString &field, const QVariant &value)
+{
+    open();
+    return locate(field, value);
+}
+
+void SharedQuery::readFieldInfo()
+{
+    const QSqlRecord rec = m_cursor->record();
+    sqlite3_stmt *stmt = nullptr;
+    const QVariant h = m_cursor->result()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+        stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+    m_fields.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        FieldInfo f;
+        f.name = rec.fieldName(i);
+        if (stmt) {
+            const char *decl = sqlite3_column_decltype(stmt, i);
+            f.kind = FieldKindFromDeclType(decl ? QString::fromUtf8(decl) : QString(), &f.size);
+            const char *origin = sqlite3_column_origin_name(stmt, i);
+            if (f.kind == FieldKind::Integer && origin
+                && qstricmp(origin, "iid") == 0)
+                f.kind = FieldKind::AutoNumber;
+        }
+        m_fields.append(f);
+    }
+    m_storedCount = m_fields.size();
+    // Columns without a declared type (aggregates, expressions) take the kind of their first
+    // value: a sum reads as a double, a count as a whole number.
+    bool needProbe = false;
+    for (const FieldInfo &f : std::as_const(m_fields))
+        needProbe = needProbe || f.kind == FieldKind::Unknown;
+    if (needProbe && fetchTo(0)) {
+        const QVector<QVariant> &r = m_rows.first();
+        for (int i = 0; i < m_storedCount; ++i) {
+            if (m_fields[i].kind != FieldKind::Unknown || !r.at(i).isValid())
+                continue;
+            const int t = r.at(i).typeId();
+            m_fields[i].kind = t == QMetaType::Double ? FieldKind::Double
+                : (t == QMetaType::LongLong || t == QMetaType::Int) ? FieldKind::Integer
+                                                                      : FieldKind::Text;
+        }
+    }
+    // Calculated fields keep their definitions across reopenings.
+    m_fields.append(m_calcFields);
+    for (const auto &fmt : std::as_const(m_formats)) {
+        const int idx = fieldIndex(fmt.first);
+        if (idx >= 0)
+            m_fields[idx].displayFormat = fmt.second;
+    }
+}
+
+void SharedQuery::checkDeclared() const
+{
+    for (const DeclaredField &d : m_declared) {
+        const int idx = fieldIndex(d.name);
+        if (idx < 0)
+            throw DbError(QStringLiteral("Field '%1' not found").arg(d.name));
+        if (!kindsCompatible(d.kind, m_fields.at(idx).kind))
+            throw DbError(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                              .arg(d.name, kindName(d.kind), kindName(m_fields.at(idx).kind)));
+    }
+}
+
+bool SharedQuery::fetchBatch(int atLeast) const
+{
+    if (!m_cursor)
+        return false;
+    const int target = std::max(atLeast, int(m_rows.size()) + FetchBatch);
+    const int cols = m_storedCount > 0 ? m_storedCount : m_cursor->record().count();
+    while (m_rows.size() < target) {
+        if (!m_cursor->next()) {
+            if (m_cursor->lastError().isValid())
+                throw DbError(m_cursor->lastError().text());
+            m_cursor.reset();
+            return false;
+        }
+        QVector<QVariant> r(cols);
+        for (int i = 0; i < cols; ++i) {
+            QVariant v = m_cursor->value(i);
+            r[i] = v.isNull() ? QVariant() : v;
+        }
+        m_rows.append(std::move(r));
+    }
+    return true;
+}
+
+bool SharedQuery::fetchTo(int row) const
+{
+    while (row >= m_rows.size()) {
+        if (!m_cursor)
+            return false;
+        fetchBatch(row + 1);
+    }
+    return true;
+}
+
+void SharedQuery::fetchAll() const
+{
+    while (m_cursor)
+        fetchBatch(int(m_rows.size()) + 4096);
+}
+
+bool SharedQuery::fullyFetched() const
+{
+    return !m_cursor;
+}
+
+bool SharedQuery::hasLiveCursor() const
+{
+    return m_cursor != nullptr;
+}
+
+bool SharedQuery::readsTable(const QString &table) const
+{
+    const QRegularExpression re(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table)),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql()).hasMatch();
+}
+
+int SharedQuery::recordCount() const
+{
+    if (!isOpen())
+        return 0;
+    int extra = m_state == State::Insert ? 1 : 0;
+    if (!m_cursor)
+        return int(m_rows.size()) + extra;
+    if (m_countCache < 0) {
+        QSqlQuery q(m_house->database());
+        q.setForwardOnly(true);
+        QString positional;
+        bindTo(q, QStringLiteral("select count(*) from (%1)").arg(sql()), &positional);
+        if (!q.exec() || !q.next())
+            throw DbError(q.lastError().text());
+        m_countCache = q.value(0).toInt();
+    }
+    return m_countCache + extra;
+}
+
+// --- Navigation -------------------------------------------------------------------------------
+
+bool SharedQuery::isEmpty() const
+{
+    return isOpen() && m_state != State::Insert && !fetchTo(0);
+}
+
+bool SharedQuery::eof() const
+{
+    return !isOpen() || m_eof;
+}
+
+void SharedQuery::first()
+{
+    requireOpen();
+    m_bof = true;
+    if (fetchTo(0)) {
+        m_row = 0;
+        m_eof = false;
+    } else {
+        m_row = -1;
+        m_eof = true;
+    }
+}
+
+void SharedQuery::last()
+{
+    requireOpen();
+    fetchAll();
+    m_eof = true;
+    m_row = int(m_rows.size()) - 1;
+    m_bof = m_row < 0;
+    if (m_row >= 0)
+        m_eof = false;
+}
+
+void SharedQuery::next()
+{
+    requireOpen();
+    if (m_row < 0) {
+        m_eof = true;
+        return;
+    }
+    m_bof = false;
+    if (fetchTo(m_row + 1))
+        ++m_row;
+    else
+        m_eof = true;
+}
+
+void SharedQuery::prior()
+{
+    requireOpen();
+    m_eof = false;
+    if (m_row > 0)
+        --m_row;
+    else
+        m_bof = true;
+    if (m_row < 0)
+        m_eof = true;
+}
+
+bool SharedQuery::seek(int row)
+{
+    requireOpen();
+    if (row < 0 || !fetchTo(row))
+        return false;
+    m_row = row;
+    m_bof = row == 0;
+    m_eof = false;
+    return true;
+}
+
+bool SharedQuery::locate(const QString &field, const QVariant &value)
+{
+    requireOpen();
+    const int col = fieldIndex(field);
+    if (col < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(field));
+    const bool textual = value.typeId() == QMetaType::QString;
+    for (int r = 0; fetchTo(r); ++r) {
+        const QVariant v = valueAt(r, col);
+        const bool same = textual
+            ? v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0
+            : (v.isValid() && v == value) || (v.isValid() && value.canConvert<double>()
+                                                && v.toDouble() == value.toDouble());
+        if (same)
+            return seek(r);
+    }
+    return false;
+}
+
+void SharedQuery::requireOpen() const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
+                          .arg(m_name));
+}
+
+void SharedQuery::requireRow() const
+{
+    requireOpen();
+    if (m_row < 0 && m_state == State::Browse)
+        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+}
+
+// --- Fields -----------------------------------------------------------------------------------
+
+int SharedQuery::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QStringList SharedQuery::fieldNames() const
+{
+    QStringList names;
+    for (const FieldInfo &f : m_fields)
+        names.append(f.name);
+    return names;
+}
+
+const QVector<QVariant> &SharedQuery::rowData(int row) const
+{
+    if ((m_state == State::Edit || m_state == State::Insert) && row == m_row)
+        return m_editRow;
+    if (!fetchTo(row))
+        throw DbError(QStringLiteral("%1: row %2 is out of range").arg(m_name).arg(row));
+    return m_rows.at(row);
+}
+
+QVariant SharedQuery::valueAt(int row, int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        return QVariant();
+    if (column >= m_storedCount)
+        return m_calc.at(column - m_storedCount)(*this, row);
+    return rowData(row).value(column);
+}
+
+QVariant SharedQuery::valueAt(int row, const QString &field) const
+{
+    const int col = fieldIndex(field);
+    if (col < 0)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
+    return valueAt(row, col);
+}
+
+QVariant SharedQuery::value(const QString &field) const
+{
+    requireRow();
+    if (m_row < 0)
+        return QVariant();
+    return valueAt(m_row, field);
+}
+
+bool SharedQuery::isNull(const QString &field) const
+{
+    return !value(field).isValid();
+}
+
+QString SharedQuery::asString(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid())
+        return QString(QLatin1String(""));
+    const FieldInfo &f = m_fields.at(fieldIndex(field));
+    if (v.typeId() == QMetaType::Double)
+        return FloatText(v.toDouble());
+    if (f.kind == FieldKind::Date)
+        return DisplayDateText(ParseCanonicalDate(v.toString()));
+    return v.toString();
+}
+
+double SharedQuery::asFloat(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid floating point value")
+                          .arg(v.toString()));
+    return d;
+}
+
+qint64 SharedQuery::asInteger(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qRound64(v.toDouble());
+    bool ok = false;
+    const qint64 i = v.toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+    return i;
+}
+
+bool SharedQuery::asBoolean(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.isValid() && v.toLongLong() != 0;
+}
+
+QDateTime SharedQuery::asDateTime(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid())
+        return QDateTime();
+    return ParseCanonicalDate(v.toString());
+}
+
+void SharedQuery::addCalculatedField(const QString &field, FieldKind kind, CalcFunction fn)
+{
+    FieldInfo f;
+    f.name = field;
+    f.kind = kind;
+    f.calculated = true;
+    m_calc.append(std::move(fn));
+    m_calcFields.append(f);
+    if (isOpen())
+        m_fields.append(f);
+}
+
+void SharedQuery::setDisplayFormat(const QString &field, const QString &format)
+{
+    for (auto &fmt : m_formats) {
+        if (fmt.first.compare(field, Qt::CaseInsensitive) == 0) {
+            fmt.second = format;
+            return;
+        }
+    }
+    m_formats.append({field, format});
+    const int idx = fieldIndex(field);
+    if (idx >= 0)
+        m_fields[idx].displayFormat = format;
+}
+
+QString SharedQuery::displayFormat(const QString &field) const
+{
+    for (const auto &fmt : m_formats) {
+        if (fmt.first.compare(field, Qt::CaseInsensitive) == 0)
+            return fmt.second;
+    }
+    return QString();
+}
+
+// --- Editing ----------------------------------------------------------------------------------
+
+QString SharedQuery::baseTable() const
+{
+    const QRegularExpressionMatch m = fromTableRe().match(sql());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void SharedQuery::edit()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_row < 0)
+        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+    m_editRow = m_rows.at(m_row);
+    m_changed = QList<bool>(m_storedCount, false);
+    m_state = State::Edit;
+}
+
+void SharedQuery::insert()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_editRow = QVector<QVariant>(m_storedCount);
+    m_changed = QList<bool>(m_storedCount, false);
+    m_editIndex = m_row < 0 ? 0 : m_row;
+    m_state = State::Insert;
+    m_row = m_editIndex;
+    m_eof = m_bof = false;
+}
+
+void SharedQuery::append()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    fetchAll();
+    m_editRow = QVector<QVariant>(m_storedCount);
+    m_changed = QList<bool>(m_storedCount, false);
+    m_editIndex = int(m_rows.size());
+    m_state = State::Insert;
+    m_row = m_editIndex;
+    m_eof = m_bof = false;
+}
+
+void SharedQuery::setField(const QString &field, const QVariant &value, bool textValue)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        edit();
+    const int col = fieldIndex(field);
+    if (col < 0 || col >= m_storedCount)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
+    const FieldKind kind = m_fields.at(col).kind;
+    // Text never reaches a number or date column: SQLite would keep it as text.
+    if (textValue && (IsNumericKind(kind) || kind == FieldKind::Date))
+        throw DbError(QStringLiteral("Field '%1' does not hold text").arg(field));
+    if (kind == FieldKind::AutoNumber)
+        throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(field));
+    m_editRow[col] = value;
+    m_changed[col] = true;
+}
+
+void SharedQuery::setFieldText(const QString &field, const QString &value)
+{
+    setField(field, value.isNull() ? QString(QLatin1String("")) : value, true);
+}
+
+void SharedQuery::setFieldInt(const QString &field, qint64 value)
+{
+    setField(field, QVariant::fromValue<qlonglong>(value), false);
+}
+
+void SharedQuery::setFieldDouble(const QString &field, double value)
+{
+    setField(field, value, false);
+}
+
+void SharedQuery::setFieldDateTime(const QString &field, const QDateTime &value)
+{
+    setField(field, value.isValid() ? QVariant(CanonicalDateText(value)) : QVariant(), false);
+}
+
+void SharedQuery::setFieldBool(const QString &field, bool value)
+{
+    setField(field, QVariant::fromValue<qlonglong>(value ? 1 : 0), false);
+}
+
+void SharedQuery::setFieldNull(const QString &field)
+{
+    setField(field, QVariant(), false);
+}
+
+void SharedQuery::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this); // may throw: the row stays in edit
+    const QString table = baseTable();
+    const int iidCol = fieldIndex(QStringLiteral("iid"));
+    if (table.isEmpty() || iidCol < 0 || iidCol >= m_storedCount)
+        throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
+    m_house->beforeWrite(this, table);
+    QSqlQuery q(m_house->database());
+    QStringList cols;
+    QVariantList values;
+    for (int i = 0; i < m_storedCount; ++i) {
+        if (i != iidCol && m_changed.value(i)) {
+            cols.append(m_fields.at(i).name);
+            values.append(m_editRow.at(i));
+        }
+    }
+    if (m_state == State::Edit) {
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString &c : std::as_const(cols))
+                sets.append(c + QStringLiteral("=?"));
+            if (!q.prepare(QStringLiteral("update %1 set %2 where iid=?")
+                               .arg(table, sets.join(QLatin1Char(',')))))
+                throw DbError(q.lastError().text());
+            for (const QVariant &v : std::as_const(values))
+                q.addBindValue(v);
+            q.addBindValue(m_editRow.at(iidCol));
+            if (!q.exec())
+                throw DbError(q.lastError().text());
+        }
+        m_rows[m_row] = m_editRow;
+        m_state = State::Browse;
+    } else {
+        QString text = cols.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(table)
+            : QStringLiteral("insert into %1(%2) values(%3)")
+                  .arg(table, cols.join(QLatin1Char(',')),
+                       QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (!q.prepare(text))
+            throw DbError(q.lastError().text());
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        const QVariant id = q.lastInsertId();
+        m_state = State::Browse;
+        m_rows.insert(m_editIndex, m_editRow);
+        m_row = m_editIndex;
+        if (m_countCache >= 0)
+            ++m_countCache;
+        reloadRow(id);
+    }
+    m_editRow.clear();
+    m_changed.clear();
+    if (afterPost)
+        afterPost(*this);
+}
+
+void SharedQuery::reloadRow(const QVariant &iid)
+{
+    // Defaults of the table (a tick column's 0) become visible in the new row.
+    QSqlQuery q(m_house->database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select * from %1 where iid=?").arg(baseTable())))
+        throw DbError(q.lastError().text());
+    q.addBindValue(iid);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    if (!q.next())
+        return;
+    const QSqlRecord rec = q.record();
+    QVector<QVariant> &r = m_rows[m_row];
+    for (int i = 0; i < m_storedCount; ++i) {
+        const int src = rec.indexOf(m_fields.at(i).name);
+        if (src >= 0) {
+            const QVariant v = q.value(src);
+            r[i] = v.isNull() ? QVariant() : v;
+        }
+    }
+}
+
+void SharedQuery::cancel()
+{
+    if (m_state == State::Insert) {
+        m_row = m_editIndex < m_rows.size() ? m_editIndex : int(m_rows.size()) - 1;
+        m_eof = m_row < 0;
+    }
+    if (m_state == State::Edit || m_state == State::Insert)
+        m_state = State::Browse;
+    m_editRow.clear();
+    m_changed.clear();
+}
+
+void SharedQuery::deleteRecord()
+{
+    requireOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_row < 0)
+        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+    const QString table = baseTable();
+    const int iidCol = fieldIndex(QStringLiteral("iid"));
+    if (table.isEmpty() || iidCol < 0)
+        throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
+    m_house->beforeWrite(this, table);
+    QSqlQuery q(m_house->database());
+    if (!q.prepare(QStringLiteral("delete from %1 where iid=?").arg(table)))
+        throw DbError(q.lastError().text());
+    q.addBindValue(m_rows.at(m_row).at(iidCol));
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    m_rows.removeAt(m_row);
+    if (m_countCache > 0)
+        --m_countCache;
+    if (!fetchTo(m_row))
+        m_row = int(m_rows.size()) - 1;
+    m_eof = m_row < 0;
+}

@@ -1,0 +1,175 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include "fieldkind.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QSqlQuery;
+class Tdbhouse;
+
+/// Expected column of a data set with declared fields: opening fails when it is missing or of
+/// another kind.
+struct DeclaredField
+{
+    QString name;
+    FieldKind kind;
+};
+
+/// A named shared query of the data module: SQL text built in lines, named parameters set by
+/// kind, a current row, lazy fetching, and editing of the row through its table's iid.
+class SharedQuery
+{
+public:
+    enum class State { Closed, Browse, Edit, Insert };
+    using CalcFunction = std::function<QVariant(const SharedQuery &q, int row)>;
+    using PostHook = std::function<void(SharedQuery &q)>;
+
+    SharedQuery(Tdbhouse *house, const QString &name);
+    ~SharedQuery();
+    SharedQuery(const SharedQuery &) = delete;
+    SharedQuery &operator=(const SharedQuery &) = delete;
+
+    QString name() const { return m_name; }
+
+    // --- SQL text and parameters. Clearing the text clears the parameters too.
+    void close();
+    void clearSql();
+    void addSql(const QString &line);
+    void setSql(const QString &text);
+    QString sql() const { return m_sqlLines.join(QLatin1Char('\n')); }
+
+    void setText(const QString &param, const QString &value);
+    void setInt(const QString &param, qint64 value);
+    void setDouble(const QString &param, double value);
+    void setDate(const QString &param, const QDate &value);
+    void setDateTime(const QString &param, const QDateTime &value);
+    void setBool(const QString &param, bool value);
+    void setNull(const QString &param);
+    QVariant param(const QString &param) const;
+
+    // --- Running. Errors throw DbError and leave the query closed.
+    void open();
+    /// Runs a statement that returns no rows; the number of rows it changed.
+    int exec();
+    /// Opens the last SQL with the last parameters again.
+    void reopen();
+    /// Reopens and moves to the row whose field equals value (e.g. iid); false when gone.
+    bool reopenAt(const QString &field, const QVariant &value);
+
+    // --- State and navigation.
+    bool isOpen() const { return m_state != State::Closed; }
+    /// Open and without rows (a closed query is not empty: it has no result at all).
+    bool isEmpty() const;
+    State state() const { return m_state; }
+    int row() const { return m_row; }
+    bool eof() const;
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool seek(int row);
+    bool locate(const QString &field, const QVariant &value);
+    /// Rows fetched so far; the rest is fetched as it is asked for.
+    int fetchedCount() const { return m_rows.size(); }
+    bool fullyFetched() const;
+    /// Fetches at least up to the given row; false when the result is shorter.
+    bool fetchTo(int row) const;
+    void fetchAll() const;
+    /// Number of records: from the fetched rows when complete, else COUNT over the same SQL.
+    int recordCount() const;
+
+    // --- Fields.
+    int fieldCount() const { return m_fields.size(); }
+    const QList<FieldInfo> &fields() const { return m_fields; }
+    int fieldIndex(const QString &field) const;
+    QStringList fieldNames() const;
+    /// Raw value of the current row (an invalid QVariant for NULL).
+    QVariant value(const QString &field) const;
+    QVariant valueAt(int row, int column) const;
+    QVariant valueAt(int row, const QString &field) const;
+    bool isNull(const QString &field) const;
+    QString asString(const QString &field) const;
+    double asFloat(const QString &field) const;
+    qint64 asInteger(const QString &field) const;
+    bool asBoolean(const QString &field) const;
+    QDateTime asDateTime(const QString &field) const;
+
+    void addCalculatedField(const QString &field, FieldKind kind, CalcFunction fn);
+    void setDisplayFormat(const QString &field, const QString &format);
+    QString displayFormat(const QString &field) const;
+    void setDeclaredFields(const QList<DeclaredField> &fields) { m_declared = fields; }
+
+    // --- Editing the current row of a "select ... from <table>" result.
+    void edit();
+    void insert();
+    void append();
+    void setFieldText(const QString &field, const QString &value);
+    void setFieldInt(const QString &field, qint64 value);
+    void setFieldDouble(const QString &field, double value);
+    void setFieldDateTime(const QString &field, const QDateTime &value);
+    void setFieldBool(const QString &field, bool value);
+    void setFieldNull(const QString &field);
+    /// Runs the before-post hook (which may throw to refuse: the row stays in edit), writes the
+    /// row, then runs the after-post hook.
+    void post();
+    void cancel();
+    /// Deletes the current row from the table.
+    void deleteRecord();
+    PostHook beforePost;
+    PostHook afterPost;
+
+    /// The table an edit writes to: the first table after "from".
+    QString baseTable() const;
+
+    // Used by the data module around writes on other queries.
+    bool hasLiveCursor() const;
+    bool readsTable(const QString &table) const;
+
+private:
+    struct Param
+    {
+        QString name;
+        QVariant value;
+        bool set = false;
+    };
+    void setParam(const QString &name, const QVariant &value);
+    void bindTo(QSqlQuery &q, const QString &sqlText, QString *positional) const;
+    void readFieldInfo();
+    void checkDeclared() const;
+    bool fetchBatch(int atLeast) const;
+    void requireOpen() const;
+    void requireRow() const;
+    void setField(const QString &field, const QVariant &value, bool textValue);
+    const QVector<QVariant> &rowData(int row) const;
+    void reloadRow(const QVariant &iid);
+
+    Tdbhouse *m_house;
+    QString m_name;
+    QStringList m_sqlLines;
+    QList<Param> m_params;
+    QList<FieldInfo> m_fields;
+    int m_storedCount = 0; // result columns; calculated fields follow them
+    QList<CalcFunction> m_calc;
+    QList<FieldInfo> m_calcFields;
+    QList<QPair<QString, QString>> m_formats;
+    QList<DeclaredField> m_declared;
+    State m_state = State::Closed;
+    int m_row = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    mutable std::unique_ptr<QSqlQuery> m_cursor;
+    mutable QList<QVector<QVariant>> m_rows;
+    mutable int m_countCache = -1;
+    QVector<QVariant> m_editRow;
+    QList<bool> m_changed;
+    int m_editIndex = -1; // where an inserted row goes
+};

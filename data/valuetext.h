@@ -1,0 +1,22 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// How values of the database read as text: numbers in the general format, dates in the one
+// canonical stored form.
+
+/// General number format: at most 15 significant digits, no trailing zeros, no thousands
+/// separator, an exponent ("1E-5", "1.5E20") only for very small or large values.
+QString FloatText(double value);
+
+/// The stored form of a date: "yyyy-MM-dd" when the time of day is zero, else
+/// "yyyy-MM-dd HH:mm:ss".
+QString CanonicalDateText(const QDateTime &value);
+
+/// Reads a stored date ("yyyy-MM-dd" with an optional " HH:mm:ss"); invalid on anything else.
+QDateTime ParseCanonicalDate(const QString &text);
+
+/// A date-time as the program shows it: "yyyy-MM-dd", then " H:mm:ss" when the time is not zero.
+QString DisplayDateText(const QDateTime &value);

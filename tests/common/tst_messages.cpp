@@ -1,0 +1,228 @@
+// riridivu - piece-rate and hourly wage program
+#include <common/clock.h>
+#include <common/convert.h>
+#include <common/desktop.h>
+#include <common/guard.h>
+#include <common/messages.h>
+#include <data/dberror.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(MsgButtons)
+
+/// The message module with its test responder, the handler guard, the clock and the
+/// desktop calls.
+class TstMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void responderRecordsInOrder();
+    void responderAnswers_data();
+    void responderAnswers();
+    void realBoxHasChineseButtons();
+    void guard_data();
+    void guard();
+    void clockOverride();
+    void desktopHook();
+};
+
+void TstMessages::responderRecordsInOrder()
+{
+    MessageResponder r;
+    r.answer(IdNo);
+    r.answer(IdYes);
+
+    ShowMessage(QStringLiteral("员工编号不能为空！"));
+    // A box with only OK must not use up an answer meant for a question.
+    QCOMPARE(MessageBox(QStringLiteral("没有您需要查询的数据!"), QStringLiteral("软件提示"),
+                        MsgButtons::Ok, MsgIcon::Information),
+             int(IdOk));
+    QVERIFY(!AskYesNo(QStringLiteral("确定删除吗？")));
+    QVERIFY(AskYesNo(QStringLiteral("确定清空吗？"), QStringLiteral("提示")));
+    ShowErrorBox(QStringLiteral("'x' is not a valid integer value"));
+
+    const QList<MessageResponder::Shown> shown = r.shown();
+    QCOMPARE(shown.size(), 5);
+    const QStringList kinds{"message", "box", "box", "box", "error"};
+    const QStringList captions{AppTitle, "软件提示", "询问", "提示", AppTitle};
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(shown[i].kind, kinds[i]);
+        QCOMPARE(shown[i].caption, captions[i]);
+    }
+    QCOMPARE(r.texts().first(), QStringLiteral("员工编号不能为空！"));
+    QCOMPARE(r.lastText(), QStringLiteral("'x' is not a valid integer value"));
+    QCOMPARE(r.count(), 5);
+
+    r.clear();
+    QCOMPARE(r.count(), 0);
+    QCOMPARE(r.lastText(), QString());
+}
+
+void TstMessages::responderAnswers_data()
+{
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<int>("queued"); // 0: nothing queued
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("yes/no default") << MsgButtons::YesNo << 0 << int(IdYes) << int(IdYes);
+    QTest::newRow("yes/no default no") << MsgButtons::YesNo << 0 << int(IdNo) << int(IdNo);
+    QTest::newRow("yes/no queued ok") << MsgButtons::YesNo << int(IdOk) << int(IdNo)
+                                      << int(IdYes);
+    QTest::newRow("ok/cancel default yes") << MsgButtons::OkCancel << 0 << int(IdYes)
+                                           << int(IdOk);
+    QTest::newRow("ok/cancel queued no") << MsgButtons::OkCancel << int(IdNo) << int(IdYes)
+                                         << int(IdCancel);
+    QTest::newRow("three buttons cancel") << MsgButtons::YesNoCancel << int(IdCancel)
+                                          << int(IdYes) << int(IdCancel);
+    QTest::newRow("three buttons no") << MsgButtons::YesNoCancel << int(IdNo) << int(IdYes)
+                                      << int(IdNo);
+    QTest::newRow("ok only") << MsgButtons::Ok << int(IdNo) << int(IdNo) << int(IdOk);
+}
+
+void TstMessages::responderAnswers()
+{
+    QFETCH(MsgButtons, buttons);
+    QFETCH(int, queued);
+    QFETCH(int, defaultAnswer);
+    QFETCH(int, expected);
+
+    MessageResponder r;
+    r.setDefaultAnswer(defaultAnswer);
+    if (queued != 0)
+        r.answer(queued);
+    QCOMPARE(MessageBox("?", "询问", buttons, MsgIcon::Question), expected);
+}
+
+void TstMessages::realBoxHasChineseButtons()
+{
+    // No responder: a real modal box; a timer reads it and clicks "否".
+    QStringList labels;
+    QString caption;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        caption = box->windowTitle();
+        QAbstractButton *no = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+            labels.append(b->text());
+            if (b->text() == QStringLiteral("否"))
+                no = b;
+        }
+        if (no)
+            no->click();
+        else
+            box->reject();
+    });
+    poll.start();
+
+    const bool yes = AskYesNo(QStringLiteral("确定删除吗？"));
+    QVERIFY(!yes);
+    QCOMPARE(caption, QStringLiteral("询问"));
+    labels.sort();
+    QStringList expected{QStringLiteral("是"), QStringLiteral("否")};
+    expected.sort();
+    QCOMPARE(labels, expected);
+}
+
+void TstMessages::guard_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("completes");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QStringList>("texts");
+
+    // 0 runs to the end, 1 shows a message and aborts, 2 database error, 3 conversion
+    // error, 4 something that is no std::exception.
+    QTest::newRow("normal") << 0 << true << QStringList() << QStringList();
+    QTest::newRow("silent abort") << 1 << false << QStringList{"message"}
+                                  << QStringList{"员工编号不能为空！"};
+    QTest::newRow("database error") << 2 << false << QStringList{"error"}
+                                    << QStringList{"no such table: ryk"};
+    QTest::newRow("conversion error") << 3 << false << QStringList{"error"}
+                                      << QStringList{"'12a' is not a valid integer value"};
+    QTest::newRow("unknown error") << 4 << false << QStringList{"error"}
+                                   << QStringList{"未知错误"};
+}
+
+void TstMessages::guard()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, completes);
+    QFETCH(QStringList, kinds);
+    QFETCH(QStringList, texts);
+
+    MessageResponder r;
+    bool reachedEnd = false;
+    const bool result = Guard([&] {
+        switch (kind) {
+        case 1:
+            ShowMessage(QStringLiteral("员工编号不能为空！"));
+            Abort();
+        case 2:
+            throw DbError(QStringLiteral("no such table: ryk"));
+        case 3:
+            StrToInt(QStringLiteral("12a"));
+            break;
+        case 4:
+            throw 42;
+        default:
+            break;
+        }
+        reachedEnd = true;
+    });
+
+    QCOMPARE(result, completes);
+    QCOMPARE(reachedEnd, completes);
+    QStringList shownKinds;
+    for (const MessageResponder::Shown &s : r.shown())
+        shownKinds.append(s.kind);
+    QCOMPARE(shownKinds, kinds);
+    QCOMPARE(r.texts(), texts);
+    for (const MessageResponder::Shown &s : r.shown())
+        QCOMPARE(s.caption, AppTitle);
+}
+
+void TstMessages::clockOverride()
+{
+    const QDateTime fixed(QDate(2024, 3, 5), QTime(9, 5, 7));
+    SetClockForTest(fixed);
+    QCOMPARE(Now(), fixed);
+    QCOMPARE(Today(), QDate(2024, 3, 5));
+
+    SetClockForTest(QDateTime());
+    QVERIFY(qAbs(Now().secsTo(QDateTime::currentDateTime())) < 60);
+    QCOMPARE(Today(), QDate::currentDate());
+}
+
+void TstMessages::desktopHook()
+{
+    QList<QPair<QString, QString>> calls;
+    SetDesktopHookForTest([&](const QString &kind, const QString &path) {
+        calls.append({kind, path});
+    });
+    OpenFolder(QStringLiteral("/tmp/riri test/dyexcel"));
+    OpenDocument(QStringLiteral("/tmp/riri test/导出.xls"));
+    SetDesktopHookForTest({});
+
+    const QList<QPair<QString, QString>> expected{
+        {"folder", "/tmp/riri test/dyexcel"},
+        {"document", "/tmp/riri test/导出.xls"},
+    };
+    QCOMPARE(calls, expected);
+}
+
+QTEST_MAIN(TstMessages)
+#include "tst_messages.moc"

@@ -1,0 +1,435 @@
+// riridivu - piece-rate and hourly wage program
+// The prepared database, the connection and the shared queries of the data module.
+
+#include "../testutil.h"
+
+#include <data/dberror.h>
+#include <data/dbhouse.h>
+#include <data/password.h>
+#include <data/programfolder.h>
+#include <data/schema.h>
+#include <data/sharedquery.h>
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+class TestSharedQuery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_program = std::make_unique<TestProgram>(); }
+    void cleanup() { m_program.reset(); }
+
+    void preparedDatabase();
+    void connectRefusesWhatIsNotOurs_data();
+    void connectRefusesWhatIsNotOurs();
+    void parametersBindByKind();
+    void textComparesWithoutCase();
+    void readsNullAsEmptyAndZero();
+    void declaredKindsAndCalculatedAmount();
+    void declaredFieldMissingFailsOpen();
+    void largeResultIsFetchedLazily();
+    void walkIsSnapshotWhileTableChanges();
+    void editInsertDeleteWithHooks();
+    void refusingBeforePostKeepsEdit();
+    void textNeverReachesNumberColumn();
+    void transactionRollsBackOnError();
+    void sqlErrorsThrowAndLeaveClosed();
+
+private:
+    std::unique_ptr<TestProgram> m_program;
+    SharedQuery &q(const char *name) { return dbhouse().query(QString::fromLatin1(name)); }
+};
+
+void TestSharedQuery::preparedDatabase()
+{
+    QCOMPARE(TestProgram::scalar("select count(*) from sqlite_master where type='table' "
+                                 "and name not like 'sqlite_%'")
+                 .toInt(),
+             25);
+    QCOMPARE(TestProgram::scalar("select count(*) from fcd").toInt(), 6);
+    QCOMPARE(TestProgram::scalar("select count(*) from scd").toInt(), 19);
+    QCOMPARE(TestProgram::scalar("select count(*) from x_kqcs").toInt(), 1);
+    QCOMPARE(TestProgram::scalar("pragma journal_mode").toString(), QStringLiteral("delete"));
+
+    // The administrator's password is stored only as a hash of the factory default.
+    const QString pd = TestProgram::scalar("select pd from userk where dm='admin'").toString();
+    QVERIFY(pd.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(VerifyPassword(pd, QStringLiteral("1")));
+    QVERIFY(!VerifyPassword(pd, QStringLiteral("01")));
+    QVERIFY(!VerifyPassword(QStringLiteral("1"), QStringLiteral("1")));
+
+    // The operator code is unique without regard to case.
+    QSqlQuery dup(dbhouse().database());
+    QVERIFY(!dup.exec(QStringLiteral("insert into userk(dm) values('ADMIN')")));
+
+    // A second creation never touches an existing file.
+    QString error;
+    QVERIFY(!CreateDatabase(DatabasePath(), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestSharedQuery::connectRefusesWhatIsNotOurs_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("not a database") << QByteArray("hello, this is text\n") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+}
+
+void TestSharedQuery::connectRefusesWhatIsNotOurs()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, create);
+    const QString path = m_program->folder() + QStringLiteral("/其他 file.db");
+    if (create) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Tdbhouse other;
+    QString error;
+    QVERIFY(!other.connectTo(path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!other.isConnected());
+    // Nothing was created where the file was missing, and a foreign file is left as it was.
+    QCOMPARE(QFile::exists(path), create);
+    if (create) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+}
+
+void TestSharedQuery::parametersBindByKind()
+{
+    SharedQuery &qin = q("qin");
+    qin.close();
+    qin.clearSql();
+    qin.addSql(QStringLiteral("insert into jjgzbak(ygbh,ygxm,gxdj,sl,nf,yf,rq,drrq)"));
+    qin.addSql(QStringLiteral(" values(:ygbh,:ygxm,:gxdj,:sl,:nf,:yf,:rq,:drrq )"));
+    qin.setText(QStringLiteral("ygbh"), QStringLiteral("1001"));
+    qin.setText(QStringLiteral("ygxm"), QString());
+    qin.setDouble(QStringLiteral("gxdj"), 0.123456);
+    qin.setDouble(QStringLiteral("sl"), 3);
+    qin.setInt(QStringLiteral("nf"), 2024);
+    qin.setInt(QStringLiteral("yf"), 3);
+    qin.setDateTime(QStringLiteral("rq"), QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
+    qin.setNull(QStringLiteral("drrq"));
+    QCOMPARE(qin.exec(), 1);
+
+    QSqlQuery check(dbhouse().database());
+    QVERIFY(check.exec(QStringLiteral("select typeof(ygbh), ygxm is null, typeof(gxdj), "
+                                      "typeof(nf), rq, drrq is null from jjgzbak")));
+    QVERIFY(check.next());
+    QCOMPARE(check.value(0).toString(), QStringLiteral("text")); // "1001" stays text
+    QCOMPARE(check.value(1).toInt(), 0);                         // empty text, not NULL
+    QCOMPARE(check.value(2).toString(), QStringLiteral("real"));
+    QCOMPARE(check.value(3).toString(), QStringLiteral("integer"));
+    QCOMPARE(check.value(4).toString(), QStringLiteral("2024-03-05 09:05:07"));
+    QCOMPARE(check.value(5).toInt(), 1);
+
+    // A date without time is stored date-only, so "rq <= day" keeps it and drops a timed row
+    // of the same day.
+    qin.setDate(QStringLiteral("rq"), QDate(2024, 3, 5));
+    qin.setText(QStringLiteral("ygxm"), QStringLiteral("张三"));
+    qin.exec(); // clearSql was not called: the same statement runs again with the new values
+    SharedQuery &qcx = q("qcx");
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select * from jjgzbak where rq<=:rq order by iid"));
+    qcx.setDate(QStringLiteral("rq"), QDate(2024, 3, 5));
+    qcx.open();
+    QCOMPARE(qcx.recordCount(), 1);
+    QCOMPARE(qcx.asString(QStringLiteral("YGXM")), QStringLiteral("张三"));
+    QCOMPARE(qcx.asDateTime(QStringLiteral("rq")), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+
+    // A placeholder without a value is an error, not a silent NULL.
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select * from jjgzbak where ygbh=:ygbh and hh=':not a param'"));
+    QVERIFY_THROWS_EXCEPTION(DbError, qcx.open());
+    QVERIFY(!qcx.isOpen());
+}
+
+void TestSharedQuery::textComparesWithoutCase()
+{
+    TestProgram::exec(QStringLiteral("insert into sgkgx(hh,gxbh) values('AB-100','1'),"
+                                     "('ab9','2'),('XAB','3')"));
+    SharedQuery &qcx = q("qcx");
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select hh from sgkgx where hh like :hh order by hh"));
+    qcx.setText(QStringLiteral("hh"), QStringLiteral("AB%"));
+    qcx.open();
+    QStringList found;
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        found << qcx.asString(QStringLiteral("hh"));
+    QCOMPARE(found, (QStringList{QStringLiteral("AB-100"), QStringLiteral("ab9")}));
+}
+
+void TestSharedQuery::readsNullAsEmptyAndZero()
+{
+    SharedQuery &qsum = q("qsum");
+    qsum.close();
+    qsum.clearSql();
+    qsum.addSql(QStringLiteral("select sum(sl) as expr1001, sum(sl*gxdj) as expr1002 "
+                               "from jjgz_sgk "));
+    qsum.open();
+    QVERIFY(!qsum.eof());
+    QVERIFY(qsum.isNull(QStringLiteral("expr1001")));
+    QCOMPARE(qsum.asFloat(QStringLiteral("expr1001")), 0.0);
+    QCOMPARE(qsum.asString(QStringLiteral("Expr1002")), QString(QLatin1String("")));
+    QVERIFY(!qsum.isEmpty());
+
+    SharedQuery &qcx = q("qcx");
+    qcx.close();
+    QVERIFY(!qcx.isOpen());
+    QVERIFY(!qcx.isEmpty()); // closed is not the same as empty
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select * from ryk"));
+    qcx.open();
+    QVERIFY(qcx.isEmpty());
+    QVERIFY(qcx.eof());
+    QCOMPARE(qcx.recordCount(), 0);
+}
+
+void TestSharedQuery::declaredKindsAndCalculatedAmount()
+{
+    TestProgram::exec(QStringLiteral("insert into jjgz_sgk(gxbh,gxdj,sl,nf,rq) values"
+                                     "('1',0.35,21,2024,'2024-03-05'),('2',NULL,5,2024,NULL)"));
+    SharedQuery &qsg = q("qsg");
+    qsg.close();
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select * from jjgz_sgk "));
+    qsg.addSql(QStringLiteral(" order by iid "));
+    qsg.open();
+    const auto kind = [&](const char *f) {
+        return qsg.fields().at(qsg.fieldIndex(QString::fromLatin1(f))).kind;
+    };
+    QCOMPARE(kind("iid"), FieldKind::AutoNumber);
+    QCOMPARE(kind("nf"), FieldKind::SmallInt);
+    QCOMPARE(kind("gxdj"), FieldKind::Double);
+    QCOMPARE(kind("rq"), FieldKind::Date);
+    QCOMPARE(kind("ygbh"), FieldKind::Text);
+    QCOMPARE(qsg.fields().at(qsg.fieldIndex(QStringLiteral("gxmc"))).size, 220);
+    QCOMPARE(kind("je2"), FieldKind::Double);
+    QCOMPARE(qsg.displayFormat(QStringLiteral("je2")), QStringLiteral("0.00000"));
+    QCOMPARE(qsg.asFloat(QStringLiteral("je2")), 0.35 * 21);
+    qsg.next();
+    QCOMPARE(qsg.asFloat(QStringLiteral("je2")), 0.0); // a NULL factor counts as 0
+    QCOMPARE(qsg.asString(QStringLiteral("rq")), QString(QLatin1String("")));
+
+    // Aggregates without a declared type read as numbers.
+    SharedQuery &qsum = q("qsum");
+    qsum.close();
+    qsum.clearSql();
+    qsum.addSql(QStringLiteral("select count(*) as expr1000, sum(gxdj*sl) as expr1001 "
+                               "from jjgz_sgk"));
+    qsum.open();
+    QCOMPARE(qsum.fields().at(0).kind, FieldKind::Integer);
+    QCOMPARE(qsum.fields().at(1).kind, FieldKind::Double);
+    QCOMPARE(qsum.asString(QStringLiteral("expr1001")), QStringLiteral("7.35"));
+}
+
+void TestSharedQuery::declaredFieldMissingFailsOpen()
+{
+    SharedQuery &qsg = q("qsg");
+    qsg.close();
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select iid, ygbh from jjgz_sgk"));
+    try {
+        qsg.open();
+        QFAIL("a result without the declared columns opened");
+    } catch (const DbError &e) {
+        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Field 'ygxm' not found"));
+    }
+    QVERIFY(!qsg.isOpen());
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select iid,ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,"
+                              "bmmc as rq,bmmc,czy,dw,djh,bzsm from jjgz_sgk"));
+    QVERIFY_THROWS_EXCEPTION(DbError, qsg.open());
+}
+
+void TestSharedQuery::largeResultIsFetchedLazily()
+{
+    QSqlDatabase db = dbhouse().database();
+    db.transaction();
+    QSqlQuery ins(db);
+    ins.prepare(QStringLiteral("insert into jjgzbak(ygbh,gxdj,sl) values(?,?,?)"));
+    for (int i = 0; i < 20000; ++i) {
+        ins.addBindValue(QString::number(i % 50));
+        ins.addBindValue(0.5);
+        ins.addBindValue(2.0);
+        ins.exec();
+    }
+    db.commit();
+
+    SharedQuery &qsgcx = q("qsgcx");
+    qsgcx.close();
+    qsgcx.clearSql();
+    qsgcx.addSql(QStringLiteral("select * from jjgzbak where ygbh<>:x order by iid"));
+    qsgcx.setText(QStringLiteral("x"), QStringLiteral("7"));
+    qsgcx.open();
+    QVERIFY(qsgcx.fetchedCount() < 1000);
+    QCOMPARE(qsgcx.recordCount(), 19600); // counted in SQL, not by walking
+    QVERIFY(qsgcx.fetchedCount() < 1000);
+    QVERIFY(qsgcx.seek(5000));
+    QCOMPARE(qsgcx.asInteger(QStringLiteral("iid")), 5103); // ids 8, 58, 108 ... are skipped
+    qsgcx.last();
+    QVERIFY(qsgcx.fullyFetched());
+    QCOMPARE(qsgcx.row(), 19599);
+    QVERIFY(qsgcx.reopenAt(QStringLiteral("iid"), 42));
+    QCOMPARE(qsgcx.asString(QStringLiteral("ygbh")), QStringLiteral("41"));
+}
+
+void TestSharedQuery::walkIsSnapshotWhileTableChanges()
+{
+    for (int i = 0; i < 600; ++i)
+        TestProgram::exec(QStringLiteral("insert into gzjb(ygbh,sfxz) values('%1',1)").arg(i));
+    SharedQuery &qcx = q("qcx");
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select iid from gzjb where sfxz=1 order by iid"));
+    qcx.open();
+    SharedQuery &qup = q("qup");
+    int walked = 0;
+    for (qcx.first(); !qcx.eof(); qcx.next()) {
+        qup.close();
+        qup.clearSql();
+        qup.addSql(QStringLiteral("update gzjb set sfxz=0 where iid=:iid"));
+        qup.setInt(QStringLiteral("iid"), qcx.asInteger(QStringLiteral("iid")));
+        QCOMPARE(qup.exec(), 1);
+        ++walked;
+    }
+    QCOMPARE(walked, 600);
+    QCOMPARE(TestProgram::scalar("select count(*) from gzjb where sfxz=1").toInt(), 0);
+}
+
+void TestSharedQuery::editInsertDeleteWithHooks()
+{
+    SharedQuery &qsg = q("qsg");
+    int afterPosts = 0;
+    qsg.afterPost = [&](SharedQuery &) { ++afterPosts; };
+    qsg.close();
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select * from jjgz_sgk order by iid "));
+    qsg.open();
+    QVERIFY(qsg.isEmpty());
+
+    qsg.append();
+    QCOMPARE(qsg.state(), SharedQuery::State::Insert);
+    qsg.setFieldText(QStringLiteral("gxbh"), QStringLiteral("0101"));
+    qsg.setFieldDouble(QStringLiteral("gxdj"), 1.5);
+    qsg.setFieldDouble(QStringLiteral("sl"), 2);
+    QCOMPARE(qsg.asFloat(QStringLiteral("je2")), 3.0); // the edited values compute at once
+    qsg.post();
+    QCOMPARE(afterPosts, 1);
+    QVERIFY(qsg.asInteger(QStringLiteral("iid")) > 0);
+    QCOMPARE(qsg.recordCount(), 1);
+
+    qsg.edit();
+    qsg.setFieldDouble(QStringLiteral("sl"), 4);
+    qsg.cancel();
+    QCOMPARE(qsg.asFloat(QStringLiteral("sl")), 2.0);
+    qsg.edit();
+    qsg.setFieldDouble(QStringLiteral("sl"), 4);
+    qsg.setFieldDateTime(QStringLiteral("rq"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    qsg.post();
+    QCOMPARE(TestProgram::scalar("select sl from jjgz_sgk").toDouble(), 4.0);
+    QCOMPARE(TestProgram::scalar("select rq from jjgz_sgk").toString(),
+             QStringLiteral("2024-02-29"));
+
+    qsg.deleteRecord();
+    QVERIFY(qsg.eof());
+    QCOMPARE(TestProgram::scalar("select count(*) from jjgz_sgk").toInt(), 0);
+    qsg.afterPost = nullptr;
+}
+
+void TestSharedQuery::refusingBeforePostKeepsEdit()
+{
+    struct Refused {};
+    SharedQuery &qsg = q("qsg");
+    bool refuse = true;
+    qsg.beforePost = [&](SharedQuery &self) {
+        if (refuse)
+            throw Refused{};
+        self.setFieldText(QStringLiteral("ygbh"), QStringLiteral("1001"));
+    };
+    qsg.close();
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select * from jjgz_sgk order by iid "));
+    qsg.open();
+    qsg.append();
+    qsg.setFieldText(QStringLiteral("gxbh"), QStringLiteral("7"));
+    QVERIFY_THROWS_EXCEPTION(Refused, qsg.post());
+    QCOMPARE(qsg.state(), SharedQuery::State::Insert);
+    QCOMPARE(qsg.asString(QStringLiteral("gxbh")), QStringLiteral("7"));
+    QCOMPARE(TestProgram::scalar("select count(*) from jjgz_sgk").toInt(), 0);
+    refuse = false;
+    qsg.post();
+    QCOMPARE(TestProgram::scalar("select ygbh||'/'||gxbh from jjgz_sgk").toString(),
+             QStringLiteral("1001/7"));
+    qsg.beforePost = nullptr;
+}
+
+void TestSharedQuery::textNeverReachesNumberColumn()
+{
+    TestProgram::exec(QStringLiteral("insert into jjgz_sgk(gxbh) values('1')"));
+    SharedQuery &qsg = q("qsg");
+    qsg.close();
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select * from jjgz_sgk"));
+    qsg.open();
+    QVERIFY_THROWS_EXCEPTION(DbError, qsg.setFieldText(QStringLiteral("sl"), QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(DbError, qsg.setFieldText(QStringLiteral("rq"), QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(DbError, qsg.setFieldInt(QStringLiteral("iid"), 9));
+}
+
+void TestSharedQuery::transactionRollsBackOnError()
+{
+    SharedQuery &qin = q("qin");
+    try {
+        Transaction t;
+        qin.close();
+        qin.clearSql();
+        qin.addSql(QStringLiteral("insert into x_hhb(hh) values(:hh)"));
+        qin.setText(QStringLiteral("hh"), QStringLiteral("A1"));
+        qin.exec();
+        qin.clearSql();
+        qin.addSql(QStringLiteral("insert into no_such_table(hh) values(:hh)"));
+        qin.setText(QStringLiteral("hh"), QStringLiteral("A2"));
+        qin.exec();
+        t.commit();
+        QFAIL("the failing statement did not throw");
+    } catch (const DbError &) {
+    }
+    QVERIFY(!dbhouse().inTransaction());
+    QCOMPARE(TestProgram::scalar("select count(*) from x_hhb").toInt(), 0);
+    {
+        Transaction t;
+        qin.clearSql();
+        qin.addSql(QStringLiteral("insert into x_hhb(hh) values(:hh)"));
+        qin.setText(QStringLiteral("hh"), QStringLiteral("A1"));
+        qin.exec();
+        t.commit();
+    }
+    QCOMPARE(TestProgram::scalar("select count(*) from x_hhb").toInt(), 1);
+}
+
+void TestSharedQuery::sqlErrorsThrowAndLeaveClosed()
+{
+    SharedQuery &qcx = q("qcx");
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select nosuchcolumn from ryk"));
+    QVERIFY_THROWS_EXCEPTION(DbError, qcx.open());
+    QVERIFY(!qcx.isOpen());
+    QVERIFY_THROWS_EXCEPTION(DbError, qcx.first());
+    QVERIFY_THROWS_EXCEPTION(DbError, dbhouse().query(QStringLiteral("no_such_query")));
+}
+
+QTEST_GUILESS_MAIN(TestSharedQuery)
+#include "tst_sharedquery.moc"

@@ -1,0 +1,59 @@
+// riridivu - piece-rate and hourly wage program
+#include "testutil.h"
+
+#include <common/clock.h>
+#include <data/dberror.h>
+#include <data/dbhouse.h>
+#include <data/programfolder.h>
+#include <data/schema.h>
+#include <data/tglobal.h>
+#include <data/workstate.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+TestProgram::TestProgram(bool connect)
+{
+    SetProgramFolder(m_dir.path());
+    ResetWorkState();
+    QString error;
+    if (!CreateDatabase(DatabasePath(), &error))
+        qFatal("cannot create the test database: %s", qPrintable(error));
+    m_global = std::make_unique<TGlobal>(m_dir.filePath(QStringLiteral("riridivu.ini")));
+    TGlobal::setInstance(m_global.get());
+    m_house = std::make_unique<Tdbhouse>();
+    if (connect && !m_house->connectTo(DatabasePath(), &error))
+        qFatal("cannot open the test database: %s", qPrintable(error));
+}
+
+TestProgram::~TestProgram()
+{
+    m_house.reset();
+    TGlobal::setInstance(nullptr);
+    m_global.reset();
+    SetProgramFolder(QString());
+    ResetWorkState();
+    SetClockForTest(QDateTime());
+}
+
+QString TestProgram::databasePath() const
+{
+    return DatabasePath();
+}
+
+void TestProgram::exec(const QString &sql)
+{
+    QSqlQuery q(dbhouse().database());
+    if (!q.exec(sql))
+        qFatal("fixture statement failed: %s: %s", qPrintable(sql),
+               qPrintable(q.lastError().text()));
+}
+
+QVariant TestProgram::scalar(const QString &sql)
+{
+    QSqlQuery q(dbhouse().database());
+    if (!q.exec(sql))
+        qFatal("fixture query failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q.next() ? q.value(0) : QVariant();
+}

@@ -1,0 +1,32 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class Tdbhouse;
+class TGlobal;
+
+/// A program folder of its own for one test: a fresh prepared database, a settings object and a
+/// connected data module. Restores the program folder, working state and clock when it ends.
+class TestProgram
+{
+public:
+    explicit TestProgram(bool connect = true);
+    ~TestProgram();
+    QString folder() const { return m_dir.path(); }
+    QString databasePath() const;
+    Tdbhouse &house() { return *m_house; }
+    TGlobal &global() { return *m_global; }
+    /// Runs one statement directly (fixtures); fails the test on error.
+    static void exec(const QString &sql);
+    /// The first column of the first row of a query, or an invalid QVariant.
+    static QVariant scalar(const QString &sql);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TGlobal> m_global;
+    std::unique_ptr<Tdbhouse> m_house;
+};
