@@ -121,6 +121,8 @@ void Tdbhouse::setupDeclaredQueries()
 bool Tdbhouse::connectTo(const QString &path, QString *error)
 {
     disconnect();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;

@@ -1,0 +1,395 @@
+// riridivu - piece-rate and hourly wage program
+// The main window: menu, first showing, the opening rule, F1 and the exit copy.
+
+#include "../testutil.h"
+
+#include <app/login.h>
+#include <app/main.h>
+#include <common/clock.h>
+#include <common/desktop.h>
+#include <common/messages.h>
+#include <data/dbhouse.h>
+#include <data/programfolder.h>
+#include <data/tglobal.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+/// A work window whose close check can refuse, as an entry window with an unsaved sheet does.
+class FakeWorkWindow : public QWidget
+{
+public:
+    static inline bool refuse = false;
+    static inline int created = 0;
+    explicit FakeWorkWindow(QWidget *parent)
+        : QWidget(parent)
+    {
+        ++created;
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (refuse)
+            event->ignore();
+    }
+};
+
+WorkWindowEntry fake(const QString &className, OpenKind kind = OpenKind::Window,
+                     bool closeOthers = true)
+{
+    if (kind == OpenKind::Dialog)
+        return {className, kind, closeOthers, [](QWidget *p) { return new QDialog(p); }};
+    return {className, kind, closeOthers, [](QWidget *p) { return new FakeWorkWindow(p); }};
+}
+
+const QStringList Fakes = {"TFormgzsc", "TFormgzkk", "TFormygclhz", "TFormdrgz"};
+
+} // namespace
+
+class TestMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menuAndNavigation_data();
+    void menuAndNavigation();
+    void lockedBeforeLogin();
+    void firstShowingSetsBackupFolderAndStartsLogin();
+    void settingsWriteFailureStillStartsLogin();
+    void missingDatabaseIsDataError();
+    void openingRuleReopensAndRespectsRefusal();
+    void dialogItemLeavesWindowsOpen();
+    void summaryButtonsTestNoItem();
+    void f1OpensHelpFolder();
+    void exitCopyNamedByHour_data();
+    void exitCopyNamedByHour();
+    void exitCopyFailsSilently();
+    void refusingWindowKeepsProgramRunning();
+    void loginClosedWithoutLoggingInEndsProgram();
+
+private:
+    void showMain();
+    void loginAs(const QString &code, const QString &password);
+
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<TFormmain> m_main;
+    std::unique_ptr<MessageResponder> m_messages;
+};
+
+void TestMain::init()
+{
+    m_program = std::make_unique<TestProgram>(false);
+    FakeWorkWindow::refuse = false;
+    FakeWorkWindow::created = 0;
+    TFormmain::registerWorkWindow(fake(QStringLiteral("TFormgzsc")));
+    TFormmain::registerWorkWindow(fake(QStringLiteral("TFormgzkk")));
+    TFormmain::registerWorkWindow(fake(QStringLiteral("TFormygclhz")));
+    TFormmain::registerWorkWindow(fake(QStringLiteral("TFormdrgz"), OpenKind::Dialog, false));
+    SetClockForTest(QDateTime(QDate(2009, 3, 5), QTime(14, 7)));
+    m_messages = std::make_unique<MessageResponder>();
+    m_main = std::make_unique<TFormmain>();
+}
+
+void TestMain::cleanup()
+{
+    FakeWorkWindow::refuse = false;
+    m_main.reset();
+    m_messages.reset();
+    for (const QString &c : Fakes)
+        TFormmain::workWindows().remove(c);
+    SetDesktopHookForTest({});
+    m_program.reset();
+}
+
+void TestMain::showMain()
+{
+    m_main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main->loginTimer()->stop();
+}
+
+void TestMain::loginAs(const QString &code, const QString &password)
+{
+    Tloginfm login(m_main.get());
+    login.show();
+    login.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(code);
+    login.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(password);
+    login.BitBtn1Click();
+    QVERIFY(login.loggedIn());
+}
+
+void TestMain::menuAndNavigation_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    const char *items[][2] = {
+        {"m_jcsjgl", "基础数据管理"}, {"s_zggx", "基础工序设置(可以不设置)"},
+        {"N2", "型号/名称/货号设置"}, {"s_sgkgx", "型号/名称工序设置"}, {"s_rysz", "员工管理"},
+        {"N15", "员工超产奖算法"}, {"s_dysj", "从Excel导入基础数据"},
+        {"N12", "导入计件工资数据"}, {"m_jjgzlr", "工资录入"},
+        {"s_zgjjlr", "计件工资录入1(工序录入)"}, {"N21", "计件工资录入2"},
+        {"N5", "销售人员工资录入"}, {"N6", "行政人员工资录入"}, {"N8", "计时工资录入"},
+        {"N14", "员工考勤录入"}, {"m_kkgl", "加班/扣款管理"}, {"s_gzkk", "工资扣款录入"},
+        {"s_jblr", "加班工资录入"}, {"m_ggsz", "工资报表"}, {"s_gzbb", "生成工资报表"},
+        {"m_czygl", "操作员管理"}, {"s_czy", "编辑操作员"}, {"s_czysqgl", "操作员授权管理"},
+        {"m_xtwh", "系统维护"}, {"s_sjbf", "数据备份和恢复"}, {"s_csh", "系统初始化"},
+        {"About", "在线帮助"}, {"N9", "软件操作帮助"}, {"N4", "在线帮助"},
+        {"ifmessageboxhandlembiconquestionormbyesnoidyesthen1", "退出"},
+    };
+    for (const auto &i : items)
+        QTest::newRow(i[0]) << QString::fromLatin1(i[0]) << QString::fromUtf8(i[1]);
+}
+
+void TestMain::menuAndNavigation()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QAction *item = m_main->menuItem(name);
+    QVERIFY(item);
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("riridivu"));
+    QCOMPARE(m_main->topLevelItems().size(), 7);
+    for (const char *b : {"spSkinButton15", "spSkinButton11", "spSkinButton13", "spSkinButton1",
+                          "spSkinButton5", "spSkinButton6", "spSkinButton4", "spSkinButton7",
+                          "spSkinButton8", "spSkinButton3", "spSkinButton2", "spSkinButton10",
+                          "spSkinButton9", "spSkinButton12", "spSkinButton14"})
+        QVERIFY2(m_main->navButton(QString::fromLatin1(b)), b);
+}
+
+void TestMain::lockedBeforeLogin()
+{
+    showMain();
+    // Even built windows stay closed to an operator who has not logged in.
+    QVERIFY(!m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled());
+    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
+    QVERIFY(!m_main->menuItem(QStringLiteral("N9"))->isVisible());
+    QVERIFY(!m_main->openWorkWindow(QStringLiteral("TFormgzsc"), QStringLiteral("s_gzbb")));
+    QCOMPARE(m_messages->lastText(), QStringLiteral("您没有使用本功能的权限，请和管理员联系"));
+    QVERIFY(!m_main->openInstance(QStringLiteral("TFormgzsc")));
+    loginAs(QStringLiteral("admin"), QStringLiteral("1"));
+    QVERIFY(m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled());
+    QVERIFY(m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
+    // Not built yet: disabled for the administrator too.
+    QVERIFY(!m_main->menuItem(QStringLiteral("N14"))->isEnabled());
+    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton13"))->isEnabled());
+}
+
+void TestMain::firstShowingSetsBackupFolderAndStartsLogin()
+{
+    QVERIFY(m_program->global().strautopath.isEmpty());
+    m_main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(m_main->loginTimer()->isActive());
+    QCOMPARE(m_main->loginTimer()->interval(), 1000);
+    m_main->loginTimer()->stop();
+    const QString expected = QDir(m_program->folder()).filePath(QStringLiteral("backup"));
+    QCOMPARE(m_program->global().strautopath, expected);
+    TGlobal reread(m_program->global().path());
+    QCOMPARE(reread.strautopath, expected);
+    QVERIFY(dbhouse().isConnected());
+}
+
+void TestMain::settingsWriteFailureStillStartsLogin()
+{
+    // A folder in place of the settings file: every write fails.
+    QVERIFY(QDir().mkpath(m_program->global().path()));
+    showMain();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->shown().first().kind, QStringLiteral("error"));
+    QCOMPARE(m_messages->lastText(),
+             QStringLiteral("Unable to write to %1").arg(m_program->global().path()));
+    QVERIFY(!m_main->databaseFailed());
+}
+
+void TestMain::missingDatabaseIsDataError()
+{
+    QVERIFY(QFile::remove(DatabasePath()));
+    m_main->showMaximized();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("data error")});
+    QVERIFY(m_main->databaseFailed());
+    QVERIFY(!m_main->loginTimer()->isActive());
+    QVERIFY(!QFile::exists(DatabasePath())); // nothing was created
+    m_main->close();
+    QVERIFY(!QDir(m_program->folder()).exists(QStringLiteral("backup")));
+}
+
+void TestMain::openingRuleReopensAndRespectsRefusal()
+{
+    showMain();
+    loginAs(QStringLiteral("admin"), QStringLiteral("1"));
+    m_main->menuItem(QStringLiteral("s_gzbb"))->trigger();
+    QPointer<QWidget> first = m_main->openInstance(QStringLiteral("TFormgzsc"));
+    QVERIFY(first);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+
+    // Choosing the open window's item closes it and opens a fresh one.
+    m_main->menuItem(QStringLiteral("s_gzbb"))->trigger();
+    QWidget *second = m_main->openInstance(QStringLiteral("TFormgzsc"));
+    QVERIFY(second);
+    QCOMPARE(FakeWorkWindow::created, 2);
+    QTRY_VERIFY(!first);
+
+    // A window that refuses to close cancels the opening of another.
+    FakeWorkWindow::refuse = true;
+    m_main->menuItem(QStringLiteral("s_gzkk"))->trigger();
+    QVERIFY(!m_main->openInstance(QStringLiteral("TFormgzkk")));
+    QCOMPARE(m_main->openInstance(QStringLiteral("TFormgzsc")), second);
+    QCOMPARE(FakeWorkWindow::created, 2);
+    FakeWorkWindow::refuse = false;
+    m_main->navButton(QStringLiteral("spSkinButton5"))->click();
+    QVERIFY(m_main->openInstance(QStringLiteral("TFormgzkk")));
+    QVERIFY(!m_main->openInstance(QStringLiteral("TFormgzsc")));
+}
+
+void TestMain::dialogItemLeavesWindowsOpen()
+{
+    showMain();
+    loginAs(QStringLiteral("admin"), QStringLiteral("1"));
+    m_main->menuItem(QStringLiteral("s_gzbb"))->trigger();
+    bool sawDialog = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        sawDialog = dialog && m_main->openInstance(QStringLiteral("TFormdrgz")) == dialog;
+        if (dialog)
+            dialog->reject();
+    });
+    m_main->menuItem(QStringLiteral("N12"))->trigger();
+    QVERIFY(sawDialog);
+    QVERIFY(!m_main->openInstance(QStringLiteral("TFormdrgz")));
+    QVERIFY(m_main->openInstance(QStringLiteral("TFormgzsc")));
+}
+
+void TestMain::summaryButtonsTestNoItem()
+{
+    showMain();
+    m_main->applyGrants({}, false); // an operator with no rights at all
+    m_main->navButton(QStringLiteral("spSkinButton3"))->click();
+    QVERIFY(m_main->openInstance(QStringLiteral("TFormygclhz")));
+    m_main->navButton(QStringLiteral("spSkinButton6"))->click();
+    QCOMPARE(m_messages->lastText(), QStringLiteral("您没有使用本功能的权限，请和管理员联系"));
+    QVERIFY(m_main->openInstance(QStringLiteral("TFormygclhz"))); // nothing was closed
+}
+
+void TestMain::f1OpensHelpFolder()
+{
+    QStringList calls;
+    SetDesktopHookForTest([&](const QString &kind, const QString &path) {
+        calls << kind + QLatin1Char(':') + path;
+    });
+    showMain();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    QTest::keyClick(m_main.get(), Qt::Key_F1);
+    QCOMPARE(calls.size(), 1);
+    QVERIFY(calls.first().endsWith(QDir(m_program->folder()).filePath(QStringLiteral("操作说明"))));
+}
+
+void TestMain::exitCopyNamedByHour_data()
+{
+    QTest::addColumn<QDateTime>("firstExit");
+    QTest::addColumn<QDateTime>("secondExit");
+    QTest::addColumn<QStringList>("copies");
+    QTest::newRow("same hour")
+        << QDateTime(QDate(2009, 3, 5), QTime(14, 7)) << QDateTime(QDate(2009, 3, 5), QTime(14, 59))
+        << QStringList{"2009030514kvrdemo.db"};
+    QTest::newRow("across midnight")
+        << QDateTime(QDate(2009, 3, 5), QTime(23, 59)) << QDateTime(QDate(2009, 3, 6), QTime(0, 0))
+        << QStringList{"2009030523kvrdemo.db", "2009030600kvrdemo.db"};
+}
+
+void TestMain::exitCopyNamedByHour()
+{
+    QFETCH(QDateTime, firstExit);
+    QFETCH(QDateTime, secondExit);
+    QFETCH(QStringList, copies);
+    showMain();
+    TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('first')"));
+    SetClockForTest(firstExit);
+    QVERIFY(m_main->close());
+    QVERIFY(!dbhouse().isConnected());
+
+    // A second run of the program in the same folder.
+    m_main = std::make_unique<TFormmain>();
+    showMain();
+    TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('second')"));
+    SetClockForTest(secondExit);
+    QVERIFY(m_main->close());
+
+    const QDir backup(m_program->global().strautopath);
+    QCOMPARE(backup.entryList(QDir::Files, QDir::Name), copies);
+    // The last copy holds what the database held at that exit.
+    QFile last(backup.filePath(copies.last()));
+    QFile db(DatabasePath());
+    QVERIFY(last.open(QIODevice::ReadOnly) && db.open(QIODevice::ReadOnly));
+    QCOMPARE(last.readAll(), db.readAll());
+}
+
+void TestMain::exitCopyFailsSilently()
+{
+    showMain();
+    m_program->global().strautopath = m_program->folder() + QStringLiteral("/no/parent/backup");
+    QVERIFY(m_main->close());
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(!QDir(m_program->folder()).exists(QStringLiteral("no")));
+
+    // A failed copy never replaces a good one.
+    const QString folder = m_program->folder() + QStringLiteral("/backup");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(TFormmain::AutoBackup(DatabasePath(), folder));
+    const QString good = folder + QStringLiteral("/2009030514kvrdemo.db");
+    const QByteArray before = [&] {
+        QFile f(good);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!TFormmain::AutoBackup(m_program->folder() + QStringLiteral("/missing.db"), folder));
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+void TestMain::refusingWindowKeepsProgramRunning()
+{
+    showMain();
+    loginAs(QStringLiteral("admin"), QStringLiteral("1"));
+    m_main->menuItem(QStringLiteral("s_gzbb"))->trigger();
+    FakeWorkWindow::refuse = true;
+    QVERIFY(!m_main->close());
+    QVERIFY(m_main->isVisible());
+    QVERIFY(dbhouse().isConnected());
+    QVERIFY(!QDir(m_program->folder()).exists(QStringLiteral("backup")));
+    FakeWorkWindow::refuse = false;
+    QVERIFY(m_main->close());
+    QVERIFY(QDir(m_program->folder()).exists(QStringLiteral("backup/2009030514kvrdemo.db")));
+}
+
+void TestMain::loginClosedWithoutLoggingInEndsProgram()
+{
+    showMain();
+    QTimer::singleShot(0, this, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
+    });
+    m_main->Timer1Timer();
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(QDir(m_program->folder()).exists(QStringLiteral("backup/2009030514kvrdemo.db")));
+}
+
+QTEST_MAIN(TestMain)
+#include "tst_main.moc"
