@@ -1,6 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "convert.h"
 
+#include <data/decimal.h>
+#include <data/valuetext.h>
+
 #include <QRegularExpression>
 #include <QTime>
 
@@ -16,102 +19,6 @@ ConversionError::ConversionError(const QString &msg)
 }
 
 namespace {
-
-// A decimal number as text: value = 0.digits × 10^pointPos, i.e. pointPos digits stand
-// before the decimal point (pointPos may be negative or exceed the digit count).
-// Rounding works on this text, never on the binary double, so a value reads and rounds
-// the way its shortest decimal text is written.
-struct Decimal
-{
-    bool negative = false;
-    std::string digits; // no leading or trailing zeros; empty for zero
-    int pointPos = 0;
-};
-
-void stripZeros(Decimal &d)
-{
-    const auto first = d.digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        d.digits.clear();
-        d.pointPos = 0;
-        return;
-    }
-    d.digits.erase(0, first);
-    d.pointPos -= static_cast<int>(first);
-    d.digits.erase(d.digits.find_last_not_of('0') + 1);
-}
-
-// The shortest decimal text that reads back as v (v finite).
-Decimal shortestDecimal(double v)
-{
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    const std::string text(buf, res.ptr);
-
-    Decimal d;
-    std::size_t i = 0;
-    if (text[i] == '-') {
-        d.negative = true;
-        ++i;
-    }
-    const auto ePos = text.find('e', i);
-    for (std::size_t k = i; k < ePos; ++k) {
-        if (text[k] != '.')
-            d.digits += text[k];
-    }
-    d.pointPos = std::stoi(text.substr(ePos + 1)) + 1;
-    stripZeros(d);
-    if (d.digits.empty())
-        d.negative = false; // negative zero writes as "0"
-    return d;
-}
-
-// Keeps the first `keep` digits, rounding half away from zero on the dropped ones.
-void roundDigits(Decimal &d, int keep)
-{
-    if (keep >= static_cast<int>(d.digits.size()))
-        return;
-    if (keep < 0) {
-        d.digits.clear();
-        d.pointPos = 0;
-        return;
-    }
-    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-        int k = keep - 1;
-        while (k >= 0 && d.digits[static_cast<std::size_t>(k)] == '9') {
-            d.digits[static_cast<std::size_t>(k)] = '0';
-            --k;
-        }
-        if (k >= 0) {
-            ++d.digits[static_cast<std::size_t>(k)];
-        } else {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.pointPos;
-        }
-    }
-    stripZeros(d);
-}
-
-QString integerPart(const Decimal &d)
-{
-    if (d.pointPos <= 0)
-        return {};
-    const auto n = static_cast<std::size_t>(d.pointPos);
-    std::string s = d.digits.substr(0, n);
-    s.append(n > s.size() ? n - s.size() : 0, '0');
-    return QString::fromLatin1(s);
-}
-
-QString fractionPart(const Decimal &d)
-{
-    if (d.pointPos >= static_cast<int>(d.digits.size()))
-        return {};
-    if (d.pointPos >= 0)
-        return QString::fromLatin1(d.digits.substr(static_cast<std::size_t>(d.pointPos)));
-    return QString(-d.pointPos, QLatin1Char('0')) + QString::fromLatin1(d.digits);
-}
 
 QString nonFinite(double v)
 {
@@ -337,28 +244,7 @@ QDate StrToDate(const QString &s)
 
 QString FloatToStr(double v)
 {
-    if (!std::isfinite(v))
-        return nonFinite(v);
-    Decimal d = shortestDecimal(v);
-    roundDigits(d, 15);
-    if (d.digits.empty())
-        return QStringLiteral("0");
-
-    QString out = d.negative ? QStringLiteral("-") : QString();
-    const int exponent = d.pointPos - 1;
-    if (exponent < -4 || exponent >= 15) {
-        out += QLatin1Char(d.digits[0]);
-        if (d.digits.size() > 1)
-            out += QLatin1Char('.') + QString::fromLatin1(d.digits.substr(1));
-        out += QLatin1Char('E') + QString::number(exponent);
-        return out;
-    }
-    const QString intPart = integerPart(d);
-    const QString fraction = fractionPart(d);
-    out += intPart.isEmpty() ? QStringLiteral("0") : intPart;
-    if (!fraction.isEmpty())
-        out += QLatin1Char('.') + fraction;
-    return out;
+    return FloatText(v);
 }
 
 QString IntToStr(qint64 v)
@@ -377,14 +263,7 @@ QString DateToStr(const QDate &d)
 
 QString DateTimeToStr(const QDateTime &dt)
 {
-    if (!dt.isValid())
-        return {};
-    QString out = DateToStr(dt.date());
-    const QTime t = dt.time();
-    if (t != QTime(0, 0))
-        out += QStringLiteral(" %1:%2:%3").arg(t.hour()).arg(twoDigits(t.minute()),
-                                                              twoDigits(t.second()));
-    return out;
+    return DisplayDateText(dt);
 }
 
 QString FormatFloat(const QString &format, double v)
@@ -426,17 +305,17 @@ QString FormatFloat(const QString &format, double v)
         }
     }
 
-    Decimal d = shortestDecimal(v);
-    roundDigits(d, d.pointPos + maxDecimals);
+    Decimal d = ShortestDecimal(v);
+    RoundDecimalDigits(d, d.pointPos + maxDecimals);
 
-    QString intPart = integerPart(d);
+    QString intPart = DecimalIntegerPart(d);
     if (intPart.size() < minIntDigits)
         intPart = QString(minIntDigits - intPart.size(), QLatin1Char('0')) + intPart;
     if (thousands) {
         for (qsizetype pos = intPart.size() - 3; pos > 0; pos -= 3)
             intPart.insert(pos, QLatin1Char(','));
     }
-    QString fraction = fractionPart(d);
+    QString fraction = DecimalFractionPart(d);
     if (fraction.size() < minDecimals)
         fraction += QString(minDecimals - fraction.size(), QLatin1Char('0'));
 

@@ -1,32 +1,43 @@
 // riridivu - piece-rate and hourly wage program
 #include "valuetext.h"
 
-#include <cmath>
-#include <cstdio>
+#include "decimal.h"
 
-QString FloatText(double value)
+#include <cmath>
+
+namespace {
+QString nonFiniteText(double v)
 {
-    if (std::isnan(value))
+    if (std::isnan(v))
         return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0)
+    return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+} // namespace
+
+QString FloatText(double v)
+{
+    if (!std::isfinite(v))
+        return nonFiniteText(v);
+    Decimal d = ShortestDecimal(v);
+    RoundDecimalDigits(d, 15);
+    if (d.digits.empty())
         return QStringLiteral("0");
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString text = QString::fromLatin1(buf);
-    const qsizetype e = text.indexOf(QLatin1Char('E'));
-    if (e < 0)
-        return text;
-    // printf writes "1E-05"; the general format writes the exponent without padding or "+".
-    QString mantissa = text.left(e);
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(QLatin1Char('-'));
-    if (negative || exponent.startsWith(QLatin1Char('+')))
-        exponent.remove(0, 1);
-    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
-        exponent.remove(0, 1);
-    return mantissa + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
+
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    const int exponent = d.pointPos - 1;
+    if (exponent < -4 || exponent >= 15) {
+        out += QLatin1Char(d.digits[0]);
+        if (d.digits.size() > 1)
+            out += QLatin1Char('.') + QString::fromLatin1(d.digits.substr(1));
+        out += QLatin1Char('E') + QString::number(exponent);
+        return out;
+    }
+    const QString intPart = DecimalIntegerPart(d);
+    const QString fraction = DecimalFractionPart(d);
+    out += intPart.isEmpty() ? QStringLiteral("0") : intPart;
+    if (!fraction.isEmpty())
+        out += QLatin1Char('.') + fraction;
+    return out;
 }
 
 QString CanonicalDateText(const QDateTime &value)

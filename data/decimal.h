@@ -1,0 +1,25 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// A decimal number as text: value = 0.digits × 10^pointPos, i.e. pointPos digits stand
+// before the decimal point (pointPos may be negative or exceed the digit count).
+// Rounding works on this text, never on the binary double, so a value reads and rounds
+// the way its shortest decimal text is written.
+struct Decimal
+{
+    bool negative = false;
+    std::string digits; // no leading or trailing zeros; empty for zero
+    int pointPos = 0;
+};
+
+/// The shortest decimal text that reads back as v (v finite).
+Decimal ShortestDecimal(double v);
+/// Keeps the first keep digits, rounding half away from zero on the dropped ones.
+void RoundDecimalDigits(Decimal &d, int keep);
+/// The digits before the decimal point ("" for none) and after it.
+QString DecimalIntegerPart(const Decimal &d);
+QString DecimalFractionPart(const Decimal &d);
