@@ -10,6 +10,7 @@
 #include <data/schema.h>
 #include <data/sharedquery.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
@@ -24,6 +25,7 @@ private slots:
     void preparedDatabase();
     void connectRefusesWhatIsNotOurs_data();
     void connectRefusesWhatIsNotOurs();
+    void connectsThroughAnyFolderName();
     void parametersBindByKind();
     void textComparesWithoutCase();
     void readsNullAsEmptyAndZero();
@@ -101,6 +103,25 @@ void TestSharedQuery::connectRefusesWhatIsNotOurs()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
+}
+
+void TestSharedQuery::connectsThroughAnyFolderName()
+{
+    // The file name travels in a URI: blanks, '%', '?', '#' and Chinese must survive it.
+    const QString dir = m_program->folder() + QStringLiteral("/工资 100%?#");
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/kvrdemo.db");
+    QVERIFY(CreateDatabase(path));
+    Tdbhouse other;
+    QString error;
+    QVERIFY2(other.connectTo(path, &error), qPrintable(error));
+    SharedQuery &q1 = other.query(QStringLiteral("q1"));
+    q1.setSql(QStringLiteral("select dm from userk"));
+    q1.open();
+    QCOMPARE(q1.asString(QStringLiteral("dm")), QStringLiteral("admin"));
+    q1.close();
+    other.disconnect();
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("kvrdemo.db")});
 }
 
 void TestSharedQuery::parametersBindByKind()

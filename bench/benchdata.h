@@ -1,0 +1,31 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QString>
+
+// The factory-size database the benchmarks run on: 1,000 employees and a year of piece work
+// (12 months x 26 days x 8 records each, about 2.5 million jjgzbak rows). It is filled once and
+// kept in a cache folder, so later runs start at once.
+
+/// Rows the filled database holds.
+inline constexpr int BenchEmployees = 1000;
+inline constexpr int BenchMonths = 12;
+inline constexpr int BenchDays = 26;
+inline constexpr int BenchRecordsPerDay = 8;
+inline constexpr qint64 BenchPieceRows =
+    qint64(BenchEmployees) * BenchMonths * BenchDays * BenchRecordsPerDay;
+
+/// The cache folder: $RIRIDIVU_BENCH_DIR, else /tmp/riridivu-bench.
+QString benchCacheFolder();
+
+/// Path of the filled database in the cache folder; creates and fills it first when it is
+/// missing, incomplete or made from another schema. filled tells whether this call filled it,
+/// seconds how long that took.
+QString factoryDatabase(QString *error, bool *filled = nullptr, double *seconds = nullptr);
+
+/// Fills a freshly created database (CreateDatabase) in one transaction with set-based inserts.
+bool fillFactoryDatabase(const QString &path, QString *error);
+
+/// Lays programFolder out as a program folder whose dat/kvrdemo.db is the cached file (a hard
+/// link when the file system allows it, else a copy). The file is only read by the benchmarks.
+bool placeDatabase(const QString &cached, const QString &programFolder, QString *error);
