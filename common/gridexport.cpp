@@ -1,0 +1,1 @@
+// riridivu - piece-rate and hourly wage program
