@@ -1,1 +1,184 @@
 // riridivu - piece-rate and hourly wage program
+#include "datefield.h"
+
+#include "brdateform.h"
+#include "convert.h"
+#include "guard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSizePolicy>
+
+namespace detail {
+
+/// Keeps a button on screen while its edit or the button itself has the focus.
+class FocusButtonFilter : public QObject
+{
+public:
+    FocusButtonFilter(QLineEdit *edit, QAbstractButton *button)
+        : QObject(edit), m_edit(edit), m_button(button)
+    {
+        edit->installEventFilter(this);
+        button->installEventFilter(this);
+        if (!edit->hasFocus())
+            button->hide();
+    }
+
+    /// Hides the button after its action; when the button still holds the focus, the focus
+    /// goes back to the edit without bringing the button back until the edit is left.
+    void hideAfterAction()
+    {
+        if (!m_button)
+            return;
+        if (m_edit && m_edit->window()->focusWidget() == m_button) {
+            m_keepHidden = true;
+            m_edit->setFocus(Qt::OtherFocusReason);
+        }
+        m_button->hide();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched == m_edit) {
+            if (!m_keepHidden && m_button)
+                m_button->show();
+        } else if (event->type() == QEvent::FocusOut
+                   && (watched == m_edit || watched == m_button)) {
+            focusLeft(static_cast<QFocusEvent *>(event)->reason());
+        }
+        return false;
+    }
+
+private:
+    void focusLeft(Qt::FocusReason reason)
+    {
+        // Another window, a popup or the menu bar took the keyboard; the focus comes back
+        // to the same widget, so nothing was left.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason)
+            return;
+        const QWidget *now = QApplication::focusWidget();
+        if (now && (now == m_edit || now == m_button))
+            return;
+        m_keepHidden = false;
+        if (m_button)
+            m_button->hide();
+    }
+
+    QPointer<QLineEdit> m_edit;
+    QPointer<QAbstractButton> m_button;
+    bool m_keepHidden = false;
+};
+
+} // namespace detail
+
+void AttachFocusButton(QLineEdit *edit, QAbstractButton *button)
+{
+    new detail::FocusButtonFilter(edit, button);
+}
+
+QDate DateOfText(const QString &text)
+{
+    try {
+        return StrToDateTime(text).date();
+    } catch (const ConversionError &) {
+        return {};
+    }
+}
+
+TDatePickerLink::TDatePickerLink(QLineEdit *edit, QAbstractButton *button, ButtonMode mode)
+    : QObject(edit), m_edit(edit), m_button(button), m_mode(mode)
+{
+    if (mode == ButtonMode::OnFocus)
+        m_focus = new detail::FocusButtonFilter(edit, button);
+    connect(button, &QAbstractButton::clicked, this, [this] { pick(); });
+}
+
+QLineEdit *TDatePickerLink::edit() const
+{
+    return m_edit;
+}
+
+QAbstractButton *TDatePickerLink::button() const
+{
+    return m_button;
+}
+
+bool TDatePickerLink::pick()
+{
+    if (!m_edit)
+        return false;
+    bool written = false;
+    Guard([&] {
+        QPointer<TBrDateForm> form = new TBrDateForm(m_edit->window());
+        const auto freeForm = qScopeGuard([&] { delete form; });
+        // The calendar starts on today every time, whatever the edit holds.
+        const int result = form->exec();
+        // The owner may have gone while the picker was open.
+        if (!form || !m_edit || result != QDialog::Accepted)
+            return;
+        const QDate date = form->SelectedDate();
+        m_edit->setText(DateToStr(date));
+        written = true;
+        emit picked(date);
+    });
+    if (m_focus)
+        m_focus->hideAfterAction();
+    return written;
+}
+
+TDatePickerLink *AttachDatePicker(QLineEdit *edit, QAbstractButton *button, ButtonMode mode)
+{
+    return new TDatePickerLink(edit, button, mode);
+}
+
+TDateField::TDateField(const QString &editName, const QString &buttonName, QWidget *parent,
+                       ButtonMode mode)
+    : QWidget(parent)
+{
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(editName);
+    m_button = new QPushButton(this);
+    m_button->setObjectName(buttonName);
+    // The edit keeps its width while the button comes and goes.
+    QSizePolicy buttonPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    buttonPolicy.setRetainSizeWhenHidden(true);
+    m_button->setSizePolicy(buttonPolicy);
+    setButtonCaption(QStringLiteral(">>>"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_button);
+    setFocusProxy(m_edit);
+
+    m_link = AttachDatePicker(m_edit, m_button, mode);
+    connect(m_link, &TDatePickerLink::picked, this, &TDateField::picked);
+}
+
+void TDateField::setButtonCaption(const QString &caption)
+{
+    m_button->setText(caption);
+    // A narrow button: the style's minimum push-button width would dwarf ">>>".
+    const int textWidth = m_button->fontMetrics().horizontalAdvance(caption);
+    m_button->setFixedSize(textWidth + 16, m_edit->sizeHint().height());
+}
+
+QDate TDateField::date() const
+{
+    return DateOfText(m_edit->text());
+}
+
+void TDateField::setDate(const QDate &date)
+{
+    m_edit->setText(DateToStr(date));
+}
