@@ -1,25 +1,31 @@
 // riridivu - piece-rate and hourly wage program
 #include "benchdata.h"
 
+#include <common/pinyin.h>
 #include <data/schema.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
 // Raise it whenever the generated rows change, so old caches are filled again.
-constexpr int FillVersion = 1;
+constexpr int FillVersion = 3;
 
 const QString CacheFileName = QStringLiteral("kvrdemo.db");
 
@@ -96,61 +102,427 @@ bool cacheIsComplete(const QString &path)
         && employees == QStringList{QString::number(BenchEmployees)};
 }
 
-// The rows, all generated inside SQLite. Employees belong to eight departments of 125; sixty
-// styles have sixteen priced steps each; every working day each employee books eight records
-// of a style's steps; each group of 25 employees works on one style a month.
-QByteArray fillScript()
+
+// ---------------------------------------------------------------------------------------------
+// The factory's rows.
+
+/// A fixed-seed generator (splitmix64), so every fill writes the same rows on every machine.
+class Random
 {
-    QByteArray sql = QByteArrayLiteral(R"(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :employees),
-dept(d, name) AS (VALUES (0, '裁剪车间'), (1, '缝制一车间'), (2, '缝制二车间'),
-    (3, '缝制三车间'), (4, '整烫车间'), (5, '后道车间'), (6, '包装车间'), (7, '质检部'))
-INSERT INTO ryk (ygbh, ygxm, bmmc, jsdj, pyzjh, sfxz)
-SELECT printf('%04d', i),
-       substr('王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗', i % 20 + 1, 1)
-           || substr('伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰红梅建国',
-                     (i / 20) % 30 + 1, 1)
-           || CASE WHEN i % 3 = 0 THEN ''
-                   ELSE substr('文华明春秋月云海山林', (i * 7) % 10 + 1, 1) END,
-       (SELECT name FROM dept WHERE d = (i - 1) * 8 / :employees),
-       12 + i % 9, 'yg' || printf('%04d', i), 0
-FROM n;
+public:
+    explicit Random(quint64 seed) : m_state(seed) {}
+    quint64 next()
+    {
+        quint64 z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return int(next() % quint64(n)); }
+    int between(int low, int high) { return low + below(high - low + 1); }
+    bool chance(int percent) { return below(100) < percent; }
 
-WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 60)
-INSERT INTO x_hhb (hh) SELECT 'KS24' || printf('%03d', i) FROM s;
+private:
+    quint64 m_state;
+};
 
-WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 60),
-t(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM t WHERE j < 16),
-step(j, name) AS (VALUES (1, '裁片'), (2, '拼缝'), (3, '锁边'), (4, '上领'), (5, '上袖'),
-    (6, '合侧缝'), (7, '卷下摆'), (8, '钉扣'), (9, '锁眼'), (10, '上拉链'), (11, '压明线'),
-    (12, '剪线头'), (13, '整烫'), (14, '查货'), (15, '折叠'), (16, '装箱'))
-INSERT INTO sgkgx (hh, gxbh, gxmc, dw, gxdj, pyzjh, sfxz)
-SELECT 'KS24' || printf('%03d', i), printf('%02d', j),
-       (SELECT name FROM step WHERE step.j = t.j),
-       '件', round(0.05 + ((i * 7 + j * 13) % 40) * 0.025, 3), 'gx' || printf('%02d', j), 0
-FROM s CROSS JOIN t ORDER BY i, j;
+/// A failed statement of the fill.
+struct FillError
+{
+    QString message;
+};
 
--- k: record of the day, e: employee, d: day, m: month, q: quantity
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < :rows - 1),
-w(i, k, e, d, m, q) AS (
-    SELECT i, i % :perday, (i / :perday) % :employees, (i / (:perday * :employees)) % :days,
-           i / (:perday * :employees * :days), 10 + (i * 7919) % 190
-    FROM n)
-INSERT INTO jjgzbak (ygbh, ygxm, hh, gxbh, gxmc, gxdj, sl, je, nf, yf, rq, bmmc, czy)
-SELECT r.ygbh, r.ygxm, g.hh, g.gxbh, g.gxmc, g.gxdj, w.q, round(g.gxdj * w.q, 2),
-       2024, w.m + 1, printf('2024-%02d-%02d', w.m + 1, w.d + 1), r.bmmc,
-       CASE w.e % 3 WHEN 0 THEN 'admin' WHEN 1 THEN '张会计' ELSE '李文员' END
-FROM w CROSS JOIN ryk r CROSS JOIN sgkgx g
-WHERE r.iid = w.e + 1
-  AND g.iid = ((w.e / 25 * 7 + w.m * 5) % 60) * 16 + (w.e % 2) * 8 + w.k + 1;
-)");
-    // The sizes are this file's constants, never outside input.
-    sql.replace(":employees", QByteArray::number(BenchEmployees));
-    sql.replace(":perday", QByteArray::number(BenchRecordsPerDay));
-    sql.replace(":days", QByteArray::number(BenchDays));
-    sql.replace(":rows", QByteArray::number(BenchPieceRows));
-    return sql;
+/// A prepared statement run once per row; bindings stay until changed, so the values shared
+/// by many rows are bound once.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // The text must stay alive and unchanged until it is bound again: no copy is made.
+    void text(int index, const QByteArray &value)
+    {
+        check(sqlite3_bind_text(m_stmt, index, value.constData(), int(value.size()),
+                                SQLITE_STATIC));
+    }
+    void copy(int index, const QByteArray &value)
+    {
+        check(sqlite3_bind_text(m_stmt, index, value.constData(), int(value.size()),
+                                SQLITE_TRANSIENT));
+    }
+    void real(int index, double value) { check(sqlite3_bind_double(m_stmt, index, value)); }
+    void integer(int index, qint64 value) { check(sqlite3_bind_int64(m_stmt, index, value)); }
+    void run()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    [[noreturn]] void fail() { throw FillError{QString::fromUtf8(sqlite3_errmsg(m_db))}; }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+/// An employee as every row of the fill copies it.
+struct Employee
+{
+    QByteArray ygbh;
+    QByteArray ygxm;
+    QByteArray pyzjh;
+    QByteArray bmmc;
+    double jsdj = 0;
+};
+
+/// A priced step of a style.
+struct Step
+{
+    QByteArray hh;
+    QByteArray gxbh;
+    QByteArray gxmc;
+    QByteArray dw;
+    QByteArray pyzjh;
+    double gxdj = 0;
+};
+
+/// A wage month and its working days.
+struct Month
+{
+    int number = 0;
+    QList<QByteArray> days; // the working days, "yyyy-MM-dd"
+    QByteArray lastDay;
+};
+
+QByteArray utf8(const QString &s)
+{
+    return s.toUtf8();
 }
+
+QList<QString> splitNames(const char *names)
+{
+    return QString::fromUtf8(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const char *const Departments[BenchDepartments] = {"裁剪车间", "缝制一车间", "缝制二车间",
+                                                  "缝制三车间", "整烫车间", "后道车间",
+                                                  "包装车间", "质检部"};
+
+// Common surnames, the most frequent first, and characters of given names.
+const char *const Surnames =
+    "王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 林 高 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 彭 "
+    "曾 肖 田 董 潘 袁 蔡 蒋 余 于 杜 叶 程 魏 苏 吕 丁 任 卢 姚 沈 钟 姜 崔 谭 陆 范 汪 廖 石 金 "
+    "韦 贾 夏 付 方 邹 熊 白 孟 秦 邱 侯 江 尹 薛 闫 段 雷 龙 黎 史 陶 贺 毛 郝 顾 龚 邵 万 覃 武 "
+    "欧阳 司马";
+const char *const GivenNames =
+    "伟 芳 娜 秀 敏 静 丽 强 磊 军 洋 勇 艳 杰 娟 涛 明 超 霞 平 刚 桂 英 华 玉 兰 红 梅 建 国 "
+    "文 春 秋 月 云 海 山 林 燕 萍 鹏 辉 飞 鑫 波 斌 宇 浩 凯 健 俊 帆 帅 旭 宁 琳 婷 雪 慧 晶 "
+    "丹 倩 颖 佳 欣 怡 悦 琴 凤 荣 珍 莉 萍 淑 惠 翠 巧 彩 春 菊 香 娥 玲 芬 兵 峰 亮 成 志 新";
+
+/// A step of a garment, in working order: name, unit, base price.
+struct StepModel
+{
+    const char *name;
+    const char *unit;
+    double price;
+};
+const StepModel StepModels[BenchStepsPerStyle] = {
+    {"裁片", "件", 0.12},      {"粘衬", "件", 0.08},     {"拼前片", "件", 0.15},
+    {"拼后片", "件", 0.15},    {"合肩缝", "件", 0.10},   {"做领", "件", 0.35},
+    {"上领", "件", 0.45},      {"压领线", "件", 0.18},   {"做袖衩", "对", 0.30},
+    {"上袖", "件", 0.40},      {"合侧缝", "件", 0.25},   {"上袖口", "对", 0.22},
+    {"做口袋", "个", 0.20},    {"钉口袋", "个", 0.16},   {"做门襟", "件", 0.28},
+    {"上拉链", "条", 0.32},    {"绱腰头", "件", 0.38},   {"锁边", "件", 0.09},
+    {"压明线", "件", 0.14},    {"卷下摆", "件", 0.13},   {"打枣", "件", 0.06},
+    {"锁眼", "个", 0.03},      {"钉扣", "个", 0.025},    {"剪线头", "件", 0.05},
+    {"整烫", "件", 0.30},      {"查货", "件", 0.07},     {"挂吊牌", "件", 0.02},
+    {"折叠", "件", 0.04},      {"装袋", "件", 0.03},     {"装箱", "打", 0.60}};
+
+const char *const Garments =
+    "女式衬衫 男式衬衫 休闲裤 西裤 牛仔裤 连衣裙 半身裙 风衣 夹克 卫衣 针织衫 马甲 羽绒服 "
+    "棉服 西装 polo衫 T恤 童装套装 工装裤 运动服";
+
+QList<Employee> makeEmployees(Random &random)
+{
+    const QList<QString> surnames = splitNames(Surnames);
+    const QList<QString> given = splitNames(GivenNames);
+    QList<Employee> employees;
+    QSet<QString> taken;
+    const int perDepartment = BenchEmployees / BenchDepartments;
+    while (employees.size() < BenchEmployees) {
+        // Frequent surnames come up more often, as they do on a real payroll.
+        const int n = int(surnames.size());
+        QString name = surnames.at(std::min(random.below(n), random.below(n)));
+        name += given.at(random.below(given.size()));
+        if (random.chance(70))
+            name += given.at(random.below(given.size()));
+        if (taken.contains(name))
+            continue;
+        taken.insert(name);
+        Employee e;
+        const int number = int(employees.size()) + 1;
+        e.ygbh = QByteArray::number(number).rightJustified(4, '0');
+        e.ygxm = utf8(name);
+        e.pyzjh = utf8(PinyinInitials(name));
+        e.bmmc = Departments[(number - 1) / perDepartment];
+        e.jsdj = random.between(150, 260) / 10.0;
+        employees.append(e);
+    }
+    return employees;
+}
+
+QList<Step> makeSteps(Random &random)
+{
+    const QList<QString> garments = splitNames(Garments);
+    QList<Step> steps;
+    for (int style = 0; style < BenchStyles; ++style) {
+        const QString hh = garments.at(style % garments.size())
+            + QStringLiteral("-%1%2").arg(BenchYear % 100).arg(style + 1, 2, 10, QLatin1Char('0'));
+        // A heavier garment pays more for every step.
+        const double factor = random.between(80, 160) / 100.0;
+        for (int j = 0; j < BenchStepsPerStyle; ++j) {
+            const StepModel &model = StepModels[j];
+            Step s;
+            s.hh = utf8(hh);
+            s.gxbh = QByteArray::number(j + 1).rightJustified(2, '0');
+            QString name = QString::fromUtf8(model.name);
+            if (j == 6 && style % 3 == 1)
+                name += QStringLiteral("(翻领)");
+            s.gxmc = utf8(name);
+            s.dw = model.unit;
+            s.pyzjh = utf8(PinyinInitials(name));
+            s.gxdj = std::round(model.price * factor * 1000) / 1000;
+            // Prices agreed per dozen or per three pieces keep every decimal of the division.
+            if (j % 9 == 4)
+                s.gxdj = std::round(model.price * factor * 12 * 100) / 100 / 12;
+            else if (j % 11 == 7)
+                s.gxdj = std::round(model.price * factor * 3 * 100) / 100 / 3;
+            steps.append(s);
+        }
+    }
+    return steps;
+}
+
+QList<Month> makeMonths()
+{
+    QList<Month> months;
+    for (int m = 1; m <= BenchMonths; ++m) {
+        const QDate first(BenchYear, m, 1);
+        QList<QDate> days;
+        QList<QDate> sundays;
+        for (QDate d = first; d.month() == m; d = d.addDays(1))
+            (d.dayOfWeek() == Qt::Sunday ? sundays : days).append(d);
+        // A short month works a Sunday or two.
+        while (days.size() < BenchDays)
+            days.append(sundays.takeFirst());
+        std::sort(days.begin(), days.end());
+        days.resize(BenchDays);
+        Month month;
+        month.number = m;
+        for (const QDate &d : days)
+            month.days.append(d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+        month.lastDay = month.days.last();
+        months.append(month);
+    }
+    return months;
+}
+
+void insertMasterData(sqlite3 *db, const QList<Employee> &employees, const QList<Step> &steps)
+{
+    Statement ryk(db, "insert into ryk (ygbh, ygxm, bmmc, jsdj, pyzjh, sfxz) "
+                      "values (?1, ?2, ?3, ?4, ?5, 0)");
+    for (const Employee &e : employees) {
+        ryk.text(1, e.ygbh);
+        ryk.text(2, e.ygxm);
+        ryk.text(3, e.bmmc);
+        ryk.real(4, e.jsdj);
+        ryk.text(5, e.pyzjh);
+        ryk.run();
+    }
+    Statement hhb(db, "insert into x_hhb (hh) values (?1)");
+    Statement sgkgx(db, "insert into sgkgx (hh, gxbh, gxmc, dw, gxdj, pyzjh, sfxz) "
+                        "values (?1, ?2, ?3, ?4, ?5, ?6, 0)");
+    for (int i = 0; i < steps.size(); ++i) {
+        const Step &s = steps.at(i);
+        if (i % BenchStepsPerStyle == 0) {
+            hhb.text(1, s.hh);
+            hhb.run();
+        }
+        sgkgx.text(1, s.hh);
+        sgkgx.text(2, s.gxbh);
+        sgkgx.text(3, s.gxmc);
+        sgkgx.text(4, s.dw);
+        sgkgx.real(5, s.gxdj);
+        sgkgx.text(6, s.pyzjh);
+        sgkgx.run();
+    }
+    // The base catalogue holds the plain steps under this year's automatic numbers.
+    Statement jzgxb(db, "insert into x_jzgxb (gxbh, gxmc, dw, gxdj, pyzjh, sfxz, xsdj) "
+                        "values (?1, ?2, ?3, ?4, ?5, 0, ?4)");
+    for (int j = 0; j < BenchStepsPerStyle; ++j) {
+        const StepModel &model = StepModels[j];
+        const QString name = QString::fromUtf8(model.name);
+        jzgxb.copy(1, QByteArray::number(BenchYear % 100) + "01"
+                          + QByteArray::number(j + 1).rightJustified(9, '0'));
+        jzgxb.copy(2, utf8(name));
+        jzgxb.copy(3, model.unit);
+        jzgxb.real(4, model.price);
+        jzgxb.copy(5, utf8(PinyinInitials(name)));
+        jzgxb.run();
+    }
+}
+
+// Every working day each employee books eight records of steps of the style the team works
+// on that month; teams of 25 move to another style every month.
+void insertPieceWork(sqlite3 *db, Random &random, const QList<Employee> &employees,
+                     const QList<Step> &steps, const QList<Month> &months)
+{
+    Statement q(db, "insert into jjgzbak (ygbh, ygxm, pyzjh, bmmc, hh, gxbh, gxmc, dw, gxdj, "
+                    "sl, je, nf, yf, rq, czy, djh, bzsm) "
+                    "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                    "'admin', '', '')");
+    const int teamSize = BenchEmployees / BenchStyles;
+    q.integer(12, BenchYear);
+    for (const Month &month : months) {
+        q.integer(13, month.number);
+        for (int d = 0; d < BenchDays; ++d) {
+            q.text(14, month.days.at(d));
+            for (int e = 0; e < BenchEmployees; ++e) {
+                const Employee &employee = employees.at(e);
+                q.text(1, employee.ygbh);
+                q.text(2, employee.ygxm);
+                q.text(3, employee.pyzjh);
+                q.text(4, employee.bmmc);
+                const int style = (e / teamSize + 3 * month.number) % BenchStyles;
+                for (int k = 0; k < BenchRecordsPerDay; ++k) {
+                    // 4k modulo 30 differs for the eight records: eight different steps.
+                    const int j = (e * 7 + k * 4 + d) % BenchStepsPerStyle;
+                    const Step &step = steps.at(style * BenchStepsPerStyle + j);
+                    const double sl = random.between(10, 300);
+                    q.text(5, step.hh);
+                    q.text(6, step.gxbh);
+                    q.text(7, step.gxmc);
+                    q.text(8, step.dw);
+                    q.real(9, step.gxdj);
+                    q.real(10, sl);
+                    q.real(11, step.gxdj * sl);
+                    q.run();
+                }
+            }
+        }
+    }
+}
+
+void insertMonthlyRows(sqlite3 *db, Random &random, const QList<Employee> &employees,
+                       const QList<Month> &months)
+{
+    double qqts = 26, bonus = 100, hcts = 0;
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "select qqts, je, hcts from x_kqcs", -1, &stmt, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW) {
+            qqts = sqlite3_column_double(stmt, 0);
+            bonus = sqlite3_column_double(stmt, 1);
+            hcts = sqlite3_column_double(stmt, 2);
+        }
+        sqlite3_finalize(stmt);
+    }
+    const QList<QByteArray> timedRemarks = {"", "打样", "返工", "机修配合", "新员工培训"};
+    const QList<QByteArray> overtimeReasons = {"赶货加班", "周日加班", "夜班", "补单加班"};
+    const QList<QByteArray> deductionReasons = {"迟到", "宿舍水电费", "损坏物料", "工衣费",
+                                                "返工扣款", "事假"};
+
+    Statement timed(db, "insert into x_jsgzb (nf, yf, ygbh, ygxm, xss, jsdj, jsje, drq, bmmc, "
+                        "bzsm) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    Statement overtime(db, "insert into gzjb (ygbh, ygxm, pyzjh, bmmc, sl, dj, jbje, yy, rq, "
+                           "nf, yf, bz, sfxz) "
+                           "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, '否', 0)");
+    Statement deduction(db, "insert into gzkk (ygbh, ygxm, pyzjh, bmmc, kkje, yy, rq, nf, yf, "
+                            "bz) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, '否')");
+    Statement attendance(db, "insert into x_kqjlb (ygbh, ygxm, nf, yf, kqts, ycqts, je, czy, "
+                             "bmmc, rq, bzsm) "
+                             "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'admin', ?8, ?9, '')");
+    timed.integer(1, BenchYear);
+    overtime.integer(10, BenchYear);
+    deduction.integer(8, BenchYear);
+    attendance.integer(3, BenchYear);
+    attendance.real(6, qqts);
+    for (const Month &month : months) {
+        timed.integer(2, month.number);
+        timed.text(8, month.lastDay);
+        overtime.integer(11, month.number);
+        deduction.integer(9, month.number);
+        attendance.integer(4, month.number);
+        attendance.text(9, month.lastDay);
+        for (int e = 0; e < employees.size(); ++e) {
+            const Employee &employee = employees.at(e);
+            if (e % 5 == month.number % 5) {
+                const double hours = random.between(8, 80) / 2.0;
+                timed.text(3, employee.ygbh);
+                timed.text(4, employee.ygxm);
+                timed.real(5, hours);
+                timed.real(6, employee.jsdj);
+                timed.real(7, hours * employee.jsdj);
+                timed.text(9, employee.bmmc);
+                timed.text(10, timedRemarks.at(random.below(timedRemarks.size())));
+                timed.run();
+            }
+            if (random.chance(30)) {
+                overtime.text(1, employee.ygbh);
+                overtime.text(2, employee.ygxm);
+                overtime.text(3, employee.pyzjh);
+                overtime.text(4, employee.bmmc);
+                for (int slips = random.between(1, 2); slips > 0; --slips) {
+                    const double hours = random.between(4, 24) / 2.0;
+                    const double rate = random.chance(50) ? 18 : 22.5;
+                    overtime.real(5, hours);
+                    overtime.real(6, rate);
+                    overtime.real(7, hours * rate);
+                    overtime.text(8, overtimeReasons.at(random.below(overtimeReasons.size())));
+                    overtime.text(9, month.days.at(random.below(BenchDays)));
+                    overtime.run();
+                }
+            }
+            if (random.chance(10)) {
+                deduction.text(1, employee.ygbh);
+                deduction.text(2, employee.ygxm);
+                deduction.text(3, employee.pyzjh);
+                deduction.text(4, employee.bmmc);
+                deduction.real(5, random.between(10, 400) / 2.0);
+                deduction.text(6, deductionReasons.at(random.below(deductionReasons.size())));
+                deduction.text(7, month.days.at(random.below(BenchDays)));
+                deduction.run();
+            }
+            // Most employees come every working day; the rest miss a few days or half-days.
+            const double days = random.chance(75) ? BenchDays : random.between(36, 51) / 2.0;
+            attendance.text(1, employee.ygbh);
+            attendance.text(2, employee.ygxm);
+            attendance.real(5, days);
+            attendance.real(7, qqts - days <= hcts ? bonus : 0);
+            attendance.text(8, employee.bmmc);
+            attendance.run();
+        }
+    }
+}
+
+// The tables the fill writes; their indexes are built again after the rows.
+const char *const FilledTables[] = {"ryk", "x_hhb", "sgkgx", "x_jzgxb", "jjgzbak", "x_jsgzb",
+                                    "gzjb", "gzkk", "x_kqjlb"};
 
 } // namespace
 
@@ -169,35 +541,52 @@ bool fillFactoryDatabase(const QString &path, QString *error)
             *error = c.error();
         return false;
     }
-    // The file is a scratch copy renamed into place only when complete, so the fill needs no
-    // crash safety; indexes are dropped and built again after the rows, which sorts once
-    // instead of updating six b-trees for every row.
+    // The file is new and its fill is one transaction that either ends complete or is thrown
+    // away, so it needs no crash safety; indexes are dropped and built again after the rows,
+    // which sorts once instead of updating the b-trees for every row.
     if (!c.exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
                 "PRAGMA cache_size=-524288; PRAGMA temp_store=MEMORY;",
                 error))
         return false;
+    QByteArray tableList;
+    for (const char *table : FilledTables)
+        tableList += QByteArray(tableList.isEmpty() ? "'" : ", '") + table + "'";
     QString why;
-    const QStringList names = c.column(
-        "select name from sqlite_master where type = 'index' and tbl_name = 'jjgzbak' "
-        "and sql is not null order by name",
-        &why);
-    const QStringList creates = c.column(
-        "select sql from sqlite_master where type = 'index' and tbl_name = 'jjgzbak' "
-        "and sql is not null order by name",
-        &why);
+    const QByteArray indexQuery = "from sqlite_master where type = 'index' and sql is not null "
+                                  "and tbl_name in (" + tableList + ") order by name";
+    const QStringList names = c.column("select name " + indexQuery, &why);
+    const QStringList creates = c.column("select sql " + indexQuery, &why);
     if (!why.isEmpty() || names.size() != creates.size()) {
         if (error)
             *error = why.isEmpty() ? QStringLiteral("Unable to read the indexes") : why;
         return false;
     }
-    QByteArray sql = "BEGIN;\n";
-    for (const QString &name : names)
-        sql += "DROP INDEX \"" + name.toUtf8() + "\";\n";
-    sql += fillScript();
-    for (const QString &create : creates)
-        sql += create.toUtf8() + ";\n";
-    sql += "COMMIT;\n";
-    if (!c.exec(sql, error)) {
+    if (!c.exec("BEGIN", error))
+        return false;
+    try {
+        QByteArray drops;
+        for (const QString &name : names)
+            drops += "DROP INDEX \"" + name.toUtf8() + "\";\n";
+        QString failure;
+        if (!c.exec(drops, &failure))
+            throw FillError{failure};
+
+        Random random(20240301);
+        const QList<Employee> employees = makeEmployees(random);
+        const QList<Step> steps = makeSteps(random);
+        const QList<Month> months = makeMonths();
+        insertMasterData(c.db(), employees, steps);
+        insertPieceWork(c.db(), random, employees, steps, months);
+        insertMonthlyRows(c.db(), random, employees, months);
+
+        QByteArray rebuild;
+        for (const QString &create : creates)
+            rebuild += create.toUtf8() + ";\n";
+        if (!c.exec(rebuild, &failure) || !c.exec("COMMIT", &failure))
+            throw FillError{failure};
+    } catch (const FillError &e) {
+        if (error)
+            *error = e.message;
         c.exec("ROLLBACK", nullptr);
         return false;
     }

@@ -3,12 +3,18 @@
 
 #include <QString>
 
-// The factory-size database the benchmarks run on: 1,000 employees and a year of piece work
-// (12 months x 26 days x 8 records each, about 2.5 million jjgzbak rows). It is filled once and
-// kept in a cache folder, so later runs start at once.
+// The factory-size database the benchmarks run on: 1,000 employees in eight departments, forty
+// styles of thirty priced steps, and a year of work: piece work (12 months x 26 days x 8
+// records each, about 2.5 million jjgzbak rows), timed work, overtime, deductions and
+// attendance for every month. It is filled once and kept in a cache folder, so later runs
+// start at once; riridivu-gendata fills a database of its own with the same rows.
 
 /// Rows the filled database holds.
 inline constexpr int BenchEmployees = 1000;
+inline constexpr int BenchDepartments = 8;
+inline constexpr int BenchStyles = 40;
+inline constexpr int BenchStepsPerStyle = 30;
+inline constexpr int BenchYear = 2024;
 inline constexpr int BenchMonths = 12;
 inline constexpr int BenchDays = 26;
 inline constexpr int BenchRecordsPerDay = 8;
@@ -23,7 +29,8 @@ QString benchCacheFolder();
 /// seconds how long that took.
 QString factoryDatabase(QString *error, bool *filled = nullptr, double *seconds = nullptr);
 
-/// Fills a freshly created database (CreateDatabase) in one transaction with set-based inserts.
+/// Fills a freshly created database (CreateDatabase) with the factory's rows in one
+/// transaction. The rows depend on nothing but this code: every fill gives the same data.
 bool fillFactoryDatabase(const QString &path, QString *error);
 
 /// Lays programFolder out as a program folder whose dat/kvrdemo.db is the cached file (a hard

@@ -1,2 +1,28 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
+
+#include <QChar>
+#include <QString>
+
+class QLineEdit;
+
+/// The next automatic base process-step number of this month: the two-digit year and month
+/// of Today() followed by a nine-digit serial, one above the largest such number in the base
+/// catalogue (x_jzgxb), "000000001" when the month has none. Only 13-character numbers of
+/// digits alone count, so a number typed by hand never blocks the numbering. Reserves
+/// nothing. Uses the shared query "qlsh"; database errors throw DbError.
+QString NextProcessNumber();
+
+/// Value rounded to digits decimals in extended precision, a tie going to the even neighbour
+/// (0.125 gives 0.12, 0.375 gives 0.38). Digits of 0 or below round to a whole number.
+double RoundToDigits(int digits, double value);
+
+/// The key filter of numeric edits: leaves '-', '.', the digits, Backspace (8) and Esc (27)
+/// alone and turns every other key into '\0', which the edit ignores.
+void FilterNumericKey(QChar &key);
+
+/// Lets an edit take only the characters FilterNumericKey keeps, typed or committed by an
+/// input method. Keys that type nothing (arrows, Home/End, Delete, Backspace, Tab, Enter,
+/// Esc) and the editing shortcuts (copy, cut, select all, undo, redo) pass; a pasted text
+/// keeps only the characters the filter accepts. One call per edit; a second does nothing.
+void InstallNumericKeyFilter(QLineEdit *edit);
