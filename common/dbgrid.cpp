@@ -1,1 +1,698 @@
 // riridivu - piece-rate and hourly wage program
+#include "dbgrid.h"
+
+#include "convert.h"
+#include "finddialog.h"
+#include "guard.h"
+#include "querymodel.h"
+
+#include <data/sharedquery.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+/// The footer row under the grid's columns, scrolled with them.
+class TDbGridFooter : public QWidget
+{
+public:
+    explicit TDbGridFooter(TDbGrid *grid)
+        : QWidget(grid)
+        , m_grid(grid)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TDbGrid *m_grid;
+};
+
+namespace {
+
+/// Draws a tick column's box in the middle of its cell.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt,
+                                                widget);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        QStyleOptionViewItem mark = option;
+        mark.rect = QRect(option.rect.center() - QPoint(box.width() / 2, box.height() / 2),
+                          box.size());
+        mark.state &= ~QStyle::State_HasFocus;
+        mark.state |= check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &mark, painter, widget);
+    }
+};
+
+bool isTextKind(FieldKind kind)
+{
+    return kind == FieldKind::Text || kind == FieldKind::Unknown;
+}
+
+QString quotedName(QString name)
+{
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
+void TDbGridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().button());
+    const QColor line = palette().mid().color();
+    p.setPen(line);
+    p.drawLine(0, 0, width(), 0);
+    const QHeaderView *header = m_grid->horizontalHeader();
+    const QueryModel *model = m_grid->queryModel();
+    // Cells start where the viewport starts; the part under the row numbers stays empty.
+    const int origin = m_grid->viewport()->geometry().left() - x();
+    p.setClipRect(QRect(origin, 0, width() - origin, height()));
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QRect cell(origin + header->sectionViewportPosition(i), 0, header->sectionSize(i),
+                         height());
+        if (cell.right() < origin || cell.left() > width())
+            continue;
+        p.setPen(line);
+        p.drawLine(cell.topRight(), cell.bottomRight());
+        const QString text = m_grid->footerText(i);
+        if (text.isEmpty())
+            continue;
+        const QVariant align = model->data(model->index(0, i), Qt::TextAlignmentRole);
+        const int flags = model->rowCount() > 0 && align.isValid()
+            ? align.toInt()
+            : int(Qt::AlignVCenter | Qt::AlignLeft);
+        p.setPen(palette().buttonText().color());
+        p.drawText(cell.adjusted(3, 0, -3, 0), flags, text);
+    }
+}
+
+TDbGrid::TDbGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new QueryModel(this))
+    , m_footer(new TDbGridFooter(this))
+{
+    m_footer->setObjectName(QStringLiteral("gridFooter"));
+    m_footer->hide();
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+
+    QHeaderView *rows = verticalHeader();
+    // Compact fixed rows: a section per row stays cheap on long results.
+    rows->setMinimumSectionSize(fontMetrics().height() + 2);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setHidden(true);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setDefaultAlignment(Qt::AlignCenter);
+    titles->viewport()->installEventFilter(this);
+    connect(titles, &QHeaderView::sectionClicked, this, &TDbGrid::titleClicked);
+    connect(titles, &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+        // A width the user drags is kept, so the next refresh does not undo it.
+        if (size > 0 && i < m_model->columns().size())
+            m_model->columnAt(i).width = size;
+        m_footer->update();
+    });
+    connect(titles, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
+            qOverload<>(&QWidget::update));
+}
+
+TDbGrid::~TDbGrid() = default;
+
+void TDbGrid::setOptions(GridOptions options)
+{
+    m_options = options;
+    verticalHeader()->setVisible(options.testFlag(GridOption::RowNumbers));
+    setSelectionBehavior(options.testFlag(GridOption::RowSelect) ? QAbstractItemView::SelectRows
+                                                                 : QAbstractItemView::SelectItems);
+}
+
+void TDbGrid::setOption(GridOption option, bool on)
+{
+    GridOptions o = m_options;
+    o.setFlag(option, on);
+    setOptions(o);
+}
+
+void TDbGrid::setQuery(SharedQuery *query)
+{
+    m_sort.clear();
+    m_sortApplied.clear();
+    m_model->setQuery(query);
+    applyColumns();
+    showQueryRow(-1);
+    refreshFooter();
+}
+
+SharedQuery *TDbGrid::query() const
+{
+    return m_model->query();
+}
+
+GridColumn &TDbGrid::addColumn(const QString &field, const QString &title, int width)
+{
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    scheduleApply();
+    return m_model->appendColumn(c);
+}
+
+GridColumn *TDbGrid::column(const QString &field)
+{
+    const int i = m_model->columnOf(field);
+    if (i < 0)
+        return nullptr;
+    scheduleApply();
+    return &m_model->columnAt(i);
+}
+
+const QList<GridColumn> &TDbGrid::columns() const
+{
+    return m_model->columns();
+}
+
+void TDbGrid::scheduleApply()
+{
+    if (m_applyQueued)
+        return;
+    m_applyQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_applyQueued)
+                applyColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDbGrid::applyColumns()
+{
+    m_applyQueued = false;
+    QHeaderView *titles = horizontalHeader();
+    const QList<GridColumn> &cols = m_model->columns();
+    bool footer = false;
+    for (int i = 0; i < cols.size(); ++i) {
+        const GridColumn &c = cols.at(i);
+        setColumnHidden(i, !c.visible);
+        if (c.visible && titles->sectionSize(i) != c.width)
+            titles->resizeSection(i, c.width);
+        footer = footer || c.footer != FooterKind::None;
+    }
+    if (footer != m_footer->isVisibleTo(this)) {
+        m_footer->setVisible(footer);
+        if (footer)
+            refreshFooter();
+    }
+    m_model->setSortMarks(m_sort);
+    updateGeometries();
+    viewport()->update();
+    m_footer->update();
+}
+
+void TDbGrid::refresh()
+{
+    SharedQuery *q = query();
+    // A query given new SQL has dropped the order this grid set; so does the grid.
+    if (!m_sort.isEmpty() && (!q || q->sortOrder().isEmpty() || q->sortOrder() != m_sortApplied)) {
+        m_sort.clear();
+        m_sortApplied.clear();
+    }
+    const int keepColumn = currentIndex().column();
+    m_model->reload();
+    applyColumns();
+    showQueryRow(keepColumn);
+    refreshFooter();
+}
+
+void TDbGrid::showQueryRow(int preferredColumn)
+{
+    SharedQuery *q = query();
+    if (!q || !q->isOpen() || q->row() < 0)
+        return;
+    m_model->syncFetched();
+    int col = preferredColumn;
+    if (col < 0 || col >= m_model->columnCount() || isColumnHidden(col))
+        col = firstVisibleColumn();
+    if (col < 0 || q->row() >= m_model->rowCount())
+        return;
+    m_syncing = true;
+    setCurrentIndex(m_model->index(q->row(), col));
+    m_syncing = false;
+    scrollTo(currentIndex());
+}
+
+int TDbGrid::firstVisibleColumn() const
+{
+    const QHeaderView *titles = horizontalHeader();
+    for (int v = 0; v < titles->count(); ++v) {
+        const int logical = titles->logicalIndex(v);
+        if (!titles->isSectionHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
+// --- Footer ---------------------------------------------------------------------------------
+
+void TDbGrid::refreshFooter()
+{
+    const QList<GridColumn> &cols = m_model->columns();
+    m_footerTexts = QStringList(cols.size());
+    SharedQuery *q = query();
+    QStringList sumFields;
+    QList<int> sumColumns;
+    bool count = false;
+    for (int i = 0; i < cols.size(); ++i) {
+        const GridColumn &c = cols.at(i);
+        if (c.footer == FooterKind::None)
+            continue;
+        m_footerTexts[i] = c.footerText;
+        const int field = m_model->fieldIndex(i);
+        if (c.footer == FooterKind::Sum && field >= 0 && !q->fields().at(field).calculated) {
+            sumFields.append(q->fields().at(field).name);
+            sumColumns.append(i);
+        }
+        count = count || c.footer == FooterKind::Count;
+    }
+    if (q && q->isOpen() && (count || !sumFields.isEmpty())) {
+        Guard([&] {
+            const QList<double> sums = q->sums(sumFields);
+            for (int k = 0; k < sumColumns.size(); ++k) {
+                const int i = sumColumns.at(k);
+                QString format = cols.at(i).displayFormat;
+                if (format.isEmpty())
+                    format = q->fields().at(m_model->fieldIndex(i)).displayFormat;
+                m_footerTexts[i] += format.isEmpty() ? FloatToStr(sums.at(k))
+                                                     : FormatFloat(format, sums.at(k));
+            }
+            if (count) {
+                const QString records = IntToStr(q->recordCount());
+                for (int i = 0; i < cols.size(); ++i) {
+                    if (cols.at(i).footer == FooterKind::Count)
+                        m_footerTexts[i] += records;
+                }
+            }
+        });
+    }
+    m_footer->update();
+}
+
+QString TDbGrid::footerText(int column) const
+{
+    return m_footerTexts.value(column);
+}
+
+void TDbGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The table's own layout leaves no room below the rows; the footer takes a row's height
+    // there, between the rows and the horizontal scroll bar.
+    const int bottom = m_footer->isVisibleTo(this) ? verticalHeader()->defaultSectionSize() : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != bottom)
+        setViewportMargins(m.left(), m.top(), m.right(), bottom);
+    placeFooter();
+}
+
+void TDbGrid::placeFooter()
+{
+    if (!m_footer->isVisibleTo(this))
+        return;
+    const QRect vg = viewport()->geometry();
+    const int left = vg.left() - viewportMargins().left();
+    m_footer->setGeometry(left, vg.bottom() + 1, vg.right() + 1 - left,
+                          viewportMargins().bottom());
+    m_footer->update();
+}
+
+// --- Sorting --------------------------------------------------------------------------------
+
+void TDbGrid::titleClicked(int column)
+{
+    SharedQuery *q = query();
+    if (!m_options.testFlag(GridOption::TitleSort) || !q || !q->isOpen())
+        return;
+    const int field = m_model->fieldIndex(column);
+    if (field < 0 || q->fields().at(field).calculated)
+        return;
+    int at = -1;
+    for (int i = 0; i < m_sort.size(); ++i) {
+        if (m_sort.at(i).first == column)
+            at = i;
+    }
+    auto flip = [](Qt::SortOrder o) {
+        return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    };
+    if (m_titleModifiers.testFlag(Qt::ControlModifier)) {
+        if (at >= 0)
+            m_sort[at].second = flip(m_sort.at(at).second);
+        else
+            m_sort.append({column, Qt::AscendingOrder});
+    } else if (m_sort.size() == 1 && at == 0) {
+        m_sort[0].second = flip(m_sort.at(0).second);
+    } else {
+        m_sort = {{column, Qt::AscendingOrder}};
+    }
+    applySort();
+}
+
+void TDbGrid::sortBy(const QString &field, Qt::SortOrder order, bool add)
+{
+    const int column = m_model->columnOf(field);
+    SharedQuery *q = query();
+    if (column < 0 || !q || !q->isOpen() || m_model->fieldIndex(column) < 0)
+        return;
+    if (!add)
+        m_sort.clear();
+    for (int i = 0; i < m_sort.size(); ++i) {
+        if (m_sort.at(i).first == column)
+            m_sort.removeAt(i);
+    }
+    m_sort.append({column, order});
+    applySort();
+}
+
+void TDbGrid::clearSort()
+{
+    m_sort.clear();
+    applySort();
+}
+
+QList<QPair<QString, Qt::SortOrder>> TDbGrid::sortColumns() const
+{
+    QList<QPair<QString, Qt::SortOrder>> result;
+    for (const auto &s : m_sort)
+        result.append({m_model->columns().at(s.first).field, s.second});
+    return result;
+}
+
+void TDbGrid::applySort()
+{
+    SharedQuery *q = query();
+    if (!q || !q->isOpen())
+        return;
+    // Text sorts by pinyin; numbers and dates by value (dates are stored in sortable text).
+    // Equal keys keep entry order through iid, which also lets an index on the first key
+    // serve the whole order.
+    QStringList terms;
+    bool hasIid = false;
+    for (const auto &s : std::as_const(m_sort)) {
+        const int field = m_model->fieldIndex(s.first);
+        if (field < 0)
+            continue;
+        const FieldInfo &info = q->fields().at(field);
+        QString term = quotedName(info.name);
+        if (isTextKind(info.kind))
+            term += QStringLiteral(" COLLATE PINYIN");
+        if (s.second == Qt::DescendingOrder)
+            term += QStringLiteral(" DESC");
+        terms.append(term);
+        hasIid = hasIid || info.name.compare(QLatin1String("iid"), Qt::CaseInsensitive) == 0;
+    }
+    const int iid = q->fieldIndex(QStringLiteral("iid"));
+    if (!terms.isEmpty() && !hasIid && iid >= 0 && !q->fields().at(iid).calculated) {
+        terms.append(quotedName(q->fields().at(iid).name)
+                     + (m_sort.first().second == Qt::DescendingOrder ? QStringLiteral(" DESC")
+                                                                     : QString()));
+    }
+    const int keepColumn = currentIndex().column();
+    const bool ok = Guard([&] {
+        q->setSortOrder(terms.join(QStringLiteral(", ")));
+        q->reopen();
+    });
+    if (!ok) {
+        m_sort.clear();
+        Guard([&] {
+            q->setSortOrder(QString());
+            q->reopen();
+        });
+    }
+    m_sortApplied = q->sortOrder();
+    m_model->reload();
+    applyColumns();
+    showQueryRow(keepColumn);
+}
+
+// --- Find -----------------------------------------------------------------------------------
+
+bool TDbGrid::find(const QString &text, int column, bool forward)
+{
+    SharedQuery *q = query();
+    if (!q || !q->isOpen() || text.isEmpty())
+        return false;
+    QList<int> cols;
+    if (column >= 0) {
+        cols.append(column);
+    } else {
+        const QHeaderView *titles = horizontalHeader();
+        for (int v = 0; v < titles->count(); ++v) {
+            const int logical = titles->logicalIndex(v);
+            if (!titles->isSectionHidden(logical) && m_model->fieldIndex(logical) >= 0
+                && !m_model->columns().at(logical).tick)
+                cols.append(logical);
+        }
+    }
+    const int start = currentIndex().isValid() ? currentIndex().row() : (forward ? -1 : 0);
+    int foundRow = -1;
+    int foundColumn = -1;
+    Guard([&] {
+        for (int r = forward ? start + 1 : start - 1; r >= 0 && foundRow < 0;
+             r += forward ? 1 : -1) {
+            if (!q->fetchTo(r))
+                break;
+            for (int c : std::as_const(cols)) {
+                if (m_model->displayText(r, c).contains(text, Qt::CaseInsensitive)) {
+                    foundRow = r;
+                    foundColumn = c;
+                    break;
+                }
+            }
+        }
+    });
+    m_model->syncFetched();
+    if (foundRow < 0)
+        return false;
+    setCurrentIndex(m_model->index(foundRow, foundColumn));
+    scrollTo(currentIndex());
+    return true;
+}
+
+FindDialog *TDbGrid::findDialog() const
+{
+    return m_find;
+}
+
+void TDbGrid::showFind()
+{
+    if (!m_find) {
+        m_find = new FindDialog(this);
+        connect(m_find, &FindDialog::findRequested, this,
+                [this](const QString &text, int column, bool forward) {
+                    if (!find(text, column, forward))
+                        m_find->setStatus(QStringLiteral("没有找到“%1”").arg(text));
+                });
+    }
+    QList<QPair<int, QString>> offered;
+    const QList<GridColumn> &cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols.at(i).visible && !cols.at(i).field.isEmpty() && !cols.at(i).tick)
+            offered.append({i, cols.at(i).title});
+    }
+    m_find->setColumns(offered);
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+// --- Keys and mouse -------------------------------------------------------------------------
+
+void TDbGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Find) && m_options.testFlag(GridOption::Find)) {
+        showFind();
+        event->accept();
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Taken here in every case, so a dialog's default button never sees it.
+        if (state() != QAbstractItemView::EditingState) {
+            if (m_options.testFlag(GridOption::EnterToNextCell)) {
+                moveToNextCell();
+            } else {
+                SharedQuery *q = query();
+                emit rowActivated(q && q->isOpen() && !q->isEmpty() ? q->row() : -1);
+            }
+        }
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Space && event->modifiers() == Qt::NoModifier
+        && state() != QAbstractItemView::EditingState && toggleCurrentTick()) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TDbGrid::toggleCurrentTick()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    const QList<GridColumn> &cols = m_model->columns();
+    int col = cols.at(current.column()).tick ? current.column() : -1;
+    for (int i = 0; col < 0 && selectionBehavior() == SelectRows && i < cols.size(); ++i) {
+        if (cols.at(i).tick && cols.at(i).visible)
+            col = i;
+    }
+    if (col < 0)
+        return false;
+    m_model->toggleTick(current.row(), col);
+    return true;
+}
+
+void TDbGrid::moveToNextCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QHeaderView *titles = horizontalHeader();
+    for (int v = titles->visualIndex(current.column()) + 1; v < titles->count(); ++v) {
+        const int logical = titles->logicalIndex(v);
+        if (!titles->isSectionHidden(logical)) {
+            setCurrentIndex(m_model->index(current.row(), logical));
+            return;
+        }
+    }
+    const int next = current.row() + 1;
+    if (next >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+    const int first = firstVisibleColumn();
+    if (next < m_model->rowCount() && first >= 0) {
+        setCurrentIndex(m_model->index(next, first));
+        scrollTo(currentIndex());
+    }
+}
+
+void TDbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache
+        && m_options.testFlag(GridOption::EnterToNextCell))
+        moveToNextCell();
+}
+
+void TDbGrid::wheelEvent(QWheelEvent *event)
+{
+    const int dy = event->angleDelta().y();
+    if (!m_options.testFlag(GridOption::WheelAsArrows) || dy == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    // One key per wheel event, whatever its size; the wheel itself scrolls nothing.
+    const Qt::Key key = dy < 0 ? Qt::Key_Down : Qt::Key_Up;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
+    event->accept();
+}
+
+void TDbGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid()
+        && m_model->columns().at(index.column()).tick)
+        m_model->toggleTick(index.row(), index.column());
+}
+
+void TDbGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || state() == QAbstractItemView::EditingState)
+        return;
+    SharedQuery *q = query();
+    emit rowActivated(q && q->isOpen() && !q->isEmpty() ? q->row() : -1);
+}
+
+void TDbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    SharedQuery *q = query();
+    if (m_syncing || !q || !q->isOpen() || !current.isValid() || current.row() == q->row())
+        return;
+    // Leaving a row posts what was typed into it, as a data grid does; a refused post keeps
+    // the query on its row, and the grid goes back to it.
+    const bool moved = Guard([&] {
+        q->post();
+        if (!q->seek(current.row()))
+            Abort();
+    });
+    if (!moved && q->row() >= 0 && q->row() < m_model->rowCount()) {
+        const int column = current.column();
+        QMetaObject::invokeMethod(
+            this,
+            [this, column] {
+                SharedQuery *q = query();
+                if (!q || !q->isOpen() || q->row() < 0 || q->row() >= m_model->rowCount())
+                    return;
+                m_syncing = true;
+                setCurrentIndex(m_model->index(q->row(), column));
+                m_syncing = false;
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TDbGrid::showEvent(QShowEvent *event)
+{
+    if (m_applyQueued)
+        applyColumns();
+    QTableView::showEvent(event);
+}
+
+bool TDbGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport()
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease))
+        m_titleModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    return QTableView::eventFilter(watched, event);
+}

@@ -1,2 +1,117 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
+
+#include "gridcolumn.h"
+
+#include <QFlags>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+
+class FindDialog;
+class QueryModel;
+class SharedQuery;
+class TDbGridFooter;
+
+/// What an extended grid offers beyond a plain data grid.
+enum class GridOption {
+    RowNumbers = 0x01,      // row numbers in the vertical header
+    TitleSort = 0x02,       // a title click sorts; Ctrl+click adds the column to the sort
+    Find = 0x04,            // Ctrl+F opens the find dialog
+    EnterToNextCell = 0x08, // Enter moves to the next cell instead of activating the row
+    WheelAsArrows = 0x10,   // one Down (towards the user) or Up key per wheel event
+    RowSelect = 0x20,       // the whole row is selected
+};
+Q_DECLARE_FLAGS(GridOptions, GridOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(GridOptions)
+
+/// The extended data grid over a shared query: columns by field, lazy rows, row numbers,
+/// sorting by SQL, find, a footer of sums and a tick column written through to its table.
+class TDbGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit TDbGrid(QWidget *parent = nullptr);
+    ~TDbGrid() override;
+
+    void setOptions(GridOptions options);
+    void setOption(GridOption option, bool on = true);
+    GridOptions options() const { return m_options; }
+
+    /// Shows the query's current result and follows its current row.
+    void setQuery(SharedQuery *query);
+    SharedQuery *query() const;
+
+    /// Adds a column; an empty field gives the drawn row-number column ("序号"). Changes made
+    /// through the reference (valid until the next addColumn) show from the next event loop
+    /// turn or refresh(). A tick column is always the user's to change (click, Space);
+    /// readOnly = false makes a typed cell editable, posted when the row is left.
+    GridColumn &addColumn(const QString &field, const QString &title, int width = 80);
+    /// The column showing field, or nullptr; changes show as with addColumn.
+    GridColumn *column(const QString &field);
+    const QList<GridColumn> &columns() const;
+    QueryModel *queryModel() const { return m_model; }
+
+    /// After the caller opened, reopened, moved or closed the query: rows, current row and
+    /// footer anew. Columns stay; the sort stays while the query still carries it (reopen).
+    void refresh();
+    /// Sums and counts of the footer anew (SQL over the query's whole result).
+    void refreshFooter();
+    /// The footer text under a column ("" when it has none).
+    QString footerText(int column) const;
+
+    /// Sorts by a column: the query runs again ordered by it, after the sort so far when add.
+    void sortBy(const QString &field, Qt::SortOrder order = Qt::AscendingOrder, bool add = false);
+    /// The query runs again in its own order.
+    void clearSort();
+    QList<QPair<QString, Qt::SortOrder>> sortColumns() const;
+
+    /// Moves to the next (or previous) row whose text in column (-1: any visible column)
+    /// contains text, without regard to case; false when there is none.
+    bool find(const QString &text, int column = -1, bool forward = true);
+    void showFind();
+    FindDialog *findDialog() const;
+
+signals:
+    /// Double-click or Enter on the grid; row is the query's current row, -1 when none.
+    void rowActivated(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Q_DISABLE_COPY(TDbGrid)
+
+    void scheduleApply();
+    void applyColumns();
+    void showQueryRow(int preferredColumn);
+    void titleClicked(int column);
+    void applySort();
+    void moveToNextCell();
+    bool toggleCurrentTick();
+    void placeFooter();
+    int firstVisibleColumn() const;
+
+    QueryModel *m_model = nullptr;
+    TDbGridFooter *m_footer = nullptr;
+    QPointer<FindDialog> m_find;
+    GridOptions m_options;
+    QList<QPair<int, Qt::SortOrder>> m_sort; // column and direction, in sort order
+    QString m_sortApplied;                   // the order this grid gave the query
+    QStringList m_footerTexts;
+    Qt::KeyboardModifiers m_titleModifiers;
+    bool m_applyQueued = false;
+    bool m_syncing = false;
+};

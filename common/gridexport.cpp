@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "gridexport.h"
 
+#include "dbgrid.h"
+
 #include "desktop.h"
 #include "messages.h"
 #include "xlswriter.h"
@@ -297,4 +299,16 @@ void SetSaveFileNameHookForTest(
     std::function<QString(QWidget *parent, const QString &filter)> hook)
 {
     s_saveFileNameHook = std::move(hook);
+}
+
+void ExportGridToXls(TDbGrid *grid)
+{
+    if (grid && grid->query())
+        ExportGridToXls(grid, *grid->query(), grid->columns());
+}
+
+void ExportGridToXlsAll(TDbGrid *grid)
+{
+    if (grid && grid->query())
+        ExportGridToXlsAll(grid, *grid->query(), grid->columns());
 }

@@ -10,6 +10,7 @@
 
 class QWidget;
 class SharedQuery;
+class TDbGrid;
 
 // Export of a result grid to an Excel 2.x (.xls) worksheet. A grid column's index is its
 // column in the sheet, so a hidden column leaves an empty sheet column and the columns after
@@ -24,6 +25,9 @@ class SharedQuery;
 void ExportGridToXls(QWidget *parent, SharedQuery &query, const QList<GridColumn> &columns);
 /// The same with every grid column, 0 to last, for grids without a row-number column.
 void ExportGridToXlsAll(QWidget *parent, SharedQuery &query, const QList<GridColumn> &columns);
+/// The same for a grid: its query and its columns; nothing when it has no query.
+void ExportGridToXls(TDbGrid *grid);
+void ExportGridToXlsAll(TDbGrid *grid);
 
 /// The same without the dialog and the messages: writes the file at path, replacing it only
 /// when the whole sheet was written. False, with the reason in error, when nothing was

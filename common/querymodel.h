@@ -1,2 +1,71 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
+
+#include "gridcolumn.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class SharedQuery;
+struct FieldInfo;
+
+/// Table model over a shared query and a list of grid columns: the rows fetched so far, the
+/// texts as the program shows them, ticks and editable cells written through the query.
+class QueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit QueryModel(QObject *parent = nullptr);
+
+    void setQuery(SharedQuery *query);
+    SharedQuery *query() const { return m_query; }
+
+    /// The reference stays valid until the next column is appended.
+    GridColumn &appendColumn(const GridColumn &column);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    GridColumn &columnAt(int column) { return m_columns[column]; }
+    /// The column showing field (without regard to case), or -1.
+    int columnOf(const QString &field) const;
+    /// The column's field in the current result, or -1 (row-number column, field not there).
+    int fieldIndex(int column) const;
+
+    /// Sort marks shown after the titles, in sort order: column and direction.
+    void setSortMarks(const QList<QPair<int, Qt::SortOrder>> &marks);
+
+    /// Starts over from the query's current result (after it was opened, reopened or closed).
+    void reload();
+    /// Takes in the rows the query has fetched beyond the model's (a find, a locate, a write
+    /// that completed the result).
+    void syncFetched();
+    /// The text a cell shows ("" for NULL; the row's number in a column without a field).
+    QString displayText(int row, int column) const;
+    bool isTicked(int row, int column) const;
+    /// Toggles a tick: the row becomes the query's current row, the field is set and posted.
+    bool toggleTick(int row, int column);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value,
+                 int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    Q_DISABLE_COPY(QueryModel)
+
+    QVariant cellValue(int row, int column, const FieldInfo **info) const;
+    bool writeCell(int row, int column, const QVariant &value, bool tick);
+
+    SharedQuery *m_query = nullptr;
+    QList<GridColumn> m_columns;
+    QList<QPair<int, Qt::SortOrder>> m_sortMarks;
+    mutable QList<int> m_fieldCache; // a guess per column, checked by name on every use
+    int m_rowCount = 0;
+};

@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "sharedquery.h"
 
+#include <QCollator>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +12,8 @@
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -37,6 +40,21 @@ QVariant amountOf(const SharedQuery &q, int row)
     const QVariant price = q.valueAt(row, QStringLiteral("gxdj"));
     const QVariant qty = q.valueAt(row, QStringLiteral("sl"));
     return (price.isValid() ? price.toDouble() : 0.0) * (qty.isValid() ? qty.toDouble() : 0.0);
+}
+
+// Text sorted the way a Chinese user reads it: Chinese by pinyin, letters without regard to case.
+int comparePinyin(void *collator, int len1, const void *text1, int len2, const void *text2)
+{
+    if (len1 == len2 && std::memcmp(text1, text2, size_t(len1)) == 0)
+        return 0;
+    const QString a = QString::fromUtf8(static_cast<const char *>(text1), len1);
+    const QString b = QString::fromUtf8(static_cast<const char *>(text2), len2);
+    return static_cast<const QCollator *>(collator)->compare(a, b);
+}
+
+void deleteCollator(void *collator)
+{
+    delete static_cast<QCollator *>(collator);
 }
 
 } // namespace
@@ -160,10 +178,25 @@ bool Tdbhouse::connectTo(const QString &path, QString *error)
                 probe.exec(QStringLiteral("PRAGMA cache_size=-65536"));
         }
     }
+    if (why.isEmpty() && !registerCollations())
+        why = QStringLiteral("Unable to register the PINYIN collation");
     if (!why.isEmpty())
         return fail(why);
     m_path = info.absoluteFilePath();
     return true;
+}
+
+bool Tdbhouse::registerCollations()
+{
+    sqlite3 *h = handle();
+    if (!h)
+        return false;
+    auto *collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    // SQLite owns the collator from here on, also when the registration fails.
+    return sqlite3_create_collation_v2(h, "PINYIN", SQLITE_UTF8, collator, comparePinyin,
+                                       deleteCollator)
+        == SQLITE_OK;
 }
 
 void Tdbhouse::disconnect()

@@ -24,6 +24,7 @@ public:
 
     /// Opens an existing database read-write; a missing file or one that is not this program's
     /// database fails with a reason in error and leaves the module disconnected.
+    /// The connection knows the collation PINYIN (Chinese by pinyin, case ignored).
     bool connectTo(const QString &path, QString *error = nullptr);
     /// Closes every query and the connection (backup, restore and exit copy the file after this).
     void disconnect();
@@ -47,6 +48,8 @@ public:
 
 private:
     void setupDeclaredQueries();
+    /// PINYIN: the collation the grids sort text with.
+    bool registerCollations();
 
     QString m_connectionName;
     QString m_path;

@@ -63,6 +63,57 @@ QString toPositional(const QString &sql, QStringList *names)
     return out;
 }
 
+// The SQL without its final top-level "order by": a count or a sum needs no order, and SQLite
+// would sort the whole result for it. Kept whole when a "limit" follows the order.
+QString withoutFinalOrder(const QString &sql)
+{
+    int depth = 0;
+    QChar quote;
+    qsizetype orderAt = -1;
+    bool limited = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql.at(i + 1) == c) {
+            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (isIdentStart(c) && (i == 0 || !isIdentChar(sql.at(i - 1)))) {
+            qsizetype j = i;
+            while (j < sql.size() && isIdentChar(sql.at(j)))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            if (depth == 0 && word.compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+                qsizetype k = j;
+                while (k < sql.size() && sql.at(k).isSpace())
+                    ++k;
+                if (QStringView(sql).mid(k, 2).compare(QLatin1String("by"), Qt::CaseInsensitive)
+                        == 0
+                    && (k + 2 >= sql.size() || !isIdentChar(sql.at(k + 2)))) {
+                    orderAt = i;
+                    limited = false;
+                }
+            } else if (depth == 0 && orderAt >= 0
+                       && word.compare(QLatin1String("limit"), Qt::CaseInsensitive) == 0) {
+                limited = true;
+            }
+            i = j - 1;
+        }
+    }
+    return orderAt < 0 || limited ? sql : sql.left(orderAt);
+}
+
 QString kindName(FieldKind k)
 {
     switch (k) {
@@ -164,6 +215,15 @@ void SharedQuery::clearSql()
 {
     m_sqlLines.clear();
     m_params.clear();
+    m_sortOrder.clear();
+}
+
+QString SharedQuery::openedSql() const
+{
+    if (m_sortOrder.isEmpty())
+        return sql();
+    // The line breaks keep a trailing "--" comment of the SQL from swallowing the bracket.
+    return QStringLiteral("select * from (\n%1\n) order by %2").arg(sql(), m_sortOrder);
 }
 
 void SharedQuery::addSql(const QString &line)
@@ -268,7 +328,7 @@ void SharedQuery::open()
     auto q = std::make_unique<QSqlQuery>(db);
     q->setForwardOnly(true);
     QString positional;
-    bindTo(*q, sql(), &positional);
+    bindTo(*q, openedSql(), &positional);
     if (!q->exec())
         throw DbError(q->lastError().text());
     if (!q->isSelect())
@@ -442,12 +502,73 @@ int SharedQuery::recordCount() const
         QSqlQuery q(m_house->database());
         q.setForwardOnly(true);
         QString positional;
-        bindTo(q, QStringLiteral("select count(*) from (%1)").arg(sql()), &positional);
+        bindTo(q, QStringLiteral("select count(*) from (\n%1\n)").arg(withoutFinalOrder(sql())),
+               &positional);
         if (!q.exec() || !q.next())
             throw DbError(q.lastError().text());
         m_countCache = q.value(0).toInt();
     }
     return m_countCache + extra;
+}
+
+QList<double> SharedQuery::sums(const QStringList &fields) const
+{
+    requireOpen();
+    QList<double> result;
+    if (fields.isEmpty())
+        return result;
+    QStringList terms;
+    for (const QString &field : fields) {
+        const int col = fieldIndex(field);
+        if (col < 0 || col >= m_storedCount)
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
+        QString quoted = m_fields.at(col).name;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        terms.append(QStringLiteral("sum(\"%1\")").arg(quoted));
+    }
+    // The count comes with the sums at no extra cost: recordCount() need not read again.
+    QSqlQuery q(m_house->database());
+    q.setForwardOnly(true);
+    QString positional;
+    bindTo(q,
+           QStringLiteral("select count(*),%1 from (\n%2\n)")
+               .arg(terms.join(QLatin1Char(',')), withoutFinalOrder(sql())),
+           &positional);
+    if (!q.exec() || !q.next())
+        throw DbError(q.lastError().text());
+    if (m_cursor)
+        m_countCache = q.value(0).toInt();
+    for (int i = 0; i < terms.size(); ++i)
+        result.append(q.isNull(i + 1) ? 0.0 : q.value(i + 1).toDouble());
+    return result;
+}
+
+int SharedQuery::execOver(const QString &statementTemplate)
+{
+    const QString text = statementTemplate.arg(withoutFinalOrder(sql()));
+    const QRegularExpressionMatch m = writeTargetRe().match(text);
+    if (m.hasMatch())
+        m_house->beforeWrite(this, m.captured(1));
+    QSqlQuery q(m_house->database());
+    QString positional;
+    bindTo(q, text, &positional);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    return q.numRowsAffected();
+}
+
+QVariant SharedQuery::scalarOver(const QString &selectTemplate) const
+{
+    QSqlQuery q(m_house->database());
+    q.setForwardOnly(true);
+    QString positional;
+    bindTo(q, selectTemplate.arg(withoutFinalOrder(sql())), &positional);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    if (!q.next())
+        return QVariant();
+    const QVariant v = q.value(0);
+    return v.isNull() ? QVariant() : v;
 }
 
 // --- Navigation -------------------------------------------------------------------------------

@@ -45,6 +45,11 @@ public:
     void addSql(const QString &line);
     void setSql(const QString &text);
     QString sql() const { return m_sqlLines.join(QLatin1Char('\n')); }
+    /// ORDER BY terms put around the SQL whenever it is opened, so reopen() keeps the order; an
+    /// SQL fragment the program builds from field names (never typed text). Empty: the SQL's
+    /// own order. clearSql() drops it.
+    void setSortOrder(const QString &orderBy) { m_sortOrder = orderBy; }
+    QString sortOrder() const { return m_sortOrder; }
 
     void setText(const QString &param, const QString &value);
     void setInt(const QString &param, qint64 value);
@@ -86,6 +91,17 @@ public:
     void fetchAll() const;
     /// Number of records: from the fetched rows when complete, else COUNT over the same SQL.
     int recordCount() const;
+    /// Sums of stored result fields over the whole result: SUM over the same SQL and
+    /// parameters, whatever has been fetched; a NULL sum is 0. Counts the records too, for
+    /// recordCount().
+    QList<double> sums(const QStringList &fields) const;
+    /// Runs a statement built around this query's SQL ("%1" in the template) with the same
+    /// parameters, e.g. an update of exactly the rows the query shows; rows changed. The query
+    /// itself keeps its result (a snapshot when the statement writes a table it reads).
+    int execOver(const QString &statementTemplate);
+    /// The first column of the first row of a select built around this query's SQL ("%1"),
+    /// with the same parameters; an invalid QVariant when there is no row.
+    QVariant scalarOver(const QString &selectTemplate) const;
 
     // --- Fields.
     int fieldCount() const { return m_fields.size(); }
@@ -142,6 +158,7 @@ private:
         bool set = false;
     };
     void setParam(const QString &name, const QVariant &value);
+    QString openedSql() const;
     void bindTo(QSqlQuery &q, const QString &sqlText, QString *positional) const;
     void readFieldInfo();
     void checkDeclared() const;
@@ -155,6 +172,7 @@ private:
     Tdbhouse *m_house;
     QString m_name;
     QStringList m_sqlLines;
+    QString m_sortOrder;
     QList<Param> m_params;
     QList<FieldInfo> m_fields;
     int m_storedCount = 0; // result columns; calculated fields follow them
