@@ -2,6 +2,7 @@
 #include "gridexport.h"
 
 #include "dbgrid.h"
+#include "filedialogs.h"
 
 #include "desktop.h"
 #include "messages.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -24,7 +24,6 @@
 
 namespace {
 
-std::function<QString(QWidget *, const QString &)> s_saveFileNameHook;
 
 // How often the window is allowed to repaint while a long export runs.
 constexpr int RepaintIntervalMs = 100;
@@ -156,27 +155,7 @@ void writeCell(XlsFile &xls, int row, const SheetColumn &c, const QVariant &v)
 
 QString chooseFileName(QWidget *parent)
 {
-    const QString filter = QStringLiteral("Excel files (*.xls)");
-    QString path;
-    if (s_saveFileNameHook) {
-        path = s_saveFileNameHook(parent, filter);
-    } else {
-        QPointer<QFileDialog> dialog = new QFileDialog(parent);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setNameFilter(filter);
-        dialog->setDefaultSuffix(QStringLiteral("xls"));
-        // The export has always replaced a chosen file without asking.
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        const int result = dialog->exec();
-        if (!dialog)
-            return QString();
-        if (result == QDialog::Accepted)
-            path = dialog->selectedFiles().value(0);
-        delete dialog;
-    }
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xls");
-    return path;
+    return ChooseSaveFile(parent, QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
 }
 
 void exportGrid(QWidget *parent, SharedQuery &query, const QList<GridColumn> &columns,
@@ -295,11 +274,6 @@ void ExportGridToXlsAll(QWidget *parent, SharedQuery &query, const QList<GridCol
     exportGrid(parent, query, columns, false);
 }
 
-void SetSaveFileNameHookForTest(
-    std::function<QString(QWidget *parent, const QString &filter)> hook)
-{
-    s_saveFileNameHook = std::move(hook);
-}
 
 void ExportGridToXls(TDbGrid *grid)
 {

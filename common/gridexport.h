@@ -39,8 +39,3 @@ bool WriteGridXls(const QString &path, SharedQuery &query, const QList<GridColum
 /// Most records a sheet can take below its title row.
 inline constexpr int XlsMaxDataRows = 65535;
 
-/// Asks for the file name instead of the save dialog; it receives the dialog's parent and
-/// name filter and returns the chosen path, or "" to cancel. An empty function restores the
-/// dialog.
-void SetSaveFileNameHookForTest(
-    std::function<QString(QWidget *parent, const QString &filter)> hook);

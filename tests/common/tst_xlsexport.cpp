@@ -4,6 +4,7 @@
 #include "../testutil.h"
 
 #include <common/desktop.h>
+#include <common/filedialogs.h>
 #include <common/gridexport.h>
 #include <common/messages.h>
 #include <common/xlswriter.h>

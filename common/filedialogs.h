@@ -1,0 +1,20 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+/// The save dialog: a chosen path ("" when cancelled). A chosen file is replaced without a
+/// question, as the exports always did; a name without a suffix gets defaultSuffix.
+QString ChooseSaveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix);
+/// The open dialog for an existing file: a chosen path ("" when cancelled).
+QString ChooseOpenFile(QWidget *parent, const QString &filter);
+
+/// Tests answer the dialogs instead: the hook gets the parent and the name filter and returns
+/// the path, or "" to cancel. An empty function restores the dialog.
+using FileNameHook = std::function<QString(QWidget *parent, const QString &filter)>;
+void SetSaveFileNameHookForTest(FileNameHook hook);
+void SetOpenFileNameHookForTest(FileNameHook hook);
