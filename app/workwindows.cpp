@@ -3,10 +3,25 @@
 
 #include "main.h"
 
+#include <master/hhgl.h>
+#include <master/jzgxcx.h>
+#include <master/ygcx.h>
+
+namespace {
+
+template <class W>
+WorkWindowEntry window(const char *className)
+{
+    return {QString::fromLatin1(className), OpenKind::Window, true,
+            [](QWidget *parent) -> QWidget * { return new W(parent); }};
+}
+
+} // namespace
+
 void RegisterWorkWindows()
 {
-    // Each work window adds its entry here as it is built, e.g.
-    //   TFormmain::registerWorkWindow({"TFormgzsc", OpenKind::Window, true,
-    //                                  [](QWidget *p) { return new TFormgzsc(p); }});
-    // Until then its menu item and navigation button stay disabled.
+    // A menu item or navigation button stays disabled until its window is registered here.
+    TFormmain::registerWorkWindow(window<TFormjzgxcx>("TFormjzgxcx"));
+    TFormmain::registerWorkWindow(window<TFormhhgl>("TFormhhgl"));
+    TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
 }

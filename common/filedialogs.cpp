@@ -19,9 +19,10 @@ FileNameHook &openHook()
     return hook;
 }
 
-QString runDialog(QWidget *parent, const QString &filter, bool save, const QString &suffix)
+QString runDialog(QWidget *parent, const QString &filter, bool save, const QString &suffix,
+                  const QString &folder = QString())
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, QString(), folder);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilter(filter);
@@ -48,9 +49,10 @@ QString ChooseSaveFile(QWidget *parent, const QString &filter, const QString &de
     return path;
 }
 
-QString ChooseOpenFile(QWidget *parent, const QString &filter)
+QString ChooseOpenFile(QWidget *parent, const QString &filter, const QString &initialFolder)
 {
-    return openHook() ? openHook()(parent, filter) : runDialog(parent, filter, false, QString());
+    return openHook() ? openHook()(parent, filter)
+                      : runDialog(parent, filter, false, QString(), initialFolder);
 }
 
 void SetSaveFileNameHookForTest(FileNameHook hook)

@@ -10,8 +10,10 @@ class QWidget;
 /// The save dialog: a chosen path ("" when cancelled). A chosen file is replaced without a
 /// question, as the exports always did; a name without a suffix gets defaultSuffix.
 QString ChooseSaveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix);
-/// The open dialog for an existing file: a chosen path ("" when cancelled).
-QString ChooseOpenFile(QWidget *parent, const QString &filter);
+/// The open dialog for an existing file, starting in initialFolder when given: a chosen path
+/// ("" when cancelled).
+QString ChooseOpenFile(QWidget *parent, const QString &filter,
+                       const QString &initialFolder = QString());
 
 /// Tests answer the dialogs instead: the hook gets the parent and the name filter and returns
 /// the path, or "" to cancel. An empty function restores the dialog.

@@ -5,8 +5,10 @@
 
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
+#include <data/workstate.h>
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 
 TWorkWindow::TWorkWindow(const QString &objectName, const QString &caption, QWidget *parent)
     : QWidget(parent)
@@ -29,4 +31,18 @@ void TWorkWindow::closeEvent(QCloseEvent *event)
             house->query(name).close();
     }
     event->accept();
+}
+
+void TWorkWindow::closeWindow()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void TWorkWindow::placeAtChildPosition()
+{
+    if (!qobject_cast<QMdiSubWindow *>(parentWidget()))
+        move(ChildFormLeft, ChildFormTop);
 }

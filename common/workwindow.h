@@ -14,6 +14,11 @@ public:
 
     /// Shared queries (by name) that the window leaves open for its grids and closes at the end.
     void setOwnedQueries(const QStringList &names) { m_ownedQueries = names; }
+    /// Closes the window: its MDI frame when it has one (the frame closes with it inside).
+    void closeWindow();
+    /// Outside an MDI frame the window places itself at ChildFormLeft/ChildFormTop; inside
+    /// one, the frame is placed instead.
+    void placeAtChildPosition();
 
 protected:
     /// The close check; false (or a silent abort) keeps the window open.
