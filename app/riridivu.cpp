@@ -4,6 +4,7 @@
 #include "main.h"
 
 #include <data/dbhouse.h>
+#include <master/gxcopy.h>
 #include <data/tglobal.h>
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     {
         TFormmain main;
         Tdbhouse house;
+        // The step-copy dialog lives hidden for the whole run; the step window shows it.
+        TFormgxcopy gxcopy;
         main.showMaximized();
         // The first showing connects; "data error" has been shown when it could not.
         rc = main.databaseFailed() ? 1 : app.exec();

@@ -5,6 +5,7 @@
 
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
+#include <master/sgkgxcx.h>
 #include <master/ygcx.h>
 
 namespace {
@@ -23,5 +24,6 @@ void RegisterWorkWindows()
     // A menu item or navigation button stays disabled until its window is registered here.
     TFormmain::registerWorkWindow(window<TFormjzgxcx>("TFormjzgxcx"));
     TFormmain::registerWorkWindow(window<TFormhhgl>("TFormhhgl"));
+    TFormmain::registerWorkWindow(window<TFormsgkgxcx>("TFormsgkgxcx"));
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
 }
