@@ -1,0 +1,2 @@
+// riridivu - piece-rate and hourly wage program
+#include "entrybuffer.h"
