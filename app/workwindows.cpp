@@ -7,6 +7,7 @@
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/gzsc.h>
 
 namespace {
 
@@ -26,4 +27,5 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormhhgl>("TFormhhgl"));
     TFormmain::registerWorkWindow(window<TFormsgkgxcx>("TFormsgkgxcx"));
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
+    TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
 }

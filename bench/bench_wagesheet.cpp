@@ -1,0 +1,253 @@
+// riridivu - piece-rate and hourly wage program
+// Wage-sheet generation on the factory-size database: one month's whole sheet with every step
+// (the over-production bonus included) under 0.5 s, a year as a date range under 3 s, and the
+// month's sheet within 3x of one plain GROUP BY of the same month's piece work.
+
+#include "benchdata.h"
+
+#include <data/dbhouse.h>
+#include <data/programfolder.h>
+#include <wages/wagesheet.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double MonthTargetSeconds = 0.5;
+constexpr double YearTargetSeconds = 3.0;
+constexpr double TargetRatio = 3.0;
+constexpr int Month = 3;
+
+double secondsSince(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+/// Times of one benchmark's last run, for the summary.
+struct Times
+{
+    double total = 0;
+    double worst = 0;
+    qint64 runs = 0;
+    int rows = 0;
+
+    void add(double seconds)
+    {
+        total += seconds;
+        worst = std::max(worst, seconds);
+        ++runs;
+    }
+    double mean() const { return runs ? total / double(runs) : 0; }
+};
+Times g_month;
+Times g_year;
+Times g_pairedSheet;
+Times g_pairedGroupBy;
+
+/// The plain aggregate the generation is compared with: the month's piece work per employee.
+int plainGroupBy()
+{
+    QSqlQuery q(dbhouse().database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select ygbh,sum(gxdj*sl) from jjgzbak where nf= ? and yf= ? "
+                             "group by ygbh"));
+    q.addBindValue(BenchYear);
+    q.addBindValue(Month);
+    if (!q.exec())
+        return -1;
+    int rows = 0;
+    double sum = 0;
+    while (q.next()) {
+        sum += q.value(1).toDouble();
+        ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    return rows;
+}
+
+bool generate(const WagePeriod &period, Times &times, benchmark::State &state)
+{
+    try {
+        const Clock::time_point start = Clock::now();
+        const WageSheetTotals totals = GenerateWageSheet(period, true);
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        times.add(seconds);
+        times.rows = totals.rows;
+        return true;
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+}
+
+void BM_MonthSheet(benchmark::State &state)
+{
+    g_month = Times();
+    for (auto _ : state) {
+        if (!generate(WagePeriod::wageMonth(BenchYear, Month), g_month, state))
+            break;
+    }
+    state.counters["rows"] = g_month.rows;
+}
+BENCHMARK(BM_MonthSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_YearAsDateRange(benchmark::State &state)
+{
+    g_year = Times();
+    const WagePeriod year = WagePeriod::dateRange(QString(), QStringLiteral("2024-01-01"),
+                                                  QStringLiteral("2024-12-31"));
+    for (auto _ : state) {
+        if (!generate(year, g_year, state))
+            break;
+    }
+    state.counters["rows"] = g_year.rows;
+}
+BENCHMARK(BM_YearAsDateRange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The month's sheet and the plain GROUP BY in every iteration, in alternating order, so both
+// see the same cache; the iteration's time is the sheet's.
+void BM_MonthSheetVsGroupBy(benchmark::State &state)
+{
+    g_pairedSheet = Times();
+    g_pairedGroupBy = Times();
+    bool sheetFirst = true;
+    for (auto _ : state) {
+        const auto timeGroupBy = [&] {
+            const Clock::time_point start = Clock::now();
+            const int rows = plainGroupBy();
+            g_pairedGroupBy.add(secondsSince(start));
+            g_pairedGroupBy.rows = rows;
+            return rows >= 0;
+        };
+        if (!sheetFirst && !timeGroupBy()) {
+            state.SkipWithError("the plain GROUP BY failed");
+            break;
+        }
+        if (!generate(WagePeriod::wageMonth(BenchYear, Month), g_pairedSheet, state))
+            break;
+        if (sheetFirst && !timeGroupBy()) {
+            state.SkipWithError("the plain GROUP BY failed");
+            break;
+        }
+        sheetFirst = !sheetFirst;
+    }
+    if (g_pairedGroupBy.total > 0) {
+        state.counters["ratio"] = g_pairedSheet.total / g_pairedGroupBy.total;
+        state.counters["groupby_ms"] = g_pairedGroupBy.mean() * 1000;
+    }
+}
+BENCHMARK(BM_MonthSheetVsGroupBy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+/// A few bands over every piece-work amount, so the bonus step has work on every row.
+bool addBands(QString *error)
+{
+    QSqlQuery q(dbhouse().database());
+    if (!q.exec(QStringLiteral("insert into x_ccje(je,fw1,fw2) values (50,0,2999.99),"
+                               "(100,3000,5999.99),(150,6000,8999.99),(200,9000,99999)"))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void printPlan(const char *what, const WagePeriod &period)
+{
+    std::printf("  plan, %s: %s\n", what,
+                qPrintable(PieceWorkQueryPlan(period).join(QStringLiteral("; "))));
+}
+
+void printSummary()
+{
+    std::printf("\nWage sheet on %d employees, %lld piece-work records:\n", BenchEmployees,
+                static_cast<long long>(BenchPieceRows));
+    if (g_month.runs) {
+        std::printf("  month %d/%d, %d rows: mean %7.1f ms, worst %7.1f ms (target %.0f ms)  %s\n",
+                    BenchYear, Month, g_month.rows, g_month.mean() * 1000, g_month.worst * 1000,
+                    MonthTargetSeconds * 1000,
+                    g_month.worst < MonthTargetSeconds ? "ok" : "TOO SLOW");
+    }
+    if (g_year.runs) {
+        std::printf("  year as a date range, %d rows: mean %7.1f ms, worst %7.1f ms "
+                    "(target %.0f ms)  %s\n",
+                    g_year.rows, g_year.mean() * 1000, g_year.worst * 1000,
+                    YearTargetSeconds * 1000,
+                    g_year.worst < YearTargetSeconds ? "ok" : "TOO SLOW");
+    }
+    if (g_pairedSheet.runs && g_pairedGroupBy.total > 0) {
+        const double ratio = g_pairedSheet.total / g_pairedGroupBy.total;
+        std::printf("  month sheet %7.1f ms against the plain GROUP BY %7.1f ms: ratio %.2f "
+                    "(target at most %.1f)  %s\n",
+                    g_pairedSheet.mean() * 1000, g_pairedGroupBy.mean() * 1000, ratio,
+                    TargetRatio, ratio <= TargetRatio ? "ok" : "TOO SLOW");
+    }
+    printPlan("month", WagePeriod::wageMonth(BenchYear, Month));
+    printPlan("year", WagePeriod::dateRange(QString(), QStringLiteral("2024-01-01"),
+                                            QStringLiteral("2024-12-31")));
+    printPlan("one week", WagePeriod::dateRange(QString(), QStringLiteral("2024-03-04"),
+                                                QStringLiteral("2024-03-10")));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication app(argc, argv);
+
+    QString error;
+    bool filled = false;
+    double fillSeconds = 0;
+    const QString cached = factoryDatabase(&error, &filled, &fillSeconds);
+    if (cached.isEmpty()) {
+        std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (filled)
+        std::printf("Filled the factory database %s in %.1f s\n", qPrintable(cached), fillSeconds);
+
+    // The generation writes the sheet and the bands go in, so it works on a copy: the cached
+    // file must stay as generated.
+    const QTemporaryDir folder;
+    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error)) {
+        std::fprintf(stderr, "bench_wagesheet: %s\n",
+                     qPrintable(error.isEmpty() ? QStringLiteral("no temporary folder") : error));
+        return 1;
+    }
+    SetProgramFolder(folder.path());
+    const QString database = DatabasePath();
+    QFile::remove(database);
+    if (!QFile::copy(cached, database)) {
+        std::fprintf(stderr, "bench_wagesheet: unable to copy %s\n", qPrintable(cached));
+        return 1;
+    }
+
+    {
+        Tdbhouse house;
+        if (!house.connectTo(database, &error) || !addBands(&error)) {
+            std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::fflush(stdout);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        printSummary();
+    }
+    SetProgramFolder(QString());
+    return 0;
+}
