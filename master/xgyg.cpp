@@ -6,6 +6,7 @@
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <common/pinyin.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -124,8 +125,11 @@ void TFormxgyg::BitBtn1Click()
             qup.exec();
             qup.close();
             qup.clearSql();
-            qup.addSql(QStringLiteral("update jjgzbak set ygxm= :ygxm where ygbh= :ygbh "));
+            // The records' initials follow their name, so a search by initials finds them.
+            qup.addSql(QStringLiteral("update jjgzbak set ygxm= :ygxm, pyzjh= :pyzjh "
+                                      "where ygbh= :ygbh "));
             qup.setText(QStringLiteral("ygxm"), m_edit2->text());
+            qup.setText(QStringLiteral("pyzjh"), PinyinInitials(m_edit2->text()));
             qup.setText(QStringLiteral("ygbh"), m_edit1->text());
             qup.exec();
             transaction.commit();

@@ -357,7 +357,7 @@ void TestYgcx::editRenamesEmployeeAndRecords()
              QStringLiteral("李四|车缝|13.5|zsf"));
     QCOMPARE(scalarText("select group_concat(ygbh||ygxm||pyzjh, ',') from "
                         "(select * from jjgzbak order by iid)"),
-             QStringLiteral("003李四zsf,003李四zsf,001张三zs"));
+             QStringLiteral("003李四ls,003李四ls,001张三zs")); // records' initials follow the name
     // Back on the edited row, with the grid on it.
     QCOMPARE(qyg().asInteger(QStringLiteral("iid")), iid);
     QCOMPARE(qyg().asString(QStringLiteral("ygxm")), QStringLiteral("李四"));
