@@ -3,6 +3,7 @@
 
 #include "main.h"
 
+#include <entry/gzlr2.h>
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
@@ -28,4 +29,5 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormsgkgxcx>("TFormsgkgxcx"));
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
+    TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
 }

@@ -552,7 +552,10 @@ void TDbGrid::keyPressEvent(QKeyEvent *event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Taken here in every case, so a dialog's default button never sees it.
         if (state() != QAbstractItemView::EditingState) {
-            if (m_options.testFlag(GridOption::EnterToNextCell)) {
+            if (m_enterHandler) {
+                if (currentIndex().isValid())
+                    m_enterHandler(currentIndex());
+            } else if (m_options.testFlag(GridOption::EnterToNextCell)) {
                 moveToNextCell();
             } else {
                 SharedQuery *q = query();
@@ -613,9 +616,40 @@ void TDbGrid::moveToNextCell()
 void TDbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache
-        && m_options.testFlag(GridOption::EnterToNextCell))
+    // SubmitModelCache is the editor's Enter.
+    if (hint != QAbstractItemDelegate::SubmitModelCache)
+        return;
+    if (m_enterHandler) {
+        if (!m_commitRefused && currentIndex().isValid())
+            m_enterHandler(currentIndex());
+    } else if (m_options.testFlag(GridOption::EnterToNextCell)) {
         moveToNextCell();
+    }
+}
+
+void TDbGrid::commitData(QWidget *editor)
+{
+    const int refusedBefore = m_model->writeFailures();
+    QTableView::commitData(editor);
+    m_commitRefused = m_model->writeFailures() != refusedBefore;
+}
+
+void TDbGrid::setEnterHandler(std::function<void(const QModelIndex &)> handler)
+{
+    m_enterHandler = std::move(handler);
+}
+
+bool TDbGrid::commitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return true;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    commitData(editor);
+    const bool stored = !m_commitRefused;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return stored;
 }
 
 void TDbGrid::wheelEvent(QWheelEvent *event)

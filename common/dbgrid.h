@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 class FindDialog;
 class QueryModel;
 class SharedQuery;
@@ -76,6 +78,16 @@ public:
     void showFind();
     FindDialog *findDialog() const;
 
+    /// Takes Enter over: the handler runs with the current cell instead of the grid's own
+    /// move or rowActivated, also when Enter has stored an open editor's text (not when that
+    /// store was refused). An empty handler gives Enter back to the grid.
+    void setEnterHandler(std::function<void(const QModelIndex &cell)> handler);
+    /// Stores the text of an open cell editor in its field and closes the editor. False when
+    /// the value was refused (its error has been shown); true when no editor was open.
+    bool commitEdit();
+    /// A cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
 signals:
     /// Double-click or Enter on the grid; row is the query's current row, -1 when none.
     void rowActivated(int row);
@@ -87,6 +99,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
     void updateGeometries() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -114,4 +127,6 @@ private:
     Qt::KeyboardModifiers m_titleModifiers;
     bool m_applyQueued = false;
     bool m_syncing = false;
+    std::function<void(const QModelIndex &)> m_enterHandler;
+    bool m_commitRefused = false; // the last commitData did not store its value
 };

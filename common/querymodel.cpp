@@ -295,6 +295,8 @@ bool QueryModel::writeCell(int row, int column, const QVariant &value, bool tick
             break;
         }
     });
+    if (!done)
+        ++m_writeFailures;
     if (!done && tick && (q.state() == SharedQuery::State::Edit))
         q.cancel();
     // Writing may have completed the result (a snapshot) and reread the row.

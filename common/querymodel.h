@@ -54,6 +54,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value,
                  int role = Qt::EditRole) override;
+    /// Cell writes refused so far (a text that does not convert, a refused post); a view
+    /// compares it around a commit to learn whether the commit was stored.
+    int writeFailures() const { return m_writeFailures; }
+
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
@@ -68,4 +72,5 @@ private:
     QList<QPair<int, Qt::SortOrder>> m_sortMarks;
     mutable QList<int> m_fieldCache; // a guess per column, checked by name on every use
     int m_rowCount = 0;
+    int m_writeFailures = 0;
 };

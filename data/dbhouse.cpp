@@ -250,8 +250,12 @@ void Tdbhouse::beforeWrite(const SharedQuery *writer, const QString &table)
     // A result still being read from a table that is about to change is completed first, so a
     // walk over it sees the rows as they were when it was opened.
     for (auto &q : m_queries) {
-        if (q->hasLiveCursor() && q->readsTable(table))
+        if (!q->hasLiveCursor() || !q->readsTable(table))
+            continue;
+        if (q->snapshotOnWrite())
             q->fetchAll();
+        else
+            q->releaseCursor();
     }
 }
 
@@ -279,7 +283,9 @@ void Tdbhouse::rollback()
         return;
     // A rollback aborts statements still reading; complete them first.
     for (auto &q : m_queries) {
-        if (q->hasLiveCursor()) {
+        if (q->hasLiveCursor() && !q->snapshotOnWrite()) {
+            q->releaseCursor();
+        } else if (q->hasLiveCursor()) {
             try {
                 q->fetchAll();
             } catch (const DbError &) {

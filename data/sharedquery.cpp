@@ -200,6 +200,7 @@ SharedQuery::~SharedQuery() = default;
 void SharedQuery::close()
 {
     m_cursor.reset();
+    m_resume = false;
     m_rows.clear();
     m_fields.clear();
     m_storedCount = 0;
@@ -435,8 +436,31 @@ void SharedQuery::checkDeclared() const
     }
 }
 
+void SharedQuery::releaseCursor() const
+{
+    if (!m_cursor)
+        return;
+    m_cursor.reset();
+    m_resume = true;
+    m_countCache = -1;
+}
+
 bool SharedQuery::fetchBatch(int atLeast) const
 {
+    if (!m_cursor && m_resume) {
+        // Run again past the rows already read.
+        auto q = std::make_unique<QSqlQuery>(m_house->database());
+        q->setForwardOnly(true);
+        QString positional;
+        bindTo(*q, QStringLiteral("select * from (\n%1\n) limit -1 offset %2")
+                       .arg(openedSql())
+                       .arg(m_rows.size()),
+               &positional);
+        if (!q->exec())
+            throw DbError(q->lastError().text());
+        m_cursor = std::move(q);
+        m_resume = false;
+    }
     if (!m_cursor)
         return false;
     const int target = std::max(atLeast, int(m_rows.size()) + FetchBatch);
@@ -461,7 +485,7 @@ bool SharedQuery::fetchBatch(int atLeast) const
 bool SharedQuery::fetchTo(int row) const
 {
     while (row >= m_rows.size()) {
-        if (!m_cursor)
+        if (!m_cursor && !m_resume)
             return false;
         fetchBatch(row + 1);
     }
@@ -470,13 +494,13 @@ bool SharedQuery::fetchTo(int row) const
 
 void SharedQuery::fetchAll() const
 {
-    while (m_cursor)
+    while (m_cursor || m_resume)
         fetchBatch(int(m_rows.size()) + 4096);
 }
 
 bool SharedQuery::fullyFetched() const
 {
-    return !m_cursor;
+    return !m_cursor && !m_resume;
 }
 
 bool SharedQuery::hasLiveCursor() const
@@ -496,7 +520,7 @@ int SharedQuery::recordCount() const
     if (!isOpen())
         return 0;
     int extra = m_state == State::Insert ? 1 : 0;
-    if (!m_cursor)
+    if (!m_cursor && !m_resume)
         return int(m_rows.size()) + extra;
     if (m_countCache < 0) {
         QSqlQuery q(m_house->database());
@@ -536,7 +560,7 @@ QList<double> SharedQuery::sums(const QStringList &fields) const
            &positional);
     if (!q.exec() || !q.next())
         throw DbError(q.lastError().text());
-    if (m_cursor)
+    if (m_cursor || m_resume)
         m_countCache = q.value(0).toInt();
     for (int i = 0; i < terms.size(); ++i)
         result.append(q.isNull(i + 1) ? 0.0 : q.value(i + 1).toDouble());

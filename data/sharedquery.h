@@ -146,6 +146,16 @@ public:
     /// The table an edit writes to: the first table after "from".
     QString baseTable() const;
 
+    /// Whether a write to a table this result reads first completes the result (a snapshot, the
+    /// default: a walk sees the rows as they were). A list that is only shown may instead let
+    /// go of its cursor and read further rows by running again from where it stopped, so a
+    /// write beside a large list does not read the whole list first.
+    void setSnapshotOnWrite(bool snapshot) { m_snapshotOnWrite = snapshot; }
+    bool snapshotOnWrite() const { return m_snapshotOnWrite; }
+    /// Lets go of the cursor; further rows come from running the query again past the rows
+    /// already read.
+    void releaseCursor() const;
+
     // Used by the data module around writes on other queries.
     bool hasLiveCursor() const;
     bool readsTable(const QString &table) const;
@@ -185,6 +195,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     mutable std::unique_ptr<QSqlQuery> m_cursor;
+    mutable bool m_resume = false; // released: more rows may follow the ones read
+    bool m_snapshotOnWrite = true;
     mutable QList<QVector<QVariant>> m_rows;
     mutable int m_countCache = -1;
     QVector<QVariant> m_editRow;

@@ -1,2 +1,459 @@
 // riridivu - piece-rate and hourly wage program
 #include "entrybuffer.h"
+
+#include <common/convert.h>
+#include <common/dbgrid.h>
+#include <common/guard.h>
+#include <common/messages.h>
+#include <common/pinyin.h>
+#include <common/statuspanels.h>
+#include <data/dbhouse.h>
+#include <data/sharedquery.h>
+#include <data/workstate.h>
+
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+// The buffer whose rules qsg runs now; one at a time, as one entry window is open at a time.
+EntryBuffer *g_installed = nullptr;
+
+constexpr int SheetRows = 100;
+constexpr int InsertedRows = 50;
+
+const QString QsgName = QStringLiteral("qsg");
+const QString UnsavedQuestion =
+    QStringLiteral("输入的数据还没有保存，您确定要关闭本窗体吗(建议先保存数据，再关闭窗体)？");
+
+SharedQuery &shared(const QString &name)
+{
+    return dbhouse().query(name);
+}
+
+void execOn(const QString &queryName, const QStringList &lines,
+            const std::function<void(SharedQuery &)> &bind = {})
+{
+    SharedQuery &q = shared(queryName);
+    q.close();
+    q.clearSql();
+    for (const QString &line : lines)
+        q.addSql(line);
+    if (bind)
+        bind(q);
+    q.exec();
+}
+
+bool ask(const QString &text)
+{
+    return MessageBox(text, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+        == IdYes;
+}
+
+} // namespace
+
+EntryBuffer::EntryBuffer(int mode, EntryHeaderSource *source, TDbGrid *grid,
+                         StatusPanels *totals)
+    : m_mode(mode)
+    , m_source(source)
+    , m_grid(grid)
+    , m_totals(totals)
+{}
+
+EntryBuffer::~EntryBuffer()
+{
+    uninstall();
+}
+
+SharedQuery &EntryBuffer::query()
+{
+    return shared(QsgName);
+}
+
+void EntryBuffer::install()
+{
+    EntryMode = m_mode;
+    SharedQuery &q = query();
+    q.beforePost = [this](SharedQuery &row) { beforePostRow(row); };
+    q.afterPost = [this](SharedQuery &row) { afterPostRow(row); };
+    g_installed = this;
+}
+
+void EntryBuffer::uninstall()
+{
+    if (g_installed != this)
+        return;
+    g_installed = nullptr;
+    // The data module may already be gone when a window outlives it (tests, program exit).
+    if (Tdbhouse *house = Tdbhouse::instance()) {
+        SharedQuery &q = house->query(QsgName);
+        q.beforePost = nullptr;
+        q.afterPost = nullptr;
+    }
+}
+
+bool EntryBuffer::isInstalled() const
+{
+    return g_installed == this;
+}
+
+// --- Posting rules ------------------------------------------------------------------------------
+
+void EntryBuffer::beforePostRow(SharedQuery &q)
+{
+    if (m_mode != 1 && m_mode != 2)
+        return;
+    const EntryHeader h = m_source->header();
+    if (m_mode == 1 && h.ygbh.isEmpty()) {
+        ShowMessage(QStringLiteral("员工编号不能为空！"));
+        Abort();
+    }
+    if (m_mode == 2 && h.style.isEmpty()) {
+        ShowMessage(QStringLiteral("型号/名称不能为空！"));
+        Abort();
+    }
+    // Every conversion runs before the row changes, so a refused row keeps what was typed.
+    const EntryStamp stamp = convertHeader(h);
+    stampRow(q, h, stamp);
+    q.setFieldDouble(QStringLiteral("je"),
+                     q.asFloat(QStringLiteral("gxdj")) * q.asFloat(QStringLiteral("sl")));
+}
+
+void EntryBuffer::afterPostRow(SharedQuery &)
+{
+    if (keepsTotals())
+        showTotals();
+}
+
+EntryStamp EntryBuffer::convertHeader(const EntryHeader &header)
+{
+    EntryStamp s;
+    s.rq = StrToDateTime(header.date);
+    s.nf = StrToInt(header.year);
+    s.yf = StrToInt(header.month);
+    return s;
+}
+
+void EntryBuffer::stampRow(SharedQuery &q, const EntryHeader &header, const EntryStamp &stamp)
+{
+    q.edit();
+    if (m_mode == 2)
+        q.setFieldText(QStringLiteral("hh"), header.style);
+    q.setFieldDateTime(QStringLiteral("rq"), stamp.rq);
+    q.setFieldInt(QStringLiteral("nf"), stamp.nf);
+    q.setFieldInt(QStringLiteral("yf"), stamp.yf);
+    q.setFieldText(QStringLiteral("djh"), header.djh);
+    if (m_mode == 1) {
+        q.setFieldText(QStringLiteral("ygbh"), header.ygbh);
+        q.setFieldText(QStringLiteral("ygxm"), header.ygxm);
+        q.setFieldText(QStringLiteral("bmmc"), header.bmmc);
+    } else if (m_mode == 2) {
+        q.setFieldText(QStringLiteral("czy"), CurrentOperator);
+    }
+}
+
+void EntryBuffer::postPending()
+{
+    SharedQuery &q = query();
+    if (q.state() == SharedQuery::State::Edit || q.state() == SharedQuery::State::Insert)
+        q.post();
+}
+
+// --- Shared steps -------------------------------------------------------------------------------
+
+void EntryBuffer::InsertBlankRows(int count, bool remarkEmpty)
+{
+    if (count <= 0)
+        return;
+    const QString remarkColumn = remarkEmpty ? QStringLiteral(",bzsm") : QString();
+    const QString remarkValue = remarkEmpty ? QStringLiteral(",:bzsm") : QString();
+    // One statement for all rows: a counter of count steps feeds the same values each time.
+    execOn(QStringLiteral("qin"),
+           {QStringLiteral("insert into jjgz_sgk(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,"
+                           "rq,bmmc,czy,dw,djh%1)")
+                .arg(remarkColumn),
+            QStringLiteral(" with recursive n(i) as (select 1 union all select i+1 from n "
+                           "where i< :n )"),
+            QStringLiteral(" select :ygbh,:ygxm,:pyzjh,:hh,:gxbh,:gxmc,:gxdj,:sl,:je,:nf,:yf,:rq,"
+                           ":bmmc,:czy,:dw,:djh%1 from n ")
+                .arg(remarkValue)},
+           [&](SharedQuery &q) {
+               q.setInt(QStringLiteral("n"), count);
+               for (const char *field : {"ygbh", "ygxm", "pyzjh", "hh", "gxbh", "gxmc", "bmmc",
+                                         "djh", "dw"})
+                   q.setText(QString::fromLatin1(field), QString());
+               for (const char *field : {"gxdj", "sl", "je", "nf", "yf", "rq"})
+                   q.setNull(QString::fromLatin1(field));
+               q.setText(QStringLiteral("czy"), CurrentOperator);
+               if (remarkEmpty)
+                   q.setText(QStringLiteral("bzsm"), QString());
+           });
+}
+
+void EntryBuffer::reopen()
+{
+    reopenWith(QStringLiteral(" order by iid "));
+}
+
+void EntryBuffer::reopenWith(const QString &orderLine)
+{
+    SharedQuery &q = query();
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from jjgz_sgk "));
+    q.addSql(orderLine);
+    q.open();
+    q.first();
+    if (m_grid)
+        m_grid->refresh();
+}
+
+EntryTotals EntryBuffer::totals()
+{
+    SharedQuery &q = shared(QStringLiteral("qsum"));
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral(
+        "select sum(sl) as expr1001, sum(sl*gxdj) as expr1002 from jjgz_sgk "));
+    q.open();
+    EntryTotals t;
+    t.quantity = q.asFloat(QStringLiteral("expr1001"));
+    t.amount = q.asFloat(QStringLiteral("expr1002"));
+    q.close();
+    return t;
+}
+
+void EntryBuffer::showTotals()
+{
+    const EntryTotals t = totals();
+    setTotalsPanels(FloatToStr(t.quantity), FloatToStr(t.amount));
+}
+
+void EntryBuffer::setTotalsPanels(const QString &quantity, const QString &amount)
+{
+    if (!m_totals)
+        return;
+    m_totals->setPanelText(1, quantity);
+    m_totals->setPanelText(3, amount);
+}
+
+void EntryBuffer::requireHeaderField(const QString &value, const QString &message,
+                                     EntryField field, bool focus)
+{
+    if (!value.isEmpty())
+        return;
+    ShowMessage(message);
+    if (focus)
+        m_source->focusField(field);
+    Abort();
+}
+
+// --- Operations ---------------------------------------------------------------------------------
+
+void EntryBuffer::freshSheet()
+{
+    {
+        Transaction t;
+        execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk   ")});
+        InsertBlankRows(SheetRows, false);
+        t.commit();
+    }
+    reopen();
+}
+
+void EntryBuffer::voidSheet()
+{
+    SharedQuery &q = query();
+    if (needsRowsForRowActions() && (!q.isOpen() || q.isEmpty()))
+        return;
+    if (!ask(QStringLiteral("您确定要作废此次录入的数据吗")))
+        return;
+    q.cancel();
+    {
+        Transaction t;
+        execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk   ")});
+        InsertBlankRows(SheetRows, false);
+        t.commit();
+    }
+    showTotals();
+    reopen();
+}
+
+void EntryBuffer::insertFiftyRows()
+{
+    // The reopening would drop what the current row holds unposted.
+    postPending();
+    InsertBlankRows(InsertedRows, false);
+    showTotals();
+    reopen();
+}
+
+void EntryBuffer::deleteCurrentRow()
+{
+    SharedQuery &q = query();
+    if (needsRowsForRowActions() && (!q.isOpen() || q.isEmpty()))
+        return;
+    const QString gxbh = q.asString(QStringLiteral("gxbh"));
+    if (!ask(QStringLiteral("您确定要删除工序编号为：") + gxbh + QStringLiteral("的记录吗？")))
+        return;
+    const qint64 iid = q.asInteger(QStringLiteral("iid"));
+    q.cancel();
+    execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk  where iid= :iid ")},
+           [iid](SharedQuery &d) { d.setInt(QStringLiteral("iid"), iid); });
+    showTotals();
+    reopenWith(QStringLiteral("order by iid "));
+}
+
+void EntryBuffer::checkSaveHeader(const EntryHeader &h)
+{
+    requireHeaderField(h.date, QStringLiteral("日期不能为空！"), EntryField::Date, false);
+    if (m_mode == 2) {
+        requireHeaderField(h.style, QStringLiteral("货号不能为空！"), EntryField::Style, false);
+    } else {
+        requireHeaderField(h.ygbh, QStringLiteral("员工号不能为空！"), EntryField::Ygbh, true);
+        requireHeaderField(h.ygxm, QStringLiteral("姓名不能为空！"), EntryField::Ygxm, true);
+    }
+    requireHeaderField(h.year, QStringLiteral("年份不能为空！"), EntryField::Year, false);
+    requireHeaderField(h.month, QStringLiteral("月份不能为空！"), EntryField::Month, false);
+}
+
+bool EntryBuffer::save()
+{
+    const EntryHeader h = m_source->header();
+    checkSaveHeader(h);
+    SharedQuery &q = query();
+    if (!q.isOpen() || q.isEmpty())
+        return false;
+    // The current row takes the header values; a row that cannot be posted stops the save
+    // with its message, and what was typed into it stays.
+    if (q.row() >= 0) {
+        q.edit();
+        q.post();
+    }
+    const EntryStamp stamp = convertHeader(h);
+    {
+        // All or nothing: a failure leaves jjgzbak without a partial copy and the sheet as
+        // it was, to be saved again.
+        Transaction t;
+        execOn(QStringLiteral("qc"),
+               {QStringLiteral("delete from jjgz_sgk where ygbh is null and ygxm is null ")});
+        execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk where ygbh= :ygbh ")},
+               [](SharedQuery &d) { d.setText(QStringLiteral("ygbh"), QString()); });
+        execOn(QStringLiteral("qc"),
+               {QStringLiteral("delete from jjgz_sgk where gxbh  is null ")});
+        execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk where gxbh= :gxbh ")},
+               [](SharedQuery &d) { d.setText(QStringLiteral("gxbh"), QString()); });
+        copyToRecords(h, stamp);
+        execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk ")});
+        shared(QStringLiteral("qc")).close();
+        InsertBlankRows(SheetRows, true);
+        t.commit();
+    }
+    reopen();
+    setTotalsPanels(QString(), QString());
+    m_source->sheetSaved();
+    ShowMessage(QStringLiteral("数据保存成功！"));
+    return true;
+}
+
+void EntryBuffer::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
+{
+    const bool headerEmployee = m_mode == 1;
+    if (!headerEmployee) {
+        // Each row's employee name gets its initials, one statement per distinct name.
+        SharedQuery &names = shared(QStringLiteral("qc"));
+        names.close();
+        names.clearSql();
+        names.addSql(QStringLiteral("select distinct ifnull(ygxm,'') as ygxm from jjgz_sgk "));
+        names.open();
+        QStringList list;
+        for (names.first(); !names.eof(); names.next())
+            list.append(names.asString(QStringLiteral("ygxm")));
+        names.close();
+        for (const QString &name : std::as_const(list)) {
+            execOn(QStringLiteral("qc"),
+                   {QStringLiteral("update jjgz_sgk set pyzjh= :pyzjh "
+                                   "where ifnull(ygxm,'')= :ygxm collate binary ")},
+                   [&name](SharedQuery &u) {
+                       u.setText(QStringLiteral("pyzjh"), PinyinInitials(name));
+                       u.setText(QStringLiteral("ygxm"), name);
+                   });
+        }
+    }
+    // Texts are copied as text (NULL gives the empty text), numbers as numbers (NULL gives 0);
+    // the amount is price times quantity.
+    execOn(QStringLiteral("qin"),
+           {QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,"
+                           "rq,bmmc,czy,dw,djh,bzsm)"),
+            headerEmployee
+                ? QStringLiteral(" select :ygbh,:ygxm,:pyzjh,")
+                : QStringLiteral(" select ifnull(ygbh,''),ifnull(ygxm,''),ifnull(pyzjh,''),"),
+            QStringLiteral(" ifnull(hh,''),ifnull(gxbh,''),ifnull(gxmc,''),ifnull(gxdj,0),"
+                           "ifnull(sl,0),ifnull(gxdj,0)*ifnull(sl,0),:nf,:yf,:rq,"),
+            headerEmployee ? QStringLiteral(" :bmmc,") : QStringLiteral(" ifnull(bmmc,''),"),
+            QStringLiteral(" :czy,ifnull(dw,''),:djh,ifnull(bzsm,'') from jjgz_sgk "
+                           "order by iid ")},
+           [&](SharedQuery &q) {
+               if (headerEmployee) {
+                   q.setText(QStringLiteral("ygbh"), h.ygbh);
+                   q.setText(QStringLiteral("ygxm"), h.ygxm);
+                   q.setText(QStringLiteral("pyzjh"), PinyinInitials(h.ygxm));
+                   q.setText(QStringLiteral("bmmc"), h.bmmc);
+               }
+               q.setInt(QStringLiteral("nf"), stamp.nf);
+               q.setInt(QStringLiteral("yf"), stamp.yf);
+               q.setDateTime(QStringLiteral("rq"), stamp.rq);
+               q.setText(QStringLiteral("czy"), CurrentOperator);
+               q.setText(QStringLiteral("djh"), h.djh);
+           });
+}
+
+bool EntryBuffer::hasUnsavedWork(bool editorOpen) const
+{
+    if (editorOpen)
+        return true;
+    SharedQuery &q = query();
+    if (q.state() == SharedQuery::State::Edit || q.state() == SharedQuery::State::Insert)
+        return true;
+    if (m_totals) {
+        const QString amount = m_totals->panelText(3);
+        bool ok = false;
+        const double value = amount.toDouble(&ok);
+        if (!amount.isEmpty() && (!ok || value != 0))
+            return true;
+    }
+    // Steps priced 0 make an amount of 0; the rows holding a process number still count.
+    SharedQuery &probe = shared(QStringLiteral("qsum"));
+    probe.close();
+    probe.clearSql();
+    probe.addSql(QStringLiteral("select count(*) as expr1001 from jjgz_sgk "
+                                "where gxbh is not null and gxbh<> :gxbh "));
+    probe.setText(QStringLiteral("gxbh"), QString());
+    probe.open();
+    const bool steps = probe.asInteger(QStringLiteral("expr1001")) > 0;
+    probe.close();
+    return steps;
+}
+
+bool EntryBuffer::closeQuery(bool editorOpen)
+{
+    if (m_totals && m_totals->panelText(3).isEmpty())
+        m_totals->setPanelText(3, QStringLiteral("0"));
+    if (hasUnsavedWork(editorOpen) && !ask(UnsavedQuestion))
+        Abort();
+    discard();
+    return true;
+}
+
+void EntryBuffer::discard()
+{
+    SharedQuery &q = query();
+    q.cancel();
+    execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk ")});
+    shared(QStringLiteral("qc")).close();
+    q.close();
+    shared(QStringLiteral("qsum")).close();
+    if (m_grid)
+        m_grid->refresh();
+}

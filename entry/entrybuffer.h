@@ -1,2 +1,147 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class SharedQuery;
+class StatusPanels;
+class TDbGrid;
+
+/// The header fields of an entry window that buffer rows take their values from, as typed.
+struct EntryHeader
+{
+    QString date;  // sheet date "填单日期"
+    QString year;  // wage year "工资所属年份"
+    QString month; // wage month "工资所属月份", "01".."12"
+    QString djh;   // document or order number
+    QString ygbh;  // employee number (one employee per sheet)
+    QString ygxm;  // employee name (one employee per sheet)
+    QString bmmc;  // workshop (one employee per sheet)
+    QString style; // style (one style per sheet)
+};
+
+/// A header field the buffer sends the focus to after refusing an action.
+enum class EntryField { Date, Year, Month, Djh, Ygbh, Ygxm, Bmmc, Style };
+
+/// What an entry window offers its buffer: the header as it stands and the reactions that
+/// belong to the window.
+class EntryHeaderSource
+{
+public:
+    virtual ~EntryHeaderSource() = default;
+    virtual EntryHeader header() const = 0;
+    /// Puts the focus on a header field (a required field left empty).
+    virtual void focusField(EntryField field) { (void)field; }
+    /// A sheet has been saved; runs before "数据保存成功！" is shown.
+    virtual void sheetSaved() {}
+};
+
+/// The header values a posted row stores, converted from their texts.
+struct EntryStamp
+{
+    QDateTime rq;
+    int nf = 0;
+    int yf = 0;
+};
+
+/// Totals of the buffer: quantity and amount over every row.
+struct EntryTotals
+{
+    double quantity = 0;
+    double amount = 0;
+};
+
+/// The entry buffer jjgz_sgk behind the shared query qsg: its posting rules for one entry
+/// mode, and the steps every entry window shares (fresh sheet, totals, void, blank rows,
+/// delete one row, save into jjgzbak, close check).
+///
+/// Mode 1 (one employee per sheet) stamps the header's employee, dates and document number into
+/// every posted row; mode 2 (one style per sheet) stamps the style, dates, document number and
+/// operator. Other modes post rows as edited and keep no totals; an entry window with rules of
+/// its own derives from this class and overrides the virtual steps.
+class EntryBuffer
+{
+public:
+    /// grid shows qsg (refreshed after every reopening); totals is the window's sb2 (panels 1
+    /// and 3 get the quantity and the amount). Both may be null.
+    EntryBuffer(int mode, EntryHeaderSource *source, TDbGrid *grid, StatusPanels *totals);
+    virtual ~EntryBuffer();
+    EntryBuffer(const EntryBuffer &) = delete;
+    EntryBuffer &operator=(const EntryBuffer &) = delete;
+
+    int mode() const { return m_mode; }
+    static SharedQuery &query();
+
+    /// EntryMode := mode, and qsg's before-post and after-post run this buffer's rules until
+    /// uninstall() or the buffer's end.
+    void install();
+    void uninstall();
+    bool isInstalled() const;
+
+    // --- Shared steps.
+    /// count blank rows in one statement: empty texts, NULL numbers and dates, czy =
+    /// CurrentOperator; bzsm NULL, or the empty text with remarkEmpty (after a save).
+    static void InsertBlankRows(int count, bool remarkEmpty);
+    /// qsg on the whole buffer in entry order, first row current; the grid follows.
+    void reopen();
+    static EntryTotals totals();
+    /// Totals into panels 1 and 3 of the status bar.
+    void showTotals();
+    /// The header converted; ConversionError when a date, year or month does not convert.
+    static EntryStamp convertHeader(const EntryHeader &header);
+    /// Puts the current row of qsg into edit and writes the header values of this mode.
+    virtual void stampRow(SharedQuery &q, const EntryHeader &header, const EntryStamp &stamp);
+    /// Posts the current row when it is being edited; its errors propagate.
+    static void postPending();
+
+    // --- Operations of the window.
+    /// Empties the buffer, 100 blank rows, reopens. The totals stay as they are.
+    void freshSheet();
+    /// "作废": asks, then a fresh sheet with totals of 0. The header stays.
+    void voidSheet();
+    /// "插入50行空行": 50 blank rows after the others, totals, the reopened buffer.
+    void insertFiftyRows();
+    /// "删除一条": asks, deletes the current row for good, totals, the reopened buffer.
+    void deleteCurrentRow();
+    /// "保存": required header fields, the current row posted (a refusal stops the save), then
+    /// in one transaction the clean-up, the copy into jjgzbak, the empty buffer and 100 blank
+    /// rows. True when the sheet was saved ("数据保存成功！" has been shown).
+    bool save();
+    /// Whether closing would lose typed work: a non-zero amount, a row holding a process
+    /// number, the current row in edit, or an open cell editor (editorOpen).
+    bool hasUnsavedWork(bool editorOpen = false) const;
+    /// The close check: asks when there is unsaved work (No ends in a silent abort, so the
+    /// request that asked for the close is abandoned too), then empties the buffer and closes
+    /// qc, qsg and qsum. editorOpen: the grid has a cell editor open.
+    bool closeQuery(bool editorOpen = false);
+    /// Empties the buffer and closes its queries, without asking.
+    void discard();
+
+protected:
+    /// The posting rules: before a row of qsg is written, after it was.
+    virtual void beforePostRow(SharedQuery &q);
+    virtual void afterPostRow(SharedQuery &q);
+    /// Required header fields of a save, each with its message; the first empty one ends the
+    /// save silently after the message.
+    virtual void checkSaveHeader(const EntryHeader &header);
+    /// Copies the cleaned buffer into jjgzbak (inside the save's transaction).
+    virtual void copyToRecords(const EntryHeader &header, const EntryStamp &stamp);
+    /// Whether void and delete-one-row end silently on a closed or empty buffer.
+    virtual bool needsRowsForRowActions() const { return m_mode == 1; }
+    /// Whether this mode keeps totals in the status bar after each post.
+    virtual bool keepsTotals() const { return m_mode == 1 || m_mode == 2; }
+
+    void requireHeaderField(const QString &value, const QString &message, EntryField field,
+                            bool focus);
+    EntryHeaderSource *source() const { return m_source; }
+
+private:
+    void reopenWith(const QString &orderLine);
+    void setTotalsPanels(const QString &quantity, const QString &amount);
+
+    int m_mode;
+    EntryHeaderSource *m_source;
+    TDbGrid *m_grid;
+    StatusPanels *m_totals;
+};

@@ -1,2 +1,669 @@
 // riridivu - piece-rate and hourly wage program
 #include "sgcxtab.h"
+
+#include "qczd.h"
+#include "sgxg.h"
+
+#include <common/clock.h>
+#include <common/convert.h>
+#include <common/datefield.h>
+#include <common/dbgrid.h>
+#include <common/dchh.h>
+#include <common/gridexport.h>
+#include <common/guard.h>
+#include <common/messages.h>
+#include <common/statuspanels.h>
+#include <common/workwindow.h>
+#include <data/dbhouse.h>
+#include <data/sharedquery.h>
+#include <data/workstate.h>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+SharedQuery &listQuery()
+{
+    return dbhouse().query(QStringLiteral("qsgcx"));
+}
+
+bool hasRecords(const SharedQuery &q)
+{
+    return q.isOpen() && !q.isEmpty();
+}
+
+QLabel *newLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit *newEdit(const QString &name, int width, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+/// A ">>>" button that keeps its place in the layout while hidden.
+QPushButton *newLookupButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral(">>>"), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::ClickFocus);
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
+    button->setFixedWidth(36);
+    button->hide();
+    return button;
+}
+
+/// Both sides of the field and the button beside it, as one layout cell.
+QHBoxLayout *withButton(QLineEdit *edit, QPushButton *button)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(edit);
+    row->addWidget(button);
+    row->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+TSavedRecordTab::~TSavedRecordTab()
+{
+    if (Tdbhouse *house = Tdbhouse::instance())
+        house->query(QStringLiteral("qsgcx")).setSnapshotOnWrite(true);
+}
+
+TSavedRecordTab::TSavedRecordTab(int mode, QWidget *parent)
+    : QWidget(parent), m_mode(mode)
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+    // The list is only shown: a save beside a month of records must not read it all first.
+    dbhouse().query(QStringLiteral("qsgcx")).setSnapshotOnWrite(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(4);
+    buildFilters();
+    buildButtons();
+    buildGrid();
+    layout->addWidget(GroupBox2);
+    layout->addWidget(DBGrid2, 1);
+    layout->addWidget(sb1);
+}
+
+void TSavedRecordTab::buildFilters()
+{
+    GroupBox2 = new QGroupBox(QStringLiteral("查询条件"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *grid = new QGridLayout(GroupBox2);
+    grid->setContentsMargins(10, 8, 10, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+
+    // The style and date fields carry other object names in modes 2 and 3.
+    const QString styleName = m_mode == 2 ? QStringLiteral("Edit12")
+        : m_mode == 3                     ? QStringLiteral("Edit11")
+                                          : QStringLiteral("Edit14");
+    const QString styleButtonName = m_mode == 2 ? QStringLiteral("BitBtn6")
+                                                : QStringLiteral("BitBtn8");
+    const QString fromName = m_mode == 2 ? QStringLiteral("Edit10") : QStringLiteral("Edit12");
+    const QString toName = m_mode == 2 ? QStringLiteral("Edit11") : QStringLiteral("Edit13");
+
+    Edit6 = newEdit(QStringLiteral("Edit6"), 140, GroupBox2);
+    Edit7 = newEdit(QStringLiteral("Edit7"), 70, GroupBox2);
+    ComboBox3 = new QComboBox(GroupBox2);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->setEditable(true);
+    ComboBox3->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox3->setCompleter(nullptr);
+    for (int m = 1; m <= 12; ++m)
+        ComboBox3->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    ComboBox3->setCurrentIndex(-1);
+    ComboBox3->setFixedWidth(64);
+    // Enter in the month list does nothing: no item is chosen or added by it.
+    ComboBox3->installEventFilter(this);
+    ComboBox3->lineEdit()->installEventFilter(this);
+    Edit9 = newEdit(QStringLiteral("Edit9"), 140, GroupBox2);
+    Edit14 = newEdit(styleName, 110, GroupBox2);
+    BitBtn8 = newLookupButton(styleButtonName, GroupBox2);
+    ComboBox2 = new QComboBox(GroupBox2);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    // A department filters as typed or chosen: no completion, nothing added to the list.
+    ComboBox2->setEditable(true);
+    ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox2->setCompleter(nullptr);
+    ComboBox2->setMaxVisibleItems(30);
+    ComboBox2->setFixedWidth(130);
+    Edit2 = newEdit(QStringLiteral("Edit2"), 140, GroupBox2);
+    Edit12 = newEdit(fromName, 100, GroupBox2);
+    BitBtn2 = newLookupButton(QStringLiteral("BitBtn2"), GroupBox2);
+    Edit13 = newEdit(toName, 100, GroupBox2);
+    BitBtn3 = newLookupButton(QStringLiteral("BitBtn3"), GroupBox2);
+
+    auto *monthHint = new QLabel(QStringLiteral("(月份为空，则查询所有月份数据)"), GroupBox2);
+    monthHint->setObjectName(QStringLiteral("Label9"));
+    monthHint->setStyleSheet(QStringLiteral("color: #c00000;"));
+    monthHint->setVisible(hasMonthHint());
+
+    auto *month = new QHBoxLayout;
+    month->setSpacing(6);
+    month->addWidget(ComboBox3);
+    month->addWidget(monthHint);
+    month->addStretch(1);
+
+    auto *dates = new QHBoxLayout;
+    dates->setSpacing(6);
+    dates->addWidget(Edit12);
+    dates->addWidget(BitBtn2);
+    dates->addWidget(new QLabel(QStringLiteral("到"), GroupBox2));
+    dates->addWidget(Edit13);
+    dates->addWidget(BitBtn3);
+    dates->addStretch(1);
+
+    grid->addWidget(newLabel(QStringLiteral("员工姓名或拼音助记符"), GroupBox2), 0, 0);
+    grid->addWidget(Edit6, 0, 1);
+    grid->addWidget(newLabel(QStringLiteral("工资所属年份"), GroupBox2), 0, 2);
+    grid->addWidget(Edit7, 0, 3, Qt::AlignLeft);
+    grid->addWidget(newLabel(QStringLiteral("工资所属月份"), GroupBox2), 0, 4);
+    grid->addLayout(month, 0, 5, 1, 2);
+
+    grid->addWidget(newLabel(QStringLiteral("工序编号"), GroupBox2), 1, 0);
+    grid->addWidget(Edit9, 1, 1);
+    grid->addWidget(newLabel(styleCaption(), GroupBox2), 1, 2);
+    grid->addLayout(withButton(Edit14, BitBtn8), 1, 3);
+    grid->addWidget(newLabel(QStringLiteral("所属部门"), GroupBox2), 1, 4);
+    grid->addWidget(ComboBox2, 1, 5, Qt::AlignLeft);
+
+    grid->addWidget(newLabel(documentCaption(), GroupBox2), 2, 0);
+    grid->addWidget(Edit2, 2, 1);
+    grid->addWidget(newLabel(QStringLiteral("填单日期从"), GroupBox2), 2, 2);
+    grid->addLayout(dates, 2, 3, 1, 4);
+    grid->setColumnStretch(6, 1);
+
+    AttachFocusButton(Edit14, BitBtn8);
+    connect(BitBtn8, &QPushButton::clicked, this, &TSavedRecordTab::BitBtn8Click);
+    connect(AttachDatePicker(Edit12, BitBtn2), &TDatePickerLink::picked, this,
+            [this] { Edit13->setFocus(); });
+    AttachDatePicker(Edit13, BitBtn3);
+}
+
+void TSavedRecordTab::buildButtons()
+{
+    auto *grid = static_cast<QGridLayout *>(GroupBox2->layout());
+
+    auto *sorts = new QHBoxLayout;
+    sorts->setSpacing(12);
+    const struct
+    {
+        QRadioButton **member;
+        const char *name;
+        const char *caption;
+    } options[] = {
+        {&rbb1, "rbb1", "按姓名排序"},
+        {&rbb2, "rbb2", "按型号排序"},
+        {&rbb3, "rbb3", "按日期排序"},
+        {&rbb4, "rbb4", "按输入顺序"},
+    };
+    for (const auto &o : options) {
+        *o.member = new QRadioButton(QString::fromUtf8(o.caption), GroupBox2);
+        (*o.member)->setObjectName(QString::fromLatin1(o.name));
+        sorts->addWidget(*o.member);
+    }
+    rbb1->setChecked(true);
+    sorts->addStretch(1);
+    grid->addLayout(sorts, 3, 0, 1, 7);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    const struct
+    {
+        QPushButton **member;
+        const char *name;
+        const char *caption;
+        void (TSavedRecordTab::*slot)();
+    } list[] = {
+        {&spSkinButton6, "spSkinButton6", "查询", &TSavedRecordTab::spSkinButton6Click},
+        {&spSkinButton7, "spSkinButton7", "删除", &TSavedRecordTab::spSkinButton7Click},
+        {&spSkinButton10, "spSkinButton10", "修改", &TSavedRecordTab::spSkinButton10Click},
+        {&spSkinButton8, "spSkinButton8", "导出Excel", &TSavedRecordTab::spSkinButton8Click},
+        {&spSkinButton11, "spSkinButton11", "工资核对", nullptr},
+        {&spSkinButton12, "spSkinButton12", "清除工资", &TSavedRecordTab::spSkinButton12Click},
+        {&spSkinButton9, "spSkinButton9", "返回", &TSavedRecordTab::spSkinButton9Click},
+    };
+    for (const auto &b : list) {
+        if (b.member == &spSkinButton12 && !hasMonthClearing())
+            continue;
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), GroupBox2);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setAutoDefault(false);
+        button->setMinimumWidth(80);
+        if (b.slot)
+            connect(button, &QPushButton::clicked, this, b.slot);
+        *b.member = button;
+        buttons->addWidget(button);
+    }
+    // The check summary it opens is not there yet.
+    spSkinButton11->setEnabled(false);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 4, 0, 1, 7);
+}
+
+void TSavedRecordTab::buildGrid()
+{
+    DBGrid2 = new TDbGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QString money = QStringLiteral("0.00000");
+    DBGrid2->addColumn(QString(), QStringLiteral("序号"), 50);
+    DBGrid2->addColumn(QStringLiteral("hh"), styleColumnTitle(), 100);
+    // Mode 3 renames only the filter's label, not the column.
+    DBGrid2->addColumn(QStringLiteral("djh"),
+                       m_mode == 2 ? QStringLiteral("单据号/订单号") : QStringLiteral("单号/订单号"),
+                       90);
+    DBGrid2->addColumn(QStringLiteral("ygbh"), QStringLiteral("员工编号"), 70);
+    DBGrid2->addColumn(QStringLiteral("ygxm"), QStringLiteral("员工姓名"), 70);
+    DBGrid2->addColumn(QStringLiteral("bmmc"), QStringLiteral("部门"), 70);
+    DBGrid2->addColumn(QStringLiteral("gxbh"), QStringLiteral("工序编号"), 70);
+    DBGrid2->addColumn(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 120);
+    DBGrid2->addColumn(QStringLiteral("dw"), QStringLiteral("单位"), 40);
+    DBGrid2->addColumn(QStringLiteral("gxdj"), QStringLiteral("工序单价"), 80).displayFormat =
+        money;
+    DBGrid2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60);
+    DBGrid2->addColumn(QStringLiteral("je2"), QStringLiteral("金额"), 90).displayFormat = money;
+    DBGrid2->addColumn(QStringLiteral("rq"), QStringLiteral("日期"), 120);
+    // Mode 2 shows the remark last, under another title.
+    if (m_mode != 2)
+        DBGrid2->addColumn(QStringLiteral("bzsm"), QStringLiteral("备注"), 100);
+    DBGrid2->addColumn(QStringLiteral("czy"), QStringLiteral("操作员"), 60);
+    DBGrid2->addColumn(QStringLiteral("nf"), QStringLiteral("工资年份"), 60);
+    DBGrid2->addColumn(QStringLiteral("yf"), QStringLiteral("月份"), 40);
+    DBGrid2->addColumn(QStringLiteral("bmmc"), QStringLiteral("所属部门"), 80);
+    if (m_mode == 2)
+        DBGrid2->addColumn(QStringLiteral("bzsm"), QStringLiteral("备注说明"), 100);
+    DBGrid2->setQuery(&listQuery());
+    connect(DBGrid2, &TDbGrid::clicked, this, &TSavedRecordTab::DBGrid2CellClick);
+
+    sb1 = new StatusPanels(4, 110, this);
+    sb1->setObjectName(QStringLiteral("sb1"));
+    sb1->setPanelText(0, QStringLiteral("总记录数："));
+    sb1->setPanelText(2, QStringLiteral("合计金额："));
+}
+
+void TSavedRecordTab::FormShow()
+{
+    const QDate today = Today();
+    Edit6->clear();
+    Edit7->setText(QString::number(today.year()));
+    ComboBox3->setEditText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+    Edit9->clear();
+    Edit14->clear();
+    Edit2->clear();
+    Edit12->clear();
+    Edit13->clear();
+
+    SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc "));
+    qcx.open();
+    ComboBox2->clear();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        ComboBox2->addItem(qcx.asString(QStringLiteral("bmmc")));
+    ComboBox2->setCurrentIndex(-1);
+    ComboBox2->clearEditText();
+    qcx.close();
+}
+
+bool TSavedRecordTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == ComboBox3 || watched == ComboBox3->lineEdit())
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- The query --------------------------------------------------------------------------------
+
+void TSavedRecordTab::runQuery()
+{
+    SharedQuery &q = listQuery();
+    q.close();
+    q.clearSql();
+    try {
+        q.addSql(QStringLiteral(
+            "select * from jjgzbak where (ygxm like :ygxm or pyzjh like :pyzjh )"));
+        const QString name = namePattern(Edit6->text());
+        q.setText(QStringLiteral("ygxm"), name);
+        q.setText(QStringLiteral("pyzjh"), name);
+
+        // Every value is converted before the statement runs; a bad one stops the query.
+        if (!Edit7->text().isEmpty()) {
+            q.addSql(QStringLiteral(" and nf= :rq0 "));
+            q.setInt(QStringLiteral("rq0"), StrToInt(Edit7->text()));
+        }
+        if (!ComboBox3->currentText().isEmpty()) {
+            q.addSql(QStringLiteral(" and yf= :rq1 "));
+            q.setInt(QStringLiteral("rq1"), StrToInt(ComboBox3->currentText()));
+        }
+        if (!Edit9->text().isEmpty()) {
+            if (stepNumberPrefix()) {
+                q.addSql(QStringLiteral(" and gxbh like :gxbh "));
+                q.setText(QStringLiteral("gxbh"), Edit9->text() + QLatin1Char('%'));
+            } else {
+                q.addSql(QStringLiteral(" and gxbh= :gxbh "));
+                q.setText(QStringLiteral("gxbh"), Edit9->text());
+            }
+        }
+        if (!ComboBox2->currentText().isEmpty()) {
+            q.addSql(QStringLiteral(" and bmmc= :bmmc "));
+            q.setText(QStringLiteral("bmmc"), ComboBox2->currentText());
+        }
+        if (!Edit2->text().isEmpty()) {
+            q.addSql(QStringLiteral(" and djh= :djh "));
+            q.setText(QStringLiteral("djh"), Edit2->text());
+        }
+        if (!Edit12->text().isEmpty()) {
+            q.addSql(QStringLiteral(" and rq>= :rq5 "));
+            q.setDateTime(QStringLiteral("rq5"), StrToDateTime(Edit12->text()));
+        }
+        if (!Edit13->text().isEmpty()) {
+            q.addSql(QStringLiteral(" and rq<= :rq6 "));
+            q.setDateTime(QStringLiteral("rq6"), StrToDateTime(Edit13->text()));
+        }
+        if (!Edit14->text().isEmpty()) {
+            if (stylePrefix()) {
+                q.addSql(QStringLiteral(" and hh like :hh "));
+                q.setText(QStringLiteral("hh"), Edit14->text() + QLatin1Char('%'));
+            } else {
+                q.addSql(QStringLiteral(" and hh= :hh "));
+                q.setText(QStringLiteral("hh"), Edit14->text());
+            }
+        }
+
+        if (rbb2->isChecked())
+            q.addSql(styleSortLine());
+        else if (rbb3->isChecked())
+            q.addSql(QStringLiteral(" order by rq,iid "));
+        else if (rbb4->isChecked())
+            q.addSql(QStringLiteral(" order by iid "));
+        else
+            q.addSql(QStringLiteral(" order by ygxm,iid "));
+
+        q.open();
+    } catch (...) {
+        // A filter that does not convert shows an empty list, not the last query's figures.
+        q.close();
+        DBGrid2->refresh();
+        clearTotals();
+        throw;
+    }
+    DBGrid2->refresh();
+    showTotals();
+}
+
+void TSavedRecordTab::showTotals()
+{
+    SharedQuery &q = listQuery();
+    if (!q.isOpen()) {
+        clearTotals();
+        return;
+    }
+    // Over the list's own statement and parameters, so count and total always describe the
+    // rows shown. The shared qsum also serves the entry tab's totals and cannot be trusted to
+    // still hold this filter when the list is reopened after an edit.
+    const QVariant total =
+        q.scalarOver(QStringLiteral("select sum(gxdj*sl) as expr1001 from (\n%1\n)"));
+    sb1->setPanelText(1, IntToStr(q.recordCount()));
+    sb1->setPanelText(3, FloatToStr(total.isValid() ? total.toDouble() : 0.0));
+}
+
+void TSavedRecordTab::releaseList()
+{
+    SharedQuery &q = listQuery();
+    if (!q.hasLiveCursor())
+        return;
+    q.close();
+    DBGrid2->refresh();
+    clearTotals();
+}
+
+void TSavedRecordTab::clearTotals()
+{
+    sb1->setPanelText(1, QString());
+    sb1->setPanelText(3, QString());
+}
+
+void TSavedRecordTab::BitBtn4Click()
+{
+    Guard([this] { runQuery(); });
+}
+
+void TSavedRecordTab::spSkinButton6Click()
+{
+    BitBtn4Click();
+}
+
+void TSavedRecordTab::DBGrid2CellClick()
+{
+    Guard([] {
+        SharedQuery &q = listQuery();
+        if (!hasRecords(q) || q.eof())
+            Abort();
+        SelectedRecordId = q.asInteger(QStringLiteral("iid"));
+    });
+}
+
+// --- Delete, edit, export ---------------------------------------------------------------------
+
+void TSavedRecordTab::spSkinButton7Click()
+{
+    Guard([this] {
+        SharedQuery &q = listQuery();
+        if (!hasRecords(q))
+            Abort();
+        const QString question = QStringLiteral("您确定要删除工序编号为：")
+            + q.asString(QStringLiteral("gxbh")) + QStringLiteral("的记录吗？");
+        if (MessageBox(question, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+            != IdYes)
+            Abort();
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        releaseList();
+        SharedQuery &qc = dbhouse().query(QStringLiteral("qc"));
+        qc.close();
+        qc.clearSql();
+        qc.addSql(QStringLiteral("delete from jjgzbak  where iid= :iid "));
+        qc.setInt(QStringLiteral("iid"), iid);
+        qc.exec();
+        qc.close();
+        runQuery();
+    });
+}
+
+void TSavedRecordTab::spSkinButton10Click()
+{
+    Guard([this] {
+        SharedQuery &q = listQuery();
+        if (!hasRecords(q))
+            Abort();
+        {
+            QPointer<TFormsgxg> dialog = new TFormsgxg(this);
+            const auto freeDialog = qScopeGuard([&] { delete dialog.data(); });
+            dialog->fillFrom(q);
+            dialog->exec();
+        }
+        // The list again with its last statement, on the row last clicked (else the first).
+        try {
+            q.close();
+            q.reopen();
+            q.locate(QStringLiteral("iid"), SelectedRecordId);
+        } catch (...) {
+            DBGrid2->refresh();
+            clearTotals();
+            throw;
+        }
+        DBGrid2->refresh();
+        showTotals();
+    });
+}
+
+void TSavedRecordTab::spSkinButton8Click()
+{
+    Guard([this] {
+        if (!hasRecords(listQuery()))
+            Abort();
+        ExportGridToXls(DBGrid2);
+    });
+}
+
+// --- Clearing an employee's month -------------------------------------------------------------
+
+void TSavedRecordTab::spSkinButton12Click()
+{
+    Guard([this] {
+        QPointer<TFormqczd> dialog = new TFormqczd(this);
+        const auto freeDialog = qScopeGuard([&] { delete dialog.data(); });
+        const QDate today = Today();
+        dialog->Edit1->clear();
+        dialog->Edit2->clear();
+        dialog->Edit3->setText(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
+        dialog->Edit4->setText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+        if (dialog->exec() != TFormqczd::Confirmed || !dialog)
+            Abort();
+        const QString number = dialog->Edit1->text();
+        if (number.isEmpty()) {
+            ShowMessage(QStringLiteral("员工编号不能为空"));
+            Abort();
+        }
+        const int year = StrToInt(dialog->Edit3->text());
+        const int month = StrToInt(dialog->Edit4->text());
+        releaseList();
+        {
+            Transaction transaction;
+            SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
+            qup.close();
+            qup.clearSql();
+            qup.addSql(QStringLiteral(
+                "delete from jjgzbak where nf= :nf and yf= :yf and ygbh= :ygbh "));
+            qup.setInt(QStringLiteral("nf"), year);
+            qup.setInt(QStringLiteral("yf"), month);
+            qup.setText(QStringLiteral("ygbh"), number);
+            qup.exec();
+            transaction.commit();
+        }
+        // The records are gone whatever the list's filters say; a bad filter shows its own
+        // error and the clearing still reports its success.
+        BitBtn4Click();
+        ShowMessage(QStringLiteral("数据清除成功！"));
+    });
+}
+
+void TSavedRecordTab::spSkinButton9Click()
+{
+    Guard([this] {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *window = qobject_cast<TWorkWindow *>(w)) {
+                window->closeWindow();
+                return;
+            }
+        }
+        emit closeRequested();
+    });
+}
+
+// --- Style search -----------------------------------------------------------------------------
+
+void TSavedRecordTab::BitBtn8Click()
+{
+    Guard([this] {
+        SharedQuery &qdchh = dbhouse().query(QStringLiteral("qdchh"));
+        qdchh.close();
+        qdchh.clearSql();
+        qdchh.addSql(QStringLiteral("select distinct hh from sgkgx where hh like :hh  "));
+        qdchh.addSql(QStringLiteral(" order by hh "));
+        qdchh.setText(QStringLiteral("hh"), Edit14->text() + QLatin1Char('%'));
+        qdchh.open();
+        if (PickStyle(this))
+            Edit14->setText(qdchh.asString(QStringLiteral("hh")));
+        qdchh.close();
+    });
+}
+
+// --- Mode switch points -----------------------------------------------------------------------
+
+QString TSavedRecordTab::namePattern(const QString &text) const
+{
+    if (m_mode == 2)
+        return QLatin1Char('%') + text + QLatin1Char('%');
+    return text + QLatin1Char('%');
+}
+
+bool TSavedRecordTab::stepNumberPrefix() const
+{
+    return m_mode == 2 || m_mode == 3;
+}
+
+bool TSavedRecordTab::stylePrefix() const
+{
+    return m_mode == 2 || m_mode == 3;
+}
+
+QString TSavedRecordTab::styleSortLine() const
+{
+    if (m_mode == 2 || m_mode == 3)
+        return QStringLiteral(" order by hh,iid ");
+    return QStringLiteral(" order by hh,gxbh,iid ");
+}
+
+QString TSavedRecordTab::documentCaption() const
+{
+    if (m_mode == 2)
+        return QStringLiteral("单据号/订单号");
+    if (m_mode == 3)
+        return QStringLiteral("单据号");
+    return QStringLiteral("单号/订单号");
+}
+
+QString TSavedRecordTab::styleCaption() const
+{
+    return m_mode == 3 ? QStringLiteral("型号/货号") : QStringLiteral("型号/名称");
+}
+
+QString TSavedRecordTab::styleColumnTitle() const
+{
+    return m_mode == 3 ? QStringLiteral("型号/款式") : QStringLiteral("型号/名称");
+}
+
+bool TSavedRecordTab::hasMonthHint() const
+{
+    return m_mode != 3;
+}
+
+bool TSavedRecordTab::hasMonthClearing() const
+{
+    return m_mode != 2;
+}

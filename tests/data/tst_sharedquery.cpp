@@ -33,6 +33,7 @@ private slots:
     void declaredFieldMissingFailsOpen();
     void largeResultIsFetchedLazily();
     void walkIsSnapshotWhileTableChanges();
+    void shownListReadsOnAfterWrite();
     void editInsertDeleteWithHooks();
     void refusingBeforePostKeepsEdit();
     void textNeverReachesNumberColumn();
@@ -327,6 +328,43 @@ void TestSharedQuery::walkIsSnapshotWhileTableChanges()
     }
     QCOMPARE(walked, 600);
     QCOMPARE(TestProgram::scalar("select count(*) from gzjb where sfxz=1").toInt(), 0);
+}
+
+void TestSharedQuery::shownListReadsOnAfterWrite()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,sl) with recursive n(i) as (select 1 union all "
+        "select i+1 from n where i<3000) select printf('%04d',i), i from n"));
+    SharedQuery &qsgcx = q("qsgcx");
+    qsgcx.setSnapshotOnWrite(false);
+    qsgcx.close();
+    qsgcx.clearSql();
+    qsgcx.addSql(QStringLiteral("select * from jjgzbak where sl>:min order by iid"));
+    qsgcx.setDouble(QStringLiteral("min"), 0);
+    qsgcx.open();
+    QVERIFY(qsgcx.seek(10));
+    const int fetched = qsgcx.fetchedCount();
+    QVERIFY(fetched < 3000);
+
+    // A write beside the list does not read the list to its end ...
+    SharedQuery &qup = q("qup");
+    qup.close();
+    qup.clearSql();
+    qup.addSql(QStringLiteral("update jjgzbak set bzsm='x' where iid=:iid"));
+    qup.setInt(QStringLiteral("iid"), 2500);
+    QCOMPARE(qup.exec(), 1);
+    QCOMPARE(qsgcx.fetchedCount(), fetched);
+    QVERIFY(!qsgcx.fullyFetched());
+    // ... and the list goes on from where it stopped, every row once and in order.
+    QCOMPARE(qsgcx.recordCount(), 3000);
+    qsgcx.last();
+    QCOMPARE(qsgcx.row(), 2999);
+    QCOMPARE(qsgcx.asString(QStringLiteral("ygbh")), QStringLiteral("3000"));
+    QVERIFY(qsgcx.seek(2499));
+    QCOMPARE(qsgcx.asString(QStringLiteral("bzsm")), QStringLiteral("x"));
+    QVERIFY(qsgcx.seek(fetched));
+    QCOMPARE(qsgcx.asInteger(QStringLiteral("iid")), fetched + 1);
+    qsgcx.setSnapshotOnWrite(true);
 }
 
 void TestSharedQuery::editInsertDeleteWithHooks()

@@ -1,0 +1,382 @@
+// riridivu - piece-rate and hourly wage program
+// Piece-work entry on the factory-size database: every Enter of the entry grid (style lookup,
+// step lookup, the plain moves) and the quantity post must answer in under 16 ms, so the
+// operator never waits on the keyboard; saving a sheet of 100 rows into the year of records
+// must take under 100 ms.
+
+#include "benchdata.h"
+
+#include <common/dbgrid.h>
+#include <common/messages.h>
+#include <common/querymodel.h>
+#include <data/dbhouse.h>
+#include <data/programfolder.h>
+#include <data/sharedquery.h>
+#include <data/workstate.h>
+#include <entry/gzlr2.h>
+#include <entry/sgcxtab.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double KeyTargetMs = 16.0;
+constexpr double SaveTargetMs = 100.0;
+constexpr int SheetRows = 100;
+
+struct Figures
+{
+    double meanMs = 0;
+    double p99Ms = 0;
+    double worstMs = 0;
+    double targetMs = 0;
+};
+std::map<std::string, Figures> g_figures;
+
+std::unique_ptr<Tdbhouse> g_house;
+TFormgzlr2 *g_window = nullptr;
+QString g_style;     // a style of the factory
+QString g_step;      // one of its process numbers
+double g_price = 0;
+QStringList g_employee; // number, name, workshop
+
+QVariant scalar(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(g_house->database());
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+SharedQuery &sheet()
+{
+    return g_house->query(QStringLiteral("qsg"));
+}
+
+/// Times of one benchmark's runs, in seconds.
+class Samples
+{
+public:
+    void add(benchmark::State &state, double s)
+    {
+        state.SetIterationTime(s);
+        m_times.push_back(s);
+    }
+    void record(const std::string &key, double targetMs)
+    {
+        if (m_times.empty())
+            return;
+        std::vector<double> sorted = m_times;
+        std::sort(sorted.begin(), sorted.end());
+        double total = 0;
+        for (double s : sorted)
+            total += s;
+        const size_t p99 = std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99));
+        g_figures[key] = {total * 1000 / double(sorted.size()), sorted.at(p99) * 1000,
+                          sorted.back() * 1000, targetMs};
+    }
+
+private:
+    std::vector<double> m_times;
+};
+
+/// The grid's current cell, as the operator's arrow keys would leave it.
+void goTo(int row, int column)
+{
+    TDbGrid *grid = g_window->DBGrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->queryModel()->index(row, column));
+}
+
+void pressEnter()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(g_window->DBGrid1, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(g_window->DBGrid1, &release);
+}
+
+/// Times Enter in column on a row prepared by prepare (not timed); expect checks the outcome.
+void timeEnter(benchmark::State &state, const std::string &key, int column,
+               const std::function<void(int row)> &prepare,
+               const std::function<bool(int row)> &expect)
+{
+    MessageResponder responder;
+    Samples samples;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int row = run++ % (SheetRows - 1);
+        goTo(row, column);
+        prepare(row);
+        responder.clear();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        pressEnter();
+        samples.add(state, t.nsecsElapsed() / 1e9);
+        if (responder.count() > 0 || !expect(row)) {
+            state.SkipWithError(qPrintable(QStringLiteral("unexpected outcome: %1")
+                                               .arg(responder.lastText())));
+            break;
+        }
+    }
+    samples.record(key, KeyTargetMs);
+}
+
+int currentColumn()
+{
+    return g_window->DBGrid1->currentIndex().column();
+}
+
+void BM_EnterStyle(benchmark::State &state)
+{
+    timeEnter(
+        state, "Enter: style lookup", TFormgzlr2::ColStyle,
+        [](int) { sheet().setFieldText(QStringLiteral("hh"), g_style); },
+        [](int) { return currentColumn() == TFormgzlr2::ColStep; });
+}
+
+void BM_EnterStep(benchmark::State &state)
+{
+    timeEnter(
+        state, "Enter: step lookup and fill", TFormgzlr2::ColStep,
+        [](int) {
+            g_window->ehh->setText(g_style);
+            sheet().setFieldText(QStringLiteral("hh"), g_style);
+            sheet().setFieldText(QStringLiteral("gxbh"), g_step);
+        },
+        [](int) {
+            return currentColumn() == TFormgzlr2::ColQuantity
+                && sheet().asFloat(QStringLiteral("gxdj")) == g_price;
+        });
+}
+
+void BM_EnterMove(benchmark::State &state)
+{
+    timeEnter(
+        state, "Enter: to the next column", TFormgzlr2::ColPrice, [](int) {},
+        [](int) { return currentColumn() == TFormgzlr2::ColQuantity; });
+}
+
+void BM_QuantityPost(benchmark::State &state)
+{
+    timeEnter(
+        state, "Enter: quantity posted", TFormgzlr2::ColQuantity,
+        [](int) {
+            SharedQuery &q = sheet();
+            q.setFieldText(QStringLiteral("hh"), g_style);
+            q.setFieldText(QStringLiteral("gxbh"), g_step);
+            q.setFieldDouble(QStringLiteral("gxdj"), g_price);
+            q.setFieldDouble(QStringLiteral("sl"), 12);
+        },
+        [](int row) {
+            return sheet().row() == row + 1 && currentColumn() == TFormgzlr2::ColStyle
+                && sheet().state() == SharedQuery::State::Browse;
+        });
+}
+
+// The floor under every post: one committed update of a buffer row, nothing else. The
+// rollback journal is synced to disk at each commit, so this is the disk's sync time.
+void BM_CommitFloor(benchmark::State &state)
+{
+    Samples samples;
+    const qint64 iid = scalar(QStringLiteral("select min(iid) from jjgz_sgk")).toLongLong();
+    QSqlQuery q(g_house->database());
+    q.prepare(QStringLiteral("update jjgz_sgk set sl=ifnull(sl,0)+1 where iid=?"));
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        q.addBindValue(iid);
+        q.exec();
+        samples.add(state, t.nsecsElapsed() / 1e9);
+    }
+    samples.record("floor: one committed update", KeyTargetMs);
+}
+
+// F2 on a sheet of 100 filled rows: the current row posted, the clean-up, the copy into the
+// year of records, the fresh sheet, all in one transaction. afterQueryTab: the operator looked
+// at a month of saved records (about 200,000) on the query tab before coming back to enter.
+void BM_SaveSheet(benchmark::State &state, bool afterQueryTab)
+{
+    MessageResponder responder;
+    Samples samples;
+    qint64 before = scalar(QStringLiteral("select count(*) from jjgzbak")).toLongLong();
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_window->Edit1->setText(g_employee.at(0));
+        g_window->Edit10->setText(g_employee.at(1));
+        QSqlQuery fill(g_house->database());
+        fill.prepare(QStringLiteral("update jjgz_sgk set ygbh=?, ygxm=?, hh=?, gxbh=?, "
+                                    "gxmc='bench', gxdj=?, sl=3, je=?*3"));
+        fill.addBindValue(g_window->Edit1->text());
+        fill.addBindValue(g_window->Edit10->text());
+        fill.addBindValue(g_style);
+        fill.addBindValue(g_step);
+        fill.addBindValue(g_price);
+        fill.addBindValue(g_price);
+        fill.exec();
+        g_window->buffer().reopen();
+        if (afterQueryTab) {
+            g_window->TabSheet2->Edit7->setText(QString::number(BenchYear));
+            g_window->TabSheet2->ComboBox3->setEditText(QStringLiteral("06"));
+            g_window->PageControl1->setCurrentWidget(g_window->TabSheet2);
+            g_window->PageControl1->setCurrentWidget(g_window->TabSheet1);
+        }
+        goTo(0, TFormgzlr2::ColQuantity);
+        responder.clear();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        g_window->N1->trigger();
+        samples.add(state, t.nsecsElapsed() / 1e9);
+        state.PauseTiming();
+        const qint64 after = scalar(QStringLiteral("select count(*) from jjgzbak")).toLongLong();
+        state.ResumeTiming();
+        if (responder.lastText() != QStringLiteral("数据保存成功！")
+            || after != before + SheetRows) {
+            state.SkipWithError(qPrintable(responder.lastText()));
+            break;
+        }
+        before = after;
+    }
+    samples.record(afterQueryTab ? "F2: save, after the query tab"
+                                 : "F2: save a sheet of 100 rows",
+                   SaveTargetMs);
+}
+
+void registerAll()
+{
+    using Bench = void (*)(benchmark::State &);
+    const std::pair<const char *, Bench> keys[] = {{"BM_EnterStyle", BM_EnterStyle},
+                                                   {"BM_EnterStep", BM_EnterStep},
+                                                   {"BM_EnterMove", BM_EnterMove},
+                                                   {"BM_QuantityPost", BM_QuantityPost}};
+    for (const auto &[name, fn] : keys) {
+        benchmark::RegisterBenchmark(name, fn)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
+    }
+    benchmark::RegisterBenchmark("BM_CommitFloor", BM_CommitFloor)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+    for (bool afterQueryTab : {false, true}) {
+        benchmark::RegisterBenchmark(afterQueryTab ? "BM_SaveSheet/after_query_tab"
+                                                   : "BM_SaveSheet/entry_only",
+                                     BM_SaveSheet, afterQueryTab)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
+    }
+}
+
+void printSummary()
+{
+    std::printf("\nPiece-work entry on the factory database (style %s, step %s):\n",
+                qPrintable(g_style), qPrintable(g_step));
+    for (const auto &[key, f] : g_figures) {
+        std::printf("  %-32s mean %6.2f ms  p99 %6.2f ms  worst %7.2f ms  (target %4.0f ms)  "
+                    "%s\n",
+                    key.c_str(), f.meanMs, f.p99Ms, f.worstMs, f.targetMs,
+                    f.p99Ms < f.targetMs ? "ok" : "TOO SLOW");
+    }
+    // A post commits one row: its rare slow runs are the disk's sync, which the floor shows.
+    std::printf("  (judged on the 99th percentile: a single commit's disk sync, see the floor, "
+                "now and then takes longer than any of this code)\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QString error;
+    const QString cached = factoryDatabase(&error);
+    if (cached.isEmpty()) {
+        std::fprintf(stderr, "bench_entry: %s\n", qPrintable(error));
+        return 1;
+    }
+    // Saving writes: the benchmark works on a copy, never on the cached file.
+    const QTemporaryDir folder;
+    QElapsedTimer copy;
+    copy.start();
+    if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("dat"))
+        || !QFile::copy(cached, folder.filePath(QStringLiteral("dat/kvrdemo.db")))) {
+        std::fprintf(stderr, "bench_entry: cannot copy %s\n", qPrintable(cached));
+        return 1;
+    }
+    std::printf("Copied the factory database in %.1f s\n", copy.nsecsElapsed() / 1e9);
+    SetProgramFolder(folder.path());
+    g_house = std::make_unique<Tdbhouse>();
+    if (!g_house->connectTo(DatabasePath(), &error)) {
+        std::fprintf(stderr, "bench_entry: %s\n", qPrintable(error));
+        return 1;
+    }
+    CurrentOperator = QStringLiteral("admin");
+    g_style = scalar(QStringLiteral("select hh from x_hhb order by hh limit 1")).toString();
+    g_step = scalar(QStringLiteral("select gxbh from sgkgx where hh=? order by gxbh limit 1 "
+                                   "offset 6"),
+                    {g_style})
+                 .toString();
+    g_price = scalar(QStringLiteral("select gxdj from sgkgx where hh=? and gxbh=?"),
+                     {g_style, g_step})
+                  .toDouble();
+
+    auto window = std::make_unique<TFormgzlr2>();
+    g_window = window.get();
+    window->resize(1280, 760);
+    window->show();
+    QCoreApplication::processEvents();
+    for (const char *field : {"ygbh", "ygxm", "bmmc"})
+        g_employee.append(scalar(QStringLiteral("select %1 from ryk order by iid limit 1")
+                                     .arg(QLatin1String(field)))
+                              .toString());
+    window->Edit1->setText(g_employee.at(0));
+    window->Edit10->setText(g_employee.at(1));
+    window->Edit11->setText(g_employee.at(2));
+
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+
+    // The sheet is left as it stands; the copy goes with the temporary folder.
+    window->buffer().discard();
+    window.reset();
+    g_house.reset();
+    SetProgramFolder(QString());
+    return 0;
+}
