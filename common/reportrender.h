@@ -1,2 +1,106 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
+
+#include "report.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class QPageLayout;
+class QPainter;
+class QPrinter;
+
+// A report is laid out once into a document of pages, and every output draws those pages with
+// PaintReportPage: the preview, the printer, PDF files and images.
+
+/// How a text of the document looks.
+struct ReportTextStyle
+{
+    ReportFont font; // family and size resolved
+    Qt::Alignment align;
+    QColor color;
+    QColor background;
+    QString borders;
+    double lineWidth = 0.2;
+    bool wordWrap = false;
+};
+
+/// One thing drawn on a page, in millimetres from the page's top left corner.
+struct ReportPrimitive
+{
+    enum class Kind { Text, Line };
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QString text;
+    /// Text: index into ReportDocument::styles. Line: unused.
+    int style = -1;
+    double lineWidth = 0.2;
+    QColor color;
+};
+
+/// One printed band as a row of the .xls export: cells at their position in the band.
+struct ReportSheetCell
+{
+    double x = 0;
+    QString text;
+    bool numeric = false;
+    double number = 0;
+};
+
+using ReportSheetRow = QList<ReportSheetCell>;
+
+/// A report laid out on pages.
+struct ReportDocument
+{
+    QString title;
+    ReportPageSetup page;
+    QList<QList<ReportPrimitive>> pages;
+    QList<ReportTextStyle> styles;
+    /// The bands in print order, once each (no page footers, no repeated headings).
+    QList<ReportSheetRow> rows;
+    /// Fields and sources the layout names but the data lacks (they print empty).
+    QStringList warnings;
+
+    int pageCount() const { return int(pages.size()); }
+    /// Width and height of a page in millimetres.
+    QSizeF pageSize() const { return page.pageSize(); }
+};
+
+/// Lays the report out: the page header on every page, the title on the first, the data
+/// levels with their groups and sums, the summary, the page footer. A report without rows
+/// still has one page.
+ReportDocument RenderReport(const ReportLayout &layout, const ReportData &data);
+
+/// Draws one page with its top left corner at the painter's origin, at dotsPerMm device
+/// pixels per millimetre.
+void PaintReportPage(QPainter &painter, const ReportDocument &document, int page,
+                     double dotsPerMm);
+
+/// One page as an image at the given resolution, on white.
+QImage RenderReportPageImage(const ReportDocument &document, int page, double dpi);
+
+/// Writes every page to a PDF file of the document's paper; the file is replaced only when
+/// the whole document was written.
+bool WriteReportPdf(const ReportDocument &document, const QString &path, QString *error);
+
+/// Where the images of a document of pageCount pages go: the path itself for one page, else
+/// the path with the page number before its suffix ("工资单_01.jpg").
+QStringList ReportImageFileNames(const QString &path, int pageCount);
+/// Writes one image per page ("JPEG" or "BMP"); written gets the files.
+bool WriteReportImages(const ReportDocument &document, const QString &path, const char *format,
+                       double dpi, QStringList *written, QString *error);
+
+/// Writes the report's rows to one .xls sheet: one sheet row per printed band, one sheet
+/// column per position across the report, numbers as number cells.
+bool WriteReportXls(const ReportDocument &document, const QString &path, QString *error);
+
+/// The document's paper and orientation without margins (the layout keeps its own margins).
+QPageLayout ReportPageLayout(const ReportDocument &document);
+
+/// Prints the pages the printer asks for (all when it names no range) on the document's paper.
+bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QString *error);
