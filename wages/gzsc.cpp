@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "gzsc.h"
 
+#include "gzscprint.h"
 #include "qkgz.h"
 #include "wagesheet.h"
 
@@ -177,8 +178,8 @@ TFormgzsc::TFormgzsc(QWidget *parent)
     } actions[] = {
         {"spSkinButton2", "生成工资单", &TFormgzsc::spSkinButton2Click},
         {"spSkinButton1", "导出Excel", &TFormgzsc::spSkinButton1Click},
-        {"spSkinButton3", "打印工资单", nullptr},
-        {"BitBtn3", "计件工资明细", nullptr},
+        {"spSkinButton3", "打印工资单", &TFormgzsc::spSkinButton3Click},
+        {"BitBtn3", "计件工资明细", &TFormgzsc::BitBtn3Click},
         {"spSkinButton7", "工资单报表设计", nullptr},
         {"BitBtn4", "工资明细报表设计", nullptr},
         {"spSkinButton5", "清空工资", &TFormgzsc::spSkinButton5Click},
@@ -188,7 +189,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
         auto *button = new QPushButton(QString::fromUtf8(a.caption), box);
         button->setObjectName(QString::fromLatin1(a.name));
         button->setAutoDefault(false);
-        // The printouts and the report designer are wired once the report layer is there.
+        // The report designer is wired once it exists.
         if (a.slot)
             connect(button, &QPushButton::clicked, this, a.slot);
         else
@@ -381,4 +382,26 @@ void TFormgzsc::spSkinButton5Click()
 void TFormgzsc::spSkinButton4Click()
 {
     Guard([this] { closeWindow(); });
+}
+
+void TFormgzsc::spSkinButton3Click()
+{
+    Guard([this] {
+        // A sheet made for a date range names its dates; a month sheet names its month itself.
+        const QString period = m_rb2->isChecked()
+            ? PieceWorkDetailPeriod::forDates(m_edit3->text(), m_edit4->text()).caption()
+            : QString();
+        PrintWageSheet(this, period);
+    });
+}
+
+void TFormgzsc::BitBtn3Click()
+{
+    Guard([this] {
+        PrintPieceWorkDetail(this, m_rb1->isChecked()
+                                       ? PieceWorkDetailPeriod::forMonth(m_spinEdit1->value(),
+                                                                         m_spinEdit2->value())
+                                       : PieceWorkDetailPeriod::forDates(m_edit3->text(),
+                                                                         m_edit4->text()));
+    });
 }

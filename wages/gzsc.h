@@ -41,6 +41,10 @@ private:
     void spSkinButton1Click();
     /// "清空工资"
     void spSkinButton5Click();
+    /// "打印工资单"
+    void spSkinButton3Click();
+    /// "计件工资明细"
+    void BitBtn3Click();
     /// "返回"
     void spSkinButton4Click();
     /// The grid on the sheet as the table holds it, and both status panels.

@@ -3,6 +3,7 @@
 
 #include "../testutil.h"
 
+#include <common/reportpreview.h>
 #include <common/brdateform.h>
 #include <common/clock.h>
 #include <common/dbgrid.h>
@@ -17,6 +18,9 @@
 #include <wages/gzsc.h>
 #include <wages/qkgz.h>
 
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
@@ -124,6 +128,7 @@ private slots:
     void exportAbandoned();
     void clearMonth_data();
     void clearMonth();
+    void printSheet();
 
 private:
     SharedQuery &sheet() { return dbhouse().query(QStringLiteral("kvrtj")); }
@@ -187,9 +192,11 @@ void TestGzsc::opensOnToday()
     QCOMPARE(m_window->grid()->model()->rowCount(), 0);
     QCOMPARE(panel(0), QStringLiteral("总记录数："));
     QCOMPARE(panel(2), QStringLiteral("总实发金额："));
-    // The printouts come with the report layer.
-    for (const char *name : {"spSkinButton3", "BitBtn3", "spSkinButton7", "BitBtn4"})
+    // The report designer comes later; the printouts are there.
+    for (const char *name : {"spSkinButton7", "BitBtn4"})
         QVERIFY2(!child(m_window.get(), name)->isEnabled(), name);
+    for (const char *name : {"spSkinButton3", "BitBtn3"})
+        QVERIFY2(child(m_window.get(), name)->isEnabled(), name);
     QVERIFY(m_messages->texts().isEmpty());
 }
 
@@ -495,3 +502,33 @@ void TestGzsc::clearMonth()
 
 QTEST_MAIN(TestGzsc)
 #include "tst_gzsc.moc"
+
+void TestGzsc::printSheet()
+{
+    // Without its template the printout names the missing file and shows nothing.
+    generateMarch();
+    int previews = 0;
+    QStringList found;
+    SetReportPreviewHookForTest([&](TReportPreview &preview) {
+        ++previews;
+        if (preview.findNext(QStringLiteral("张三")))
+            found << QStringLiteral("张三");
+    });
+    m_messages->clear();
+    click("spSkinButton3");
+    QCOMPARE(previews, 0);
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
+
+    // With the shipped template the sheet opens in the preview.
+    const QDir shipped(
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
+    QVERIFY(QFile::copy(shipped.filePath(QStringLiteral("sttzdgz.xml")),
+                        QDir(m_program->folder()).filePath(QStringLiteral("report/sttzdgz.xml"))));
+    m_messages->clear();
+    click("spSkinButton3");
+    SetReportPreviewHookForTest({});
+    QCOMPARE(previews, 1);
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(found.contains(QStringLiteral("张三")));
+}
