@@ -730,3 +730,31 @@ bool TDbGrid::eventFilter(QObject *watched, QEvent *event)
         m_titleModifiers = static_cast<QMouseEvent *>(event)->modifiers();
     return QTableView::eventFilter(watched, event);
 }
+
+namespace {
+
+template <class Run>
+void runAndShow(TDbGrid *grid, Run run)
+{
+    try {
+        run();
+    } catch (...) {
+        grid->refresh();
+        throw;
+    }
+    grid->refresh();
+}
+
+} // namespace
+
+void TDbGrid::openQuery()
+{
+    if (SharedQuery *q = query())
+        runAndShow(this, [q] { q->open(); });
+}
+
+void TDbGrid::reopenQuery()
+{
+    if (SharedQuery *q = query())
+        runAndShow(this, [q] { q->reopen(); });
+}

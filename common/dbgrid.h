@@ -61,6 +61,10 @@ public:
     /// After the caller opened, reopened, moved or closed the query: rows, current row and
     /// footer anew. Columns stay; the sort stays while the query still carries it (reopen).
     void refresh();
+    /// Opens the grid's query (or runs its last SQL again) and shows it; when the query fails,
+    /// the grid shows the closed query instead of the old rows and the error goes on.
+    void openQuery();
+    void reopenQuery();
     /// Sums and counts of the footer anew (SQL over the query's whole result).
     void refreshFooter();
     /// The footer text under a column ("" when it has none).

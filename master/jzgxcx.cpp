@@ -153,14 +153,7 @@ void TFormjzgxcx::search()
     q.setText(QStringLiteral("gxbh"), prefix);
     q.setText(QStringLiteral("gxmc"), prefix);
     q.setText(QStringLiteral("pyzjh"), prefix);
-    // A failed open leaves the query closed; the grid must not keep the old rows.
-    try {
-        q.open();
-    } catch (...) {
-        m_dbGrid1->refresh();
-        throw;
-    }
-    m_dbGrid1->refresh();
+    m_dbGrid1->openQuery();
     m_sb1->setPanelText(1, IntToStr(q.recordCount()));
 }
 
@@ -199,13 +192,7 @@ void TFormjzgxcx::BitBtn4Click()
         qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
         qup.exec();
         q.close();
-        try {
-            q.reopen();
-        } catch (...) {
-            m_dbGrid1->refresh();
-            throw;
-        }
-        m_dbGrid1->refresh();
+        m_dbGrid1->reopenQuery();
     });
 }
 
@@ -256,13 +243,7 @@ void TFormjzgxcx::BitBtn7Click()
         q.close();
         q.clearSql();
         q.addSql(QStringLiteral("select * from x_jzgxb   "));
-        try {
-            q.open();
-        } catch (...) {
-            m_dbGrid1->refresh();
-            throw;
-        }
-        m_dbGrid1->refresh();
+        m_dbGrid1->openQuery();
         m_sb1->setPanelText(1, IntToStr(q.recordCount()));
     });
 }

@@ -163,14 +163,7 @@ void TFormygcx::search()
         q.setText(QStringLiteral("bmmc"), department);
     }
     q.addSql(QStringLiteral(" order by iid "));
-    // A failed open leaves the query closed; the grid must not keep the old rows.
-    try {
-        q.open();
-    } catch (...) {
-        m_dbGrid1->refresh();
-        throw;
-    }
-    m_dbGrid1->refresh();
+    m_dbGrid1->openQuery();
     m_sb1->setPanelText(1, IntToStr(q.recordCount()));
 }
 
