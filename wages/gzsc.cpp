@@ -11,6 +11,7 @@
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
+#include <common/reportdesigner.h>
 #include <common/statuspanels.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
@@ -180,8 +181,8 @@ TFormgzsc::TFormgzsc(QWidget *parent)
         {"spSkinButton1", "导出Excel", &TFormgzsc::spSkinButton1Click},
         {"spSkinButton3", "打印工资单", &TFormgzsc::spSkinButton3Click},
         {"BitBtn3", "计件工资明细", &TFormgzsc::BitBtn3Click},
-        {"spSkinButton7", "工资单报表设计", nullptr},
-        {"BitBtn4", "工资明细报表设计", nullptr},
+        {"spSkinButton7", "工资单报表设计", &TFormgzsc::spSkinButton7Click},
+        {"BitBtn4", "工资明细报表设计", &TFormgzsc::BitBtn4Click},
         {"spSkinButton5", "清空工资", &TFormgzsc::spSkinButton5Click},
         {"spSkinButton4", "返回", &TFormgzsc::spSkinButton4Click},
     };
@@ -189,11 +190,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
         auto *button = new QPushButton(QString::fromUtf8(a.caption), box);
         button->setObjectName(QString::fromLatin1(a.name));
         button->setAutoDefault(false);
-        // The report designer is wired once it exists.
-        if (a.slot)
-            connect(button, &QPushButton::clicked, this, a.slot);
-        else
-            button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, a.slot);
         buttons->addWidget(button);
     }
     m_pg1 = new QProgressBar(box);
@@ -403,5 +400,17 @@ void TFormgzsc::BitBtn3Click()
                                                                          m_spinEdit2->value())
                                        : PieceWorkDetailPeriod::forDates(m_edit3->text(),
                                                                          m_edit4->text()));
+    });
+}
+
+void TFormgzsc::spSkinButton7Click()
+{
+    Guard([this] { EditReportTemplate(this, WageSheetTemplatePath(), WageSheetReportData()); });
+}
+
+void TFormgzsc::BitBtn4Click()
+{
+    Guard([this] {
+        EditReportTemplate(this, PieceWorkDetailTemplatePath(), PieceWorkDetailReportData());
     });
 }

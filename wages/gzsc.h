@@ -45,6 +45,10 @@ private:
     void spSkinButton3Click();
     /// "计件工资明细"
     void BitBtn3Click();
+    /// "工资单报表设计": the designer on the sheet's template with the sheet's data.
+    void spSkinButton7Click();
+    /// "工资明细报表设计": the designer on the detail's template with the staging tables.
+    void BitBtn4Click();
     /// "返回"
     void spSkinButton4Click();
     /// The grid on the sheet as the table holds it, and both status panels.

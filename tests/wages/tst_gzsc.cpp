@@ -3,6 +3,7 @@
 
 #include "../testutil.h"
 
+#include <common/reportdesigner.h>
 #include <common/reportpreview.h>
 #include <common/brdateform.h>
 #include <common/clock.h>
@@ -129,6 +130,7 @@ private slots:
     void clearMonth_data();
     void clearMonth();
     void printSheet();
+    void designTemplates();
 
 private:
     SharedQuery &sheet() { return dbhouse().query(QStringLiteral("kvrtj")); }
@@ -159,6 +161,7 @@ void TestGzsc::init()
 
 void TestGzsc::cleanup()
 {
+    SetReportDesignerHookForTest({});
     m_window.reset();
     SetSaveFileNameHookForTest({});
     SetDesktopHookForTest({});
@@ -192,10 +195,8 @@ void TestGzsc::opensOnToday()
     QCOMPARE(m_window->grid()->model()->rowCount(), 0);
     QCOMPARE(panel(0), QStringLiteral("总记录数："));
     QCOMPARE(panel(2), QStringLiteral("总实发金额："));
-    // The report designer comes later; the printouts are there.
-    for (const char *name : {"spSkinButton7", "BitBtn4"})
-        QVERIFY2(!child(m_window.get(), name)->isEnabled(), name);
-    for (const char *name : {"spSkinButton3", "BitBtn3"})
+    // The printouts and their designers are there.
+    for (const char *name : {"spSkinButton3", "BitBtn3", "spSkinButton7", "BitBtn4"})
         QVERIFY2(child(m_window.get(), name)->isEnabled(), name);
     QVERIFY(m_messages->texts().isEmpty());
 }
@@ -500,6 +501,7 @@ void TestGzsc::clearMonth()
     QCOMPARE(panel(3), cleared ? QStringLiteral("0") : QStringLiteral("4536.734"));
 }
 
+
 QTEST_MAIN(TestGzsc)
 #include "tst_gzsc.moc"
 
@@ -531,4 +533,36 @@ void TestGzsc::printSheet()
     QCOMPARE(previews, 1);
     QVERIFY(m_messages->texts().isEmpty());
     QVERIFY(found.contains(QStringLiteral("张三")));
+}
+
+void TestGzsc::designTemplates()
+{
+    // Without the template the designer names the missing file and does not open.
+    generateMarch();
+    QStringList opened;
+    bool sheetShown = false;
+    SetReportDesignerHookForTest([&](TReportDesigner &designer) {
+        opened << QFileInfo(designer.templatePath()).fileName();
+        for (const ReportPrimitive &p : designer.document().pages.value(0))
+            sheetShown = sheetShown || p.text == QStringLiteral("张三");
+    });
+    m_messages->clear();
+    click("spSkinButton7");
+    QVERIFY(opened.isEmpty());
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
+
+    // With the shipped templates each button opens its own, the sheet's on the sheet's data.
+    const QDir shipped(
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
+    for (const char *file : {"sttzdgz.xml", "104.xml"})
+        QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)),
+                            QDir(m_program->folder()).filePath(QStringLiteral("report/")
+                                                               + QLatin1String(file))));
+    m_messages->clear();
+    click("spSkinButton7");
+    click("BitBtn4");
+    QCOMPARE(opened, QStringList({QStringLiteral("sttzdgz.xml"), QStringLiteral("104.xml")}));
+    QVERIFY(sheetShown);
+    QVERIFY(m_messages->texts().isEmpty());
 }
