@@ -6,6 +6,7 @@
 
 #include "desktop.h"
 #include "messages.h"
+#include "waitcursor.h"
 #include "xlswriter.h"
 
 #include <data/sharedquery.h>
@@ -24,7 +25,6 @@
 
 namespace {
 
-
 // How often the window is allowed to repaint while a long export runs.
 constexpr int RepaintIntervalMs = 100;
 
@@ -32,28 +32,6 @@ QString tooManyRowsText()
 {
     return QStringLiteral("数据超过%1行，无法导出到Excel文件！").arg(XlsMaxDataRows);
 }
-
-/// The hourglass while the file is written; only where there is a screen to show it.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_shown;
-};
 
 /// A grid column that goes to the sheet: its sheet column and its field in the query.
 struct SheetColumn

@@ -7,6 +7,7 @@
 #include "filedialogs.h"
 #include "gridexport.h"
 #include "messages.h"
+#include "waitcursor.h"
 #include "querymodel.h"
 
 #include <data/sharedquery.h>
@@ -48,28 +49,6 @@ const FormatEntry &entryOf(GridFileFormat format)
     }
     return Formats[0];
 }
-
-/// The hourglass while a file is written; only where there is a screen to show it.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_shown;
-};
 
 /// Remembers the filter chosen in the file dialog that ChooseSaveFile shows, which gives back
 /// only the path: the format goes by the filter, as the name may carry no extension.
