@@ -20,7 +20,7 @@ FileNameHook &openHook()
 }
 
 QString runDialog(QWidget *parent, const QString &filter, bool save, const QString &suffix,
-                  const QString &folder = QString())
+                  const QString &folder = QString(), QString *chosenFilter = nullptr)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QString(), folder);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -34,16 +34,22 @@ QString runDialog(QWidget *parent, const QString &filter, bool save, const QStri
     if (!dialog)
         return QString();
     const QString path = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    if (chosenFilter)
+        *chosenFilter = dialog->selectedNameFilter();
     delete dialog;
     return path;
 }
 
 } // namespace
 
-QString ChooseSaveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix)
+QString ChooseSaveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix,
+                       QString *chosenFilter)
 {
+    if (chosenFilter)
+        chosenFilter->clear();
     QString path = saveHook() ? saveHook()(parent, filter)
-                              : runDialog(parent, filter, true, defaultSuffix);
+                              : runDialog(parent, filter, true, defaultSuffix, QString(),
+                                          chosenFilter);
     if (!path.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + defaultSuffix;
     return path;

@@ -9,7 +9,9 @@ class QWidget;
 
 /// The save dialog: a chosen path ("" when cancelled). A chosen file is replaced without a
 /// question, as the exports always did; a name without a suffix gets defaultSuffix.
-QString ChooseSaveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix);
+/// chosenFilter, when given, receives the name filter the user chose ("" when a test answers).
+QString ChooseSaveFile(QWidget *parent, const QString &filter, const QString &defaultSuffix,
+                       QString *chosenFilter = nullptr);
 /// The open dialog for an existing file, starting in initialFolder when given: a chosen path
 /// ("" when cancelled).
 QString ChooseOpenFile(QWidget *parent, const QString &filter,

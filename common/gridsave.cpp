@@ -12,11 +12,8 @@
 
 #include <data/sharedquery.h>
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -49,43 +46,6 @@ const FormatEntry &entryOf(GridFileFormat format)
     }
     return Formats[0];
 }
-
-/// Remembers the filter chosen in the file dialog that ChooseSaveFile shows, which gives back
-/// only the path: the format goes by the filter, as the name may carry no extension.
-class FilterWatch : public QObject
-{
-public:
-    FilterWatch() { qApp->installEventFilter(this); }
-    ~FilterWatch() override { qApp->removeEventFilter(this); }
-    FilterWatch(const FilterWatch &) = delete;
-    FilterWatch &operator=(const FilterWatch &) = delete;
-
-    bool seen() const { return m_seen; }
-    QString filter() const { return m_filter; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(watched); dialog && !m_seen) {
-                m_seen = true;
-                m_filter = dialog->selectedNameFilter();
-                QPointer<QFileDialog> guard(dialog);
-                connect(dialog, &QFileDialog::filterSelected, this,
-                        [this](const QString &f) { m_filter = f; });
-                connect(dialog, &QDialog::finished, this, [this, guard](int) {
-                    if (guard)
-                        m_filter = guard->selectedNameFilter();
-                });
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-    QString m_filter;
-};
 
 /// Without a dialog (a test's answer) the name's own extension tells the format.
 GridFileFormat formatOfName(const QString &path)
@@ -419,9 +379,10 @@ void SaveGridAs(TDbGrid *grid)
         QString path;
         GridFileFormat format = GridFileFormat::Xls;
         {
-            const FilterWatch watch;
-            path = ChooseSaveFile(grid->window(), GridSaveFilter(), QString());
-            format = watch.seen() ? GridFileFormatOfFilter(watch.filter()) : formatOfName(path);
+            // The format goes by the chosen filter, as the name may carry no extension.
+            QString chosen;
+            path = ChooseSaveFile(grid->window(), GridSaveFilter(), QString(), &chosen);
+            format = chosen.isEmpty() ? formatOfName(path) : GridFileFormatOfFilter(chosen);
         }
         if (Trim(path).isEmpty())
             return;
