@@ -1,7 +1,6 @@
 // riridivu - piece-rate and hourly wage program
 #include "gxcopy.h"
 
-#include <common/dchh.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
@@ -10,10 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -48,78 +44,23 @@ struct SourceStep
 } // namespace
 
 TFormgxcopy::TFormgxcopy(QWidget *parent)
-    : QDialog(parent)
+    : TStylePairDialog(QStringLiteral("Formgxcopy"), QStringLiteral("工序拷贝"),
+                       QStringLiteral("拷贝后的新增型号名称为"), parent)
 {
     if (!g_instance)
         g_instance = this;
-    setObjectName(QStringLiteral("Formgxcopy"));
-    setWindowTitle(QStringLiteral("工序拷贝"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-
-    auto makeEdit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(240);
-        return e;
-    };
-    auto makeButton = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    Edit1 = makeEdit("Edit1");
-    Edit3 = makeEdit("Edit3");
     Edit1->installEventFilter(this);
-    BitBtn5 = makeButton("BitBtn5", QStringLiteral(">>>"));
-    BitBtn1 = makeButton("BitBtn1", QStringLiteral(">>>"));
-    spSkinButton6 = makeButton("spSkinButton6", QStringLiteral("复制"));
-    spSkinButton2 = makeButton("spSkinButton2", QStringLiteral("返回"));
-    BitBtn5->setFixedWidth(44);
-    BitBtn1->setFixedWidth(44);
+    spSkinButton6 = addButton("spSkinButton6", QStringLiteral("复制"));
+    spSkinButton2 = addButton("spSkinButton2", QStringLiteral("返回"));
     pg1 = new QProgressBar(this);
     pg1->setObjectName(QStringLiteral("pg1"));
     pg1->setRange(0, 1);
     pg1->setValue(0);
     pg1->setTextVisible(false);
+    // The progress bar sits under the buttons, closer to the bottom edge.
+    formLayout()->setContentsMargins(16, 14, 16, 8);
+    formLayout()->addWidget(pg1);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    auto label = [this](const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    grid->addWidget(label(QStringLiteral("原型号/名称")), 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(BitBtn5, 0, 2);
-    grid->addWidget(label(QStringLiteral("拷贝后的新增型号名称为")), 1, 0);
-    grid->addWidget(Edit3, 1, 1);
-    grid->addWidget(BitBtn1, 1, 2);
-    auto *hint = new QLabel(QStringLiteral("(没有可以型号名称可直接输入)"), this);
-    QPalette p = hint->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    hint->setPalette(p);
-    grid->addWidget(hint, 2, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(spSkinButton6);
-    buttons->addWidget(spSkinButton2);
-    buttons->addStretch(1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 8);
-    layout->setSpacing(12);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->addWidget(pg1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(BitBtn5, &QPushButton::clicked, this, &TFormgxcopy::BitBtn5Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormgxcopy::BitBtn1Click);
     connect(spSkinButton6, &QPushButton::clicked, this, &TFormgxcopy::spSkinButton6Click);
     // "返回" only hides: the dialog lives for the whole run.
     connect(spSkinButton2, &QPushButton::clicked, this, &QDialog::reject);
@@ -161,32 +102,6 @@ bool TFormgxcopy::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-namespace {
-
-/// The ">>>" lookup: every style that has steps, whatever the field holds.
-void lookupStyle(QWidget *owner, QLineEdit *field)
-{
-    SharedQuery &q = dbhouse().query(QStringLiteral("qdchh"));
-    q.close();
-    q.clearSql();
-    q.addSql(QStringLiteral("select distinct hh from sgkgx order by hh   "));
-    q.open();
-    if (PickStyle(owner))
-        field->setText(q.asString(QStringLiteral("hh")));
-}
-
-} // namespace
-
-void TFormgxcopy::BitBtn5Click()
-{
-    Guard([this] { lookupStyle(this, Edit1); });
-}
-
-void TFormgxcopy::BitBtn1Click()
-{
-    Guard([this] { lookupStyle(this, Edit3); });
 }
 
 void TFormgxcopy::spSkinButton6Click()

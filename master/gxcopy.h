@@ -1,15 +1,14 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
+#include "stylepairdialog.h"
 
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 /// Copies every step of one style to another style name. One instance lives hidden for the
 /// whole run and is shown modally by the step window.
-class TFormgxcopy : public QDialog
+class TFormgxcopy : public TStylePairDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY(TFormgxcopy)
@@ -22,16 +21,10 @@ public:
     /// first use when there is none.
     static TFormgxcopy *instance();
 
-    QLineEdit *Edit1; // source style
-    QLineEdit *Edit3; // target style
-    QPushButton *BitBtn5;       // ">>>" for Edit1
-    QPushButton *BitBtn1;       // ">>>" for Edit3
     QPushButton *spSkinButton6; // "复制"
     QPushButton *spSkinButton2; // "返回": hides the dialog
     QProgressBar *pg1;
 
-    void BitBtn5Click();
-    void BitBtn1Click();
     void spSkinButton6Click();
 
 protected:

@@ -1,29 +1,21 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
+#include "stylepairdialog.h"
 
-class QLineEdit;
 class QPushButton;
 
 /// Asks for the old and the new style name of a rename of a style's steps; the step window
 /// does the rename (RenameStyleSteps) when it closes with "确定" (result 6).
-class TFormxghhts : public QDialog
+class TFormxghhts : public TStylePairDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY(TFormxghhts)
 public:
     explicit TFormxghhts(QWidget *parent = nullptr);
 
-    QLineEdit *Edit1; // old style
-    QLineEdit *Edit3; // new style
-    QPushButton *BitBtn5; // ">>>" for Edit1
-    QPushButton *BitBtn1; // ">>>" for Edit3
     QPushButton *BitBtn2; // "确定": result 6
     QPushButton *BitBtn3; // "返回": result 7
-
-    void BitBtn5Click();
-    void BitBtn1Click();
 };
 
 /// The rename after "确定": checks both names, refuses when the new style already has one of

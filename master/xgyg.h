@@ -1,14 +1,11 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
-
-class QComboBox;
-class QLineEdit;
+#include "employeeform.h"
 
 /// The edit dialog "修改部门和单价": changes an employee's name, department and hourly rate,
 /// the name also in the employee's saved piece-work records.
-class TFormxgyg : public QDialog
+class TFormxgyg : public TEmployeeForm
 {
     Q_OBJECT
 
@@ -21,20 +18,9 @@ public:
     void setEmployee(const QString &number, const QString &name, const QString &department,
                      const QString &rate);
 
-signals:
-    /// The employee list (shared query qyg) was opened again after a save.
-    void listChanged();
-
 private:
     Q_DISABLE_COPY(TFormxgyg)
 
     /// "保存"
-    void BitBtn1Click();
-    /// "返回"
-    void BitBtn2Click();
-
-    QLineEdit *m_edit1 = nullptr;
-    QLineEdit *m_edit2 = nullptr;
-    QComboBox *m_comboBox1 = nullptr;
-    QLineEdit *m_edit3 = nullptr;
+    void BitBtn1Click() override;
 };

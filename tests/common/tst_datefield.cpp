@@ -47,7 +47,11 @@ private:
         m_timer.stop();
         ++m_opened;
         m_form = form;
-        if (QTest::qWaitForWindowActive(form))
+        // Keys go to the focus widget; on a loaded machine it reaches the picker a little after
+        // the picker shows.
+        if (QTest::qWaitForWindowActive(form) && QTest::qWaitFor([form] {
+                return form && form->isAncestorOf(QApplication::focusWidget());
+            }))
             m_drive(form);
         if (m_form && m_form->isVisible())
             m_form->reject();
@@ -287,7 +291,9 @@ void TestDateField::pickerResult()
         startShown = form->SelectedDate();
         labelsShown = {labelText(form, "nf"), labelText(form, "yf"), labelText(form, "rq")};
         const auto *calendar = form->findChild<QCalendarWidget *>(QStringLiteral("Calendar"));
-        calendarFocused = calendar && calendar->hasFocus();
+        // The focus arrives with the window's activation, which a loaded machine delays.
+        QTRY_VERIFY(calendar && calendar->hasFocus());
+        calendarFocused = true;
         const auto click = [form](const char *name) {
             QTest::mouseClick(form->findChild<QPushButton *>(QLatin1String(name)),
                               Qt::LeftButton);
