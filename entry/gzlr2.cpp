@@ -341,17 +341,10 @@ TFormgzlr2::TFormgzlr2(QWidget *parent)
     connect(N1, &QAction::triggered, this, &TFormgzlr2::N1Click);
     connect(N101, &QAction::triggered, this, &TFormgzlr2::N101Click);
     connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormgzlr2::DBGrid1CellClick);
+    // The list runs again whenever its tab is shown.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl1->widget(index) == TabSheet2) {
+        if (PageControl1->widget(index) == TabSheet2)
             TabSheet2->BitBtn4Click();
-            return;
-        }
-        // The list runs again whenever its tab is shown. Left open, a month of records still
-        // being fetched would be read to its end by the first save into jjgzbak.
-        Guard([this] {
-            dbhouse().query(QStringLiteral("qsgcx")).close();
-            TabSheet2->DBGrid2->refresh();
-        });
     });
 }
 

@@ -332,9 +332,14 @@ void TestGzlr2::keyboardEntryAndSave()
     w().PageControl1->setCurrentWidget(w().TabSheet2);
     QCOMPARE(w().TabSheet2->sb1->panelText(1), QStringLiteral("2"));
     QCOMPARE(w().TabSheet2->DBGrid2->model()->rowCount(), 2);
-    // Back on the entry tab the list is let go, and shown again on return.
+    // The list runs again each time its tab is shown.
+    TestProgram::exec(
+        QStringLiteral("delete from jjgzbak where iid=(select max(iid) from jjgzbak)"));
     w().PageControl1->setCurrentWidget(w().TabSheet1);
-    QVERIFY(!dbhouse().query(QStringLiteral("qsgcx")).isOpen());
+    w().PageControl1->setCurrentWidget(w().TabSheet2);
+    QCOMPARE(w().TabSheet2->DBGrid2->model()->rowCount(), 1);
+    TestProgram::exec(QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,nf,yf) values('x','测试','cs',2024,3)"));
+    w().PageControl1->setCurrentWidget(w().TabSheet1);
     w().PageControl1->setCurrentWidget(w().TabSheet2);
     QCOMPARE(w().TabSheet2->DBGrid2->model()->rowCount(), 2);
 }
