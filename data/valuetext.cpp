@@ -70,3 +70,14 @@ QString DisplayDateText(const QDateTime &value)
         return value.date().toString(QStringLiteral("yyyy-MM-dd"));
     return value.toString(QStringLiteral("yyyy-MM-dd H:mm:ss"));
 }
+
+QString NocaseKey(const QString &text)
+{
+    QString key = text;
+    for (QChar &c : key) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + (u'a' - u'A')));
+    }
+    return key;
+}

@@ -20,3 +20,7 @@ QDateTime ParseCanonicalDate(const QString &text);
 
 /// A date-time as the program shows it: "yyyy-MM-dd", then " H:mm:ss" when the time is not zero.
 QString DisplayDateText(const QDateTime &value);
+
+/// The form under which the database's text columns (COLLATE NOCASE) compare: ASCII letters
+/// folded to lower case, every other character as it is.
+QString NocaseKey(const QString &text);

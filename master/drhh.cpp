@@ -2,20 +2,14 @@
 #include "drhh.h"
 
 #include <common/convert.h>
-#include <common/desktop.h>
-#include <common/filedialogs.h>
-#include <common/guard.h>
-#include <common/messages.h>
 #include <common/xlsreader.h>
 #include <common/xlswriter.h>
 #include <data/dbhouse.h>
-#include <data/programfolder.h>
 #include <data/sharedquery.h>
+#include <data/valuetext.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -48,12 +42,7 @@ void insertNames(SharedQuery &qin, const QStringList &names)
 
 QString StyleNameKey(const QString &name)
 {
-    QString key = name;
-    for (QChar &c : key) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return key;
+    return NocaseKey(name);
 }
 
 bool ImportStyleNames(const QString &path, StyleImportCounts *counts, QString *error,
@@ -130,7 +119,7 @@ bool WriteStyleImportSample(const QString &path, QString *error)
 }
 
 TFormdrhh::TFormdrhh(QWidget *parent)
-    : QDialog(parent)
+    : TImportDialog(parent)
 {
     setObjectName(QStringLiteral("Formdrhh"));
     setWindowTitle(QStringLiteral("导入货号/名称记录"));
@@ -143,64 +132,27 @@ TFormdrhh::TFormdrhh(QWidget *parent)
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(24, 0, 24, 0);
-    auto *import = new QPushButton(QStringLiteral("导入货号/名称记录"), this);
-    import->setObjectName(QStringLiteral("BitBtn1"));
+    QPushButton *import = createImportButton(QStringLiteral("导入货号/名称记录"));
     import->setMinimumSize(180, 34);
-    import->setAutoDefault(false);
-    m_label2 = new QLabel(QStringLiteral("货号/名称记录导入格式"), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setStyleSheet(QStringLiteral("color: #0000c0; text-decoration: underline"));
-    m_label2->setCursor(Qt::PointingHandCursor);
-    m_label2->setToolTip(QStringLiteral("打开样例文件所在的文件夹"));
-    m_label2->installEventFilter(this);
+    QLabel *label2 = createSampleLink(QStringLiteral("货号/名称记录导入格式"),
+                                      QStringLiteral("#0000c0"),
+                                      QStringLiteral("打开样例文件所在的文件夹"));
     top->addWidget(import);
     top->addSpacing(16);
-    top->addWidget(m_label2);
+    top->addWidget(label2);
     top->addStretch(1);
     layout->addLayout(top);
 
-    auto *notes = new QVBoxLayout;
+    QVBoxLayout *notes = createNotes(QStringLiteral("#c00000"));
     notes->setContentsMargins(24, 6, 24, 6);
     notes->setSpacing(4);
-    const char *const hints[] = {
-        "提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应的资料档案中，"
-        "请严格参照",
-        "上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入错误！"};
-    int n = 3;
-    for (const char *hint : hints) {
-        auto *label = new QLabel(QString::fromUtf8(hint), this);
-        label->setObjectName(QStringLiteral("Label%1").arg(n++));
-        label->setStyleSheet(QStringLiteral("color: #c00000"));
-        notes->addWidget(label);
-    }
     layout->addLayout(notes);
     layout->addStretch(1);
 
-    m_pg1 = new QProgressBar(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    m_pg1->setRange(0, 100);
-    m_pg1->setValue(0);
-    m_pg1->setTextVisible(false);
-    m_pg1->setFixedHeight(16);
-    layout->addWidget(m_pg1);
+    QProgressBar *pg1 = createProgressBar(100);
+    pg1->setFixedHeight(16);
+    layout->addWidget(pg1);
     setFixedSize(sizeHint().expandedTo(QSize(620, 200)));
-
-    connect(import, &QPushButton::clicked, this, &TFormdrhh::BitBtn1Click);
-}
-
-bool TFormdrhh::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_label2 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label2Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormdrhh::Label2Click()
-{
-    Guard([] { OpenFolder(ProgramPath(QStringLiteral("dyexcel"))); });
 }
 
 QString TFormdrhh::SuccessMessage(const StyleImportCounts &counts)
@@ -211,35 +163,17 @@ QString TFormdrhh::SuccessMessage(const StyleImportCounts &counts)
         .arg(counts.skipped);
 }
 
-void TFormdrhh::BitBtn1Click()
+bool TFormdrhh::runImport(const QString &path, const ImportProgress &progress, QString *error,
+                          QString *message)
 {
-    Guard([this] {
-        const QString path = ChooseOpenFile(
-            this, QStringLiteral("Excel files (*.xls);;All files (*.*)"), ProgramFolder());
-        if (path.isEmpty())
-            return;
-        StyleImportCounts counts;
-        QString error;
-        bool read = false;
-        try {
-            read = ImportStyleNames(path, &counts, &error, [this](int value, int maximum) {
-                // A range of 0 to 0 would show the busy indicator instead of a bar.
-                if (m_pg1->maximum() != qMax(1, maximum))
-                    m_pg1->setRange(0, qMax(1, maximum));
-                m_pg1->setValue(value);
-            });
-        } catch (...) {
-            m_pg1->setValue(0);
-            throw;
-        }
-        if (!read) {
-            m_pg1->setValue(0);
-            ShowErrorBox(error);
-            return;
-        }
-        emit imported();
-        ShowMessage(SuccessMessage(counts));
-        m_pg1->setValue(0);
-        accept();
-    });
+    StyleImportCounts counts;
+    if (!ImportStyleNames(path, &counts, error, progress))
+        return false;
+    *message = SuccessMessage(counts);
+    return true;
+}
+
+void TFormdrhh::afterImport()
+{
+    emit imported();
 }

@@ -1,13 +1,11 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
+#include <common/importdialog.h>
+
 #include <QString>
 
 #include <functional>
-
-class QLabel;
-class QProgressBar;
 
 /// Longest style name the style list holds (the width of x_hhb.hh).
 inline constexpr int StyleNameMaxLength = 50;
@@ -41,16 +39,16 @@ bool ImportStyleNames(const QString &path, StyleImportCounts *counts, QString *e
 bool WriteStyleImportSample(const QString &path, QString *error = nullptr);
 
 /// Imports style names from an .xls workbook chosen by the user.
-class TFormdrhh : public QDialog
+class TFormdrhh : public TImportDialog
 {
     Q_OBJECT
 public:
     explicit TFormdrhh(QWidget *parent = nullptr);
 
     /// The format label: shows the folder of the sample sheets.
-    void Label2Click();
+    using TImportDialog::Label2Click;
     /// "导入货号/名称记录": chooses a workbook and imports it.
-    void BitBtn1Click();
+    using TImportDialog::BitBtn1Click;
 
     /// The message shown after an import.
     static QString SuccessMessage(const StyleImportCounts &counts);
@@ -60,9 +58,7 @@ signals:
     void imported();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QLabel *m_label2 = nullptr;
-    QProgressBar *m_pg1 = nullptr;
+    bool runImport(const QString &path, const ImportProgress &progress, QString *error,
+                   QString *message) override;
+    void afterImport() override;
 };

@@ -2,25 +2,19 @@
 #include "drjzgx.h"
 
 #include <common/convert.h>
-#include <common/desktop.h>
-#include <common/filedialogs.h>
-#include <common/guard.h>
-#include <common/messages.h>
 #include <common/pinyin.h>
 #include <common/xlsreader.h>
 #include <common/xlswriter.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
-#include <data/programfolder.h>
 #include <data/sharedquery.h>
+#include <data/valuetext.h>
 
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -33,19 +27,6 @@ namespace {
 
 // SQLite's result code of a statement that a constraint or a trigger refused.
 constexpr int SqliteConstraint = 19;
-
-/// The key under which the text column gxbh (COLLATE NOCASE) compares: SQLite folds the
-/// ASCII letters only.
-QString nocaseKey(const QString &number)
-{
-    QString key = number;
-    for (QChar &c : key) {
-        const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'Z')
-            c = QChar(char16_t(u + (u'a' - u'A')));
-    }
-    return key;
-}
 
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
@@ -100,7 +81,7 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
         if (!numbers.exec())
             throw DbError(numbers.lastError().text());
         while (numbers.next())
-            existing.insert(nocaseKey(numbers.value(0).toString()));
+            existing.insert(NocaseKey(numbers.value(0).toString()));
     }
 
     QSqlQuery update(db);
@@ -126,7 +107,7 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
             progress(++position, rows);
         const double price = priceOf(priceText);
         const QString initials = PinyinInitials(name);
-        const QString key = nocaseKey(number);
+        const QString key = NocaseKey(number);
         if (existing.contains(key)) {
             update.bindValue(0, name);
             update.bindValue(1, price);
@@ -201,7 +182,7 @@ bool WriteBaseStepImportSample(const QString &path, QString *error)
 }
 
 TFormdrjzgx::TFormdrjzgx(QWidget *owner)
-    : QDialog(owner)
+    : TImportDialog(owner)
 {
     setObjectName(QStringLiteral("Formdrjzgx"));
     setWindowTitle(QStringLiteral("导入基础工序"));
@@ -210,103 +191,49 @@ TFormdrjzgx::TFormdrjzgx(QWidget *owner)
     layout->setContentsMargins(16, 16, 16, 0);
     layout->setSpacing(10);
 
-    m_label2 = new QLabel(QStringLiteral("基础工序记录导入格式"), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    m_label2->setCursor(Qt::PointingHandCursor);
-    m_label2->setToolTip(QStringLiteral("打开导入样例所在的文件夹"));
-    m_label2->installEventFilter(this);
-    layout->addWidget(m_label2, 0, Qt::AlignLeft);
+    QLabel *label2 = createSampleLink(QStringLiteral("基础工序记录导入格式"),
+                                      QStringLiteral("blue"),
+                                      QStringLiteral("打开导入样例所在的文件夹"));
+    layout->addWidget(label2, 0, Qt::AlignLeft);
 
-    const char *const notes[][2] = {
-        {"Label3", "提示：基础资料导入的主要功能是：将事先以Excel编辑好的固定格式导入到软件相应"
-                   "的资料档案中，请严格参照"},
-        {"Label4", "上方的样例格式进行编辑后再导入,如格式不同，则会发生数据导入错误！"}};
-    auto *noteBox = new QVBoxLayout;
+    QVBoxLayout *noteBox = createNotes(QStringLiteral("red"));
     noteBox->setSpacing(2);
-    for (const auto &n : notes) {
-        auto *note = new QLabel(QString::fromUtf8(n[1]), this);
-        note->setObjectName(QString::fromLatin1(n[0]));
-        note->setStyleSheet(QStringLiteral("color: red;"));
-        noteBox->addWidget(note);
-    }
     layout->addLayout(noteBox);
 
     auto *buttons = new QHBoxLayout;
-    m_bitBtn1 = new QPushButton(QStringLiteral("导入基础工序记录"), this);
-    m_bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    m_bitBtn1->setAutoDefault(false);
-    m_bitBtn1->setMinimumWidth(160);
+    QPushButton *bitBtn1 = createImportButton(QStringLiteral("导入基础工序记录"));
+    bitBtn1->setMinimumWidth(160);
     buttons->addStretch(1);
-    buttons->addWidget(m_bitBtn1);
+    buttons->addWidget(bitBtn1);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     layout->addSpacing(6);
 
-    m_pg1 = new QProgressBar(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    m_pg1->setRange(0, 1);
-    m_pg1->setValue(0);
-    m_pg1->setTextVisible(false);
-    layout->addWidget(m_pg1);
+    layout->addWidget(createProgressBar(1));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_bitBtn1, &QPushButton::clicked, this, &TFormdrjzgx::BitBtn1Click);
 }
 
-bool TFormdrjzgx::eventFilter(QObject *watched, QEvent *event)
+bool TFormdrjzgx::runImport(const QString &path, const ImportProgress &progress,
+                            QString *error, QString *message)
 {
-    if (watched == m_label2 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label2Click();
-        return true;
+    BaseStepImportCounts counts;
+    if (!ImportBaseSteps(path, counts, error, progress))
+        return false;
+    *message = QStringLiteral("导入成功\n新增%1条，更新%2条，跳过%3条")
+                   .arg(counts.added)
+                   .arg(counts.updated)
+                   .arg(counts.skipped);
+    return true;
+}
+
+void TFormdrjzgx::afterImport()
+{
+    // The catalogue window's list with its last search; an error here changes nothing.
+    try {
+        SharedQuery &qjzgx = dbhouse().query(QStringLiteral("qjzgx"));
+        qjzgx.close();
+        if (!qjzgx.sql().isEmpty())
+            qjzgx.reopen();
+    } catch (const std::exception &) {
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormdrjzgx::Label2Click()
-{
-    Guard([] { OpenFolder(ProgramPath(QStringLiteral("dyexcel"))); });
-}
-
-void TFormdrjzgx::BitBtn1Click()
-{
-    Guard([this] {
-        const QString path = ChooseOpenFile(
-            this, QStringLiteral("Excel files (*.xls);;All files (*.*)"), ProgramFolder());
-        if (path.isEmpty())
-            return;
-        BaseStepImportCounts counts;
-        QString error;
-        bool read = false;
-        try {
-            read = ImportBaseSteps(path, counts, &error, [this](int position, int maximum) {
-                if (m_pg1->maximum() != qMax(maximum, 1))
-                    m_pg1->setRange(0, qMax(maximum, 1));
-                m_pg1->setValue(position);
-            });
-        } catch (...) {
-            m_pg1->setValue(0);
-            throw;
-        }
-        if (!read) {
-            m_pg1->setValue(0);
-            ShowErrorBox(error);
-            return;
-        }
-        // The catalogue window's list with its last search; an error here changes nothing.
-        try {
-            SharedQuery &qjzgx = dbhouse().query(QStringLiteral("qjzgx"));
-            qjzgx.close();
-            if (!qjzgx.sql().isEmpty())
-                qjzgx.reopen();
-        } catch (const std::exception &) {
-        }
-        ShowMessage(QStringLiteral("导入成功\n新增%1条，更新%2条，跳过%3条")
-                        .arg(counts.added)
-                        .arg(counts.updated)
-                        .arg(counts.skipped));
-        m_pg1->setValue(0);
-        accept();
-    });
 }

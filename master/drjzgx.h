@@ -1,14 +1,11 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
+#include <common/importdialog.h>
+
 #include <QString>
 
 #include <functional>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 /// What an import of base steps did.
 struct BaseStepImportCounts
@@ -39,7 +36,7 @@ inline const QString BaseStepImportSampleName = QStringLiteral("基础工序导�
 
 /// The import dialog "导入基础工序": chooses a workbook, imports it into the base catalogue
 /// and reports what it did.
-class TFormdrjzgx : public QDialog
+class TFormdrjzgx : public TImportDialog
 {
     Q_OBJECT
 
@@ -47,17 +44,15 @@ public:
     explicit TFormdrjzgx(QWidget *owner);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool runImport(const QString &path, const ImportProgress &progress, QString *error,
+                   QString *message) override;
+    void afterImport() override;
 
 private:
     Q_DISABLE_COPY(TFormdrjzgx)
 
     /// "导入基础工序记录"
-    void BitBtn1Click();
+    using TImportDialog::BitBtn1Click;
     /// The format link: the folder of the sample sheets.
-    void Label2Click();
-
-    QLabel *m_label2 = nullptr;
-    QPushButton *m_bitBtn1 = nullptr;
-    QProgressBar *m_pg1 = nullptr;
+    using TImportDialog::Label2Click;
 };

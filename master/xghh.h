@@ -1,12 +1,12 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
+#include "stylenameform.h"
 
-class QLineEdit;
+#include <QString>
 
 /// Asks for the new name of a style; its caller does the rename.
-class TFormxghh : public QDialog
+class TFormxghh : public TStyleNameForm
 {
     Q_OBJECT
 public:
@@ -17,7 +17,4 @@ public:
 
     void setName(const QString &name);
     QString name() const;
-
-private:
-    QLineEdit *m_edit1 = nullptr;
 };

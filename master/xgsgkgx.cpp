@@ -6,7 +6,6 @@
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <common/pinyin.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -24,33 +23,12 @@ const QString PriceFormat = QStringLiteral("0.00000");
 } // namespace
 
 TFormxgsgkgx::TFormxgsgkgx(QWidget *parent)
-    : QDialog(parent)
+    : TStepForm(QStringLiteral("Formxgsgkgx"), QStringLiteral("修改信息"), parent)
 {
-    setObjectName(QStringLiteral("Formxgsgkgx"));
-    setWindowTitle(QStringLiteral("修改信息"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-
-    auto makeEdit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(260);
-        return e;
-    };
-    Edit1 = makeEdit("Edit1");
-    Edit2 = makeEdit("Edit2");
-    Edit3 = makeEdit("Edit3");
-    Edit4 = makeEdit("Edit4");
-    Edit5 = makeEdit("Edit5");
-    Edit6 = makeEdit("Edit6");
     Edit1->setReadOnly(true);
     Edit2->setReadOnly(true);
 
-    auto makeButton = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    // Save before return: without a set tab order, the order of creation is the keyboard's.
     spSkinButton2 = makeButton("spSkinButton2", QStringLiteral("保存"));
     spSkinButton1 = makeButton("spSkinButton1", QStringLiteral("返回"));
 
@@ -88,7 +66,6 @@ TFormxgsgkgx::TFormxgsgkgx(QWidget *parent)
 
     connect(spSkinButton2, &QPushButton::clicked, this, &TFormxgsgkgx::spSkinButton2Click);
     connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit3, &QLineEdit::textChanged, this, &TFormxgsgkgx::Edit3Change);
 }
 
 void TFormxgsgkgx::loadStep(const SharedQuery &step)
@@ -132,31 +109,10 @@ void TFormxgsgkgx::showEvent(QShowEvent *event)
     });
 }
 
-void TFormxgsgkgx::Edit3Change()
-{
-    if (Edit3->text().isEmpty())
-        Edit5->clear();
-    else
-        Edit5->setText(PinyinInitials(Edit3->text()));
-}
-
 void TFormxgsgkgx::spSkinButton2Click()
 {
     Guard([this] {
-        const struct
-        {
-            QLineEdit *edit;
-            const char *message;
-        } required[] = {{Edit1, "货号不能为空！"},
-                        {Edit2, "工序编号不能为空！"},
-                        {Edit3, "工序名称不能为空！"},
-                        {Edit4, "工序单价不能为空！"}};
-        for (const auto &r : required) {
-            if (Trim(r.edit->text()).isEmpty()) {
-                ShowMessage(QString::fromUtf8(r.message));
-                Abort();
-            }
-        }
+        checkRequired();
         // The five-decimal display must not round away digits on an unrelated edit.
         const double price = m_hasPrice && Edit4->text() == m_priceText
             ? m_price
@@ -165,17 +121,7 @@ void TFormxgsgkgx::spSkinButton2Click()
         const QString gxbh = Edit2->text();
 
         Transaction t;
-        SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
-        qcx.close();
-        qcx.clearSql();
-        qcx.addSql(QStringLiteral(
-            "select count(*) as expr1001 from sgkgx where hh= :hh and gxbh= :gxbh "));
-        qcx.setText(QStringLiteral("hh"), hh);
-        qcx.setText(QStringLiteral("gxbh"), gxbh);
-        qcx.open();
-        const bool exists = qcx.asInteger(QStringLiteral("expr1001")) != 0;
-        qcx.close();
-        if (!exists) {
+        if (!stepExists(hh, gxbh)) {
             ShowMessage(QStringLiteral("该工序已不存在，未修改！"));
             Abort();
         }

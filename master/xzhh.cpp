@@ -1,58 +1,23 @@
 // riridivu - piece-rate and hourly wage program
 #include "xzhh.h"
 
-#include "drhh.h"
-
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 TFormxzhh::TFormxzhh(QWidget *parent)
-    : QDialog(parent)
+    : TStyleNameForm(QStringLiteral("Formxzhh"), QStringLiteral("新增型号/名称"),
+                     QStringLiteral("型号/名称"), QStringLiteral("保存"), QStringLiteral("返回"),
+                     parent)
 {
-    setObjectName(QStringLiteral("Formxzhh"));
-    setWindowTitle(QStringLiteral("新增型号/名称"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(24, 20, 24, 16);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(16);
-    auto *label = new QLabel(QStringLiteral("型号/名称"), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    m_edit1 = new QLineEdit(this);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setMaxLength(StyleNameMaxLength);
-    m_edit1->setMinimumWidth(240);
-    label->setBuddy(m_edit1);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(m_edit1, 0, 1);
-
-    auto *buttons = new QHBoxLayout;
-    auto *save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("BitBtn1"));
-    auto *back = new QPushButton(QStringLiteral("返回"), this);
-    back->setObjectName(QStringLiteral("BitBtn2"));
     // Enter in the name saves it, so names can be typed one after another.
-    save->setDefault(true);
-    back->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(back);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(save, &QPushButton::clicked, this, &TFormxzhh::BitBtn1Click);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_acceptButton, &QPushButton::clicked, this, &TFormxzhh::BitBtn1Click);
+    connect(m_rejectButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormxzhh::BitBtn1Click()

@@ -1,13 +1,10 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
-
-class QLineEdit;
-class QPushButton;
+#include "stylenameform.h"
 
 /// Adds style names to the style list one after another; the dialog stays open after a save.
-class TFormxzhh : public QDialog
+class TFormxzhh : public TStyleNameForm
 {
     Q_OBJECT
 public:
@@ -19,7 +16,4 @@ public:
 signals:
     /// A name was saved; the list behind the dialog should be reloaded.
     void saved();
-
-private:
-    QLineEdit *m_edit1 = nullptr;
 };

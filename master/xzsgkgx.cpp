@@ -8,7 +8,6 @@
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <common/helpers.h>
-#include <common/messages.h>
 #include <common/pinyin.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -51,15 +50,6 @@ QLabel *hintLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Enter belongs to the edits (it moves the focus); it must never press a button.
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 void ReopenStepList(QWidget *window)
@@ -73,35 +63,21 @@ void ReopenStepList(QWidget *window)
 }
 
 TFormxzsgkgx::TFormxzsgkgx(QWidget *parent)
-    : QDialog(parent)
+    : TStepForm(QStringLiteral("Formxzsgkgx"), QStringLiteral("新增"), parent)
 {
-    setObjectName(QStringLiteral("Formxzsgkgx"));
-    setWindowTitle(QStringLiteral("新增"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-
-    auto makeEdit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(260);
+    // Enter moves the focus from edit to edit; see eventFilter.
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         e->installEventFilter(this);
-        return e;
-    };
-    Edit1 = makeEdit("Edit1");
-    Edit2 = makeEdit("Edit2");
-    Edit3 = makeEdit("Edit3");
-    Edit4 = makeEdit("Edit4");
-    Edit5 = makeEdit("Edit5");
-    Edit6 = makeEdit("Edit6");
     InstallNumericKeyFilter(Edit4);
 
     cb1 = new QCheckBox(QStringLiteral("启用自动生成"), this);
     cb1->setObjectName(QStringLiteral("cb1"));
-    BitBtn1 = makeButton("BitBtn1", QStringLiteral("选择"), this);
-    BitBtn2 = makeButton("BitBtn2", QStringLiteral("选择"), this);
-    BitBtn3 = makeButton("BitBtn3", QStringLiteral("生成编号"), this);
-    spSkinButton1 = makeButton("spSkinButton1", QStringLiteral("返回"), this);
-    spSkinButton2 = makeButton("spSkinButton2", QStringLiteral("保存"), this);
-    spSkinButton3 = makeButton("spSkinButton3", QStringLiteral("复制上一条记录"), this);
+    BitBtn1 = makeButton("BitBtn1", QStringLiteral("选择"));
+    BitBtn2 = makeButton("BitBtn2", QStringLiteral("选择"));
+    BitBtn3 = makeButton("BitBtn3", QStringLiteral("生成编号"));
+    spSkinButton1 = makeButton("spSkinButton1", QStringLiteral("返回"));
+    spSkinButton2 = makeButton("spSkinButton2", QStringLiteral("保存"));
+    spSkinButton3 = makeButton("spSkinButton3", QStringLiteral("复制上一条记录"));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -181,7 +157,6 @@ TFormxzsgkgx::TFormxzsgkgx(QWidget *parent)
     connect(spSkinButton1, &QPushButton::clicked, this, &QDialog::reject);
     connect(spSkinButton2, &QPushButton::clicked, this, &TFormxzsgkgx::spSkinButton2Click);
     connect(spSkinButton3, &QPushButton::clicked, this, &TFormxzsgkgx::spSkinButton3Click);
-    connect(Edit3, &QLineEdit::textChanged, this, &TFormxzsgkgx::Edit3Change);
 }
 
 void TFormxzsgkgx::prepareNew()
@@ -233,14 +208,6 @@ void TFormxzsgkgx::BitBtn3Click()
         cb1->setChecked(true);
         Edit2->setText(NextProcessNumber());
     });
-}
-
-void TFormxzsgkgx::Edit3Change()
-{
-    if (Edit3->text().isEmpty())
-        Edit5->clear();
-    else
-        Edit5->setText(PinyinInitials(Edit3->text()));
 }
 
 void TFormxzsgkgx::Edit3Exit()
@@ -323,37 +290,14 @@ void TFormxzsgkgx::spSkinButton3Click()
 void TFormxzsgkgx::spSkinButton2Click()
 {
     Guard([this] {
-        const struct
-        {
-            QLineEdit *edit;
-            const char *message;
-        } required[] = {{Edit1, "货号不能为空！"},
-                        {Edit2, "工序编号不能为空！"},
-                        {Edit3, "工序名称不能为空！"},
-                        {Edit4, "工序单价不能为空！"}};
-        for (const auto &r : required) {
-            if (Trim(r.edit->text()).isEmpty()) {
-                ShowMessage(QString::fromUtf8(r.message));
-                Abort();
-            }
-        }
+        checkRequired();
         // Converted before anything is written: a bad price writes nothing.
         const double price = StrToFloat(Edit4->text());
         const QString hh = Edit1->text();
         const QString gxbh = Edit2->text();
 
         Transaction t;
-        SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
-        qcx.close();
-        qcx.clearSql();
-        qcx.addSql(QStringLiteral(
-            "select count(*) as expr1001 from sgkgx where hh= :hh and gxbh= :gxbh "));
-        qcx.setText(QStringLiteral("hh"), hh);
-        qcx.setText(QStringLiteral("gxbh"), gxbh);
-        qcx.open();
-        const bool exists = qcx.asInteger(QStringLiteral("expr1001")) != 0;
-        qcx.close();
-        if (exists) {
+        if (stepExists(hh, gxbh)) {
             // The unit of the existing step stays.
             SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
             qup.close();
@@ -396,6 +340,7 @@ void TFormxzsgkgx::spSkinButton2Click()
         qins.exec();
 
         // A new number joins the base catalogue; an existing catalogue row is never changed.
+        SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
         qcx.close();
         qcx.clearSql();
         qcx.addSql(QStringLiteral("select count(*) as expr1001 from x_jzgxb where gxbh= :gxbh  "));
@@ -450,5 +395,5 @@ bool TFormxzsgkgx::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && watched == Edit3) {
         Edit3Exit();
     }
-    return QDialog::eventFilter(watched, event);
+    return TStepForm::eventFilter(watched, event);
 }

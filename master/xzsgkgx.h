@@ -1,34 +1,25 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QDialog>
+#include "stepform.h"
 
 class QCheckBox;
-class QLineEdit;
 class QPushButton;
 class SharedQuery;
 
 /// Adds the process steps of a style one after another, keeping the style list and the base
 /// catalogue in step.
-class TFormxzsgkgx : public QDialog
+class TFormxzsgkgx : public TStepForm
 {
     Q_OBJECT
     Q_DISABLE_COPY(TFormxzsgkgx)
 public:
     explicit TFormxzsgkgx(QWidget *parent = nullptr);
 
-    QLineEdit *Edit1; // style
-    QLineEdit *Edit2; // process number
-    QLineEdit *Edit3; // step name
-    QLineEdit *Edit4; // unit price
-    QLineEdit *Edit5; // pinyin initials
-    QLineEdit *Edit6; // unit
     QCheckBox *cb1;   // "启用自动生成"
     QPushButton *BitBtn1;       // base-step "选择"
     QPushButton *BitBtn2;       // style "选择"
     QPushButton *BitBtn3;       // "生成编号"
-    QPushButton *spSkinButton1; // "返回"
-    QPushButton *spSkinButton2; // "保存"
     QPushButton *spSkinButton3; // "复制上一条记录"
 
     /// What an opener does before showing the dialog: empties Edit1 to Edit5, ticks cb1 when
@@ -47,7 +38,6 @@ public:
     void BitBtn3Click();
     void spSkinButton2Click();
     void spSkinButton3Click();
-    void Edit3Change();
     void Edit3Exit();
 
 protected:
