@@ -252,9 +252,9 @@ int main(int argc, char **argv)
     const QTemporaryDir folder;
     QElapsedTimer copy;
     copy.start();
-    if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("dat"))
-        || !QFile::copy(cached, folder.filePath(QStringLiteral("dat/kvrdemo.db")))) {
-        std::fprintf(stderr, "bench_steps: cannot copy %s\n", qPrintable(cached));
+    if (!folder.isValid()
+        || !placeDatabase(cached, folder.path(), &error, Placement::Writable)) {
+        std::fprintf(stderr, "bench_steps: %s\n", qPrintable(error));
         return 1;
     }
     std::printf("Copied the factory database in %.1f s\n", copy.nsecsElapsed() / 1e9);

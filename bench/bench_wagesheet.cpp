@@ -224,18 +224,13 @@ int main(int argc, char **argv)
     // The generation writes the sheet and the bands go in, so it works on a copy: the cached
     // file must stay as generated.
     const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error)) {
+    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error, Placement::Writable)) {
         std::fprintf(stderr, "bench_wagesheet: %s\n",
                      qPrintable(error.isEmpty() ? QStringLiteral("no temporary folder") : error));
         return 1;
     }
     SetProgramFolder(folder.path());
     const QString database = DatabasePath();
-    QFile::remove(database);
-    if (!QFile::copy(cached, database)) {
-        std::fprintf(stderr, "bench_wagesheet: unable to copy %s\n", qPrintable(cached));
-        return 1;
-    }
 
     {
         Tdbhouse house;

@@ -644,7 +644,8 @@ QString factoryDatabase(QString *error, bool *filled, double *seconds)
     return path;
 }
 
-bool placeDatabase(const QString &cached, const QString &programFolder, QString *error)
+bool placeDatabase(const QString &cached, const QString &programFolder, QString *error,
+                   Placement placement)
 {
     namespace fs = std::filesystem;
     const QString dat = QDir(programFolder).filePath(QStringLiteral("dat"));
@@ -656,9 +657,10 @@ bool placeDatabase(const QString &cached, const QString &programFolder, QString 
     const QString target = QDir(dat).filePath(QStringLiteral("kvrdemo.db"));
     QFile::remove(target);
     std::error_code ec;
-    fs::create_hard_link(QFile::encodeName(cached).toStdString(),
-                         QFile::encodeName(target).toStdString(), ec);
-    if (ec && !QFile::copy(cached, target)) {
+    if (placement == Placement::Shared)
+        fs::create_hard_link(QFile::encodeName(cached).toStdString(),
+                             QFile::encodeName(target).toStdString(), ec);
+    if ((placement == Placement::Writable || ec) && !QFile::copy(cached, target)) {
         if (error)
             *error = QStringLiteral("Unable to place %1 at %2").arg(cached, target);
         return false;

@@ -33,6 +33,11 @@ QString factoryDatabase(QString *error, bool *filled = nullptr, double *seconds 
 /// transaction. The rows depend on nothing but this code: every fill gives the same data.
 bool fillFactoryDatabase(const QString &path, QString *error);
 
-/// Lays programFolder out as a program folder whose dat/kvrdemo.db is the cached file (a hard
-/// link when the file system allows it, else a copy). The file is only read by the benchmarks.
-bool placeDatabase(const QString &cached, const QString &programFolder, QString *error);
+/// How a program folder gets the cached database: a hard link for benchmarks that only read
+/// (a copy when the file system allows no link), a copy of its own for those that write, so
+/// the cached file stays as generated.
+enum class Placement { Shared, Writable };
+
+/// Lays programFolder out as a program folder whose dat/kvrdemo.db is the cached file.
+bool placeDatabase(const QString &cached, const QString &programFolder, QString *error,
+                   Placement placement = Placement::Shared);
