@@ -57,3 +57,13 @@ QVariant TestProgram::scalar(const QString &sql)
         qFatal("fixture query failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     return q.next() ? q.value(0) : QVariant();
 }
+
+QPushButton *button(QWidget *parent, const char *caption)
+{
+    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
+        if (b->text() == QString::fromUtf8(caption))
+            return b;
+    }
+    qFatal("no button %s", caption);
+    return nullptr;
+}

@@ -1,8 +1,10 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -30,3 +32,16 @@ private:
     std::unique_ptr<TGlobal> m_global;
     std::unique_ptr<Tdbhouse> m_house;
 };
+
+/// The child of that objectName; a missing child stops the test program.
+template <class T = QWidget>
+T *child(QWidget *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+/// The push button with that caption; a missing button stops the test program.
+QPushButton *button(QWidget *parent, const char *caption);

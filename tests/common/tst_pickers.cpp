@@ -40,15 +40,6 @@ void openQuery(const char *name, const QString &sql)
     q.open();
 }
 
-QPushButton *button(QWidget *w, const char *caption)
-{
-    for (QPushButton *b : w->findChildren<QPushButton *>()) {
-        if (b->text() == QString::fromUtf8(caption))
-            return b;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestPickers : public QObject

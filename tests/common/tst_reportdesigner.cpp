@@ -2,6 +2,8 @@
 // The report designer driven through its widgets: edits, save with backup, print, undo, and
 // the templates and fields it cannot use.
 
+#include "../testutil.h"
+
 #include <common/messages.h>
 #include <common/reportdesigner.h>
 #include <common/reportrender.h>
@@ -25,15 +27,6 @@
 #include <memory>
 
 namespace {
-
-template <class T = QWidget>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
 
 QByteArray readAll(const QString &path)
 {

@@ -38,15 +38,6 @@
 
 namespace {
 
-template <class T = QWidget>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
 SharedQuery &list()
 {
     return dbhouse().query(QStringLiteral("qsgcx"));

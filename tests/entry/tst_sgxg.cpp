@@ -31,15 +31,6 @@
 
 namespace {
 
-template <class T = QWidget>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
 QLineEdit *edit(QWidget *dialog, const QString &name)
 {
     return child<QLineEdit>(dialog, name.toLatin1().constData());

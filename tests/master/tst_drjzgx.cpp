@@ -82,15 +82,6 @@ QStringList catalogue()
     return rows;
 }
 
-template <class T = QWidget>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
 } // namespace
 
 class TestDrjzgx : public QObject

@@ -32,25 +32,6 @@
 
 namespace {
 
-template <class T = QWidget>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
-QPushButton *button(QWidget *parent, const char *caption)
-{
-    for (QPushButton *b : parent->findChildren<QPushButton *>()) {
-        if (b->text() == QString::fromUtf8(caption))
-            return b;
-    }
-    qFatal("no button %s", caption);
-    return nullptr;
-}
-
 SharedQuery &qyg()
 {
     return dbhouse().query(QStringLiteral("qyg"));

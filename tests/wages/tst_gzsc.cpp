@@ -40,15 +40,6 @@
 
 namespace {
 
-template <class T = QWidget>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
 QString scalarText(const QString &sql)
 {
     return TestProgram::scalar(sql).toString();
