@@ -10,6 +10,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <data/dbcopy.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/tglobal.h>
@@ -513,12 +514,16 @@ void TFormmain::FormClose()
         Tdbhouse *house = Tdbhouse::instance();
         const QString db = house && !house->databasePath().isEmpty() ? house->databasePath()
                                                                       : DatabasePath();
-        if (house)
-            house->disconnect();
         const TGlobal *g = TGlobal::instance();
         const QString folder = g && !g->strautopath.isEmpty() ? g->strautopath
                                                                : ProgramPath(QStringLiteral("backup"));
+        // The copy reads through the open connection, so the queries let go of their
+        // results first; the connection closes after it.
+        if (house)
+            house->closeQueries();
         AutoBackup(db, folder);
+        if (house)
+            house->disconnect();
     } catch (...) {
     }
 }
@@ -532,21 +537,13 @@ bool TFormmain::AutoBackup(const QString &databasePath, const QString &folder)
         fs::create_directory(dir, ec); // one level only, as a parent that is missing stays so
     if (!fs::is_directory(dir, ec))
         return false;
-    const QString name = Now().toString(QStringLiteral("yyyyMMddHH"))
-        + QFileInfo(databasePath).fileName();
-    const fs::path target = dir / QFile::encodeName(name).toStdString();
-    fs::path temp = target;
-    temp += ".part";
-    // Copy beside the target, then rename over it: a failed copy never replaces a good one.
-    if (!fs::copy_file(fs::path(QFile::encodeName(databasePath).toStdString()), temp,
-                       fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    const QString target = QDir(folder).filePath(Now().toString(QStringLiteral("yyyyMMddHH"))
+                                                 + QFileInfo(databasePath).fileName());
+    // Through the program's own connection while it is open on that file; the copy is one
+    // consistent state even while another copy of the program writes to the file.
+    const Tdbhouse *house = Tdbhouse::instance();
+    if (house && house->isConnected()
+        && QFileInfo(house->databasePath()) == QFileInfo(databasePath))
+        return CopyDatabaseTo(target);
+    return CopyDatabaseFileTo(databasePath, target);
 }

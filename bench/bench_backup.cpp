@@ -6,6 +6,7 @@
 
 #include <app/main.h>
 #include <common/clock.h>
+#include <data/dbhouse.h>
 #include <data/programfolder.h>
 
 #include <QCoreApplication>
@@ -212,6 +213,12 @@ int main(int argc, char **argv)
                      qPrintable(g_setup.backupFolder));
         return 1;
     }
+    // The exit copy reads through the program's own connection, as at a real exit.
+    Tdbhouse house;
+    if (!house.connectTo(g_setup.database, &error)) {
+        std::fprintf(stderr, "bench_backup: %s\n", qPrintable(error));
+        return 1;
+    }
     std::printf("Factory database: %.1f MB, %lld piece-work rows; copies go to %s\n",
                 g_setup.bytes / 1e6, static_cast<long long>(BenchPieceRows),
                 qPrintable(g_setup.backupFolder));
@@ -220,6 +227,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    house.disconnect();
     SetProgramFolder(QString());
     return 0;
 }

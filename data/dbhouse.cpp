@@ -201,13 +201,19 @@ bool Tdbhouse::registerCollations()
 
 void Tdbhouse::disconnect()
 {
+    closeQueries();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::database(m_connectionName, false).close();
+}
+
+void Tdbhouse::closeQueries()
+{
     for (auto &q : m_queries)
         q->close();
-    if (QSqlDatabase::contains(m_connectionName)) {
+    if (m_inTransaction && QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (m_inTransaction && db.isOpen())
+        if (db.isOpen())
             db.rollback();
-        db.close();
     }
     m_inTransaction = false;
 }

@@ -21,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -55,6 +57,23 @@ WorkWindowEntry fake(const QString &className, OpenKind kind = OpenKind::Window,
 }
 
 const QStringList Fakes = {"TFormgzsc", "TFormgzkk", "TFormygclhz", "TFormdrgz"};
+
+// The style names a database copy holds, read through a connection of its own.
+QStringList styleNamesIn(const QString &file)
+{
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("select hh from x_hhb order by iid")))
+            while (q.next())
+                names << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+    return names;
+}
 
 } // namespace
 
@@ -331,11 +350,11 @@ void TestMain::exitCopyNamedByHour()
 
     const QDir backup(m_program->global().strautopath);
     QCOMPARE(backup.entryList(QDir::Files, QDir::Name), copies);
-    // The last copy holds what the database held at that exit.
-    QFile last(backup.filePath(copies.last()));
-    QFile db(DatabasePath());
-    QVERIFY(last.open(QIODevice::ReadOnly) && db.open(QIODevice::ReadOnly));
-    QCOMPARE(last.readAll(), db.readAll());
+    // Each copy holds what the database held at that exit.
+    const QStringList both{QStringLiteral("first"), QStringLiteral("second")};
+    QCOMPARE(styleNamesIn(backup.filePath(copies.last())), both);
+    if (copies.size() > 1)
+        QCOMPARE(styleNamesIn(backup.filePath(copies.first())), QStringList{"first"});
 }
 
 void TestMain::exitCopyFailsSilently()
