@@ -269,9 +269,12 @@ void Tdbhouse::beginTransaction()
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("A transaction is already running"));
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
+    // IMMEDIATE takes the write lock at once, waiting through the busy timeout while another
+    // copy of the program writes. A deferred BEGIN would read first and then fail at once
+    // ("database is locked") when it comes to write, as SQLite cannot wait there.
+    QSqlQuery begin(database());
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw DbError(begin.lastError().text());
     m_inTransaction = true;
 }
 
