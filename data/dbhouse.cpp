@@ -274,15 +274,16 @@ void Tdbhouse::beginTransaction()
     // ("database is locked") when it comes to write, as SQLite cannot wait there.
     QSqlQuery begin(database());
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw DbError(begin.lastError().text());
+        throw DbError(begin.lastError());
     m_inTransaction = true;
 }
 
 void Tdbhouse::commit()
 {
-    QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError(db.lastError().text());
+    // Run as a statement, so a failure keeps SQLite's result code (a full disk, a busy file).
+    QSqlQuery commit(database());
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        throw DbError(commit.lastError());
     m_inTransaction = false;
 }
 
