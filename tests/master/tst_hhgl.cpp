@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -125,6 +126,8 @@ private slots:
     void importThatFailsWritesNothing_data();
     void importThatFailsWritesNothing();
     void sampleSheetImportsOnceThenSkips();
+    void damagedWorkbookIsAMessage_data();
+    void damagedWorkbookIsAMessage();
     void importWaitsForAnotherProgramsWrite();
     void formatLabelShowsSampleFolder();
 
@@ -514,6 +517,39 @@ void TestHhgl::sampleSheetImportsOnceThenSkips()
     QCOMPARE(counts.added, 0);
     QCOMPARE(counts.skipped, names);
     QCOMPARE(styleList(), expected.join(QLatin1Char('|')));
+}
+
+void TestHhgl::damagedWorkbookIsAMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("crashes the parser") << "crash.xls";
+    QTest::newRow("allocates without bound") << "memory.xls";
+    QTest::newRow("2,147,483,647 rows") << "rows.xls";
+}
+
+void TestHhgl::damagedWorkbookIsAMessage()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(RIRI_TEST_FIXTURES "/bad-xls/") + file;
+    SetOpenFileNameHookForTest([&](QWidget *, const QString &) { return path; });
+    const QString before = styleList();
+    TFormhhgl *w = openWindow();
+    whenModal([&](QDialog *d) {
+        click(d, "BitBtn1");
+        d->reject();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    click(w, "BitBtn6");
+    QVERIFY(timer.elapsed() < 30000);
+    // The parsing library may notice the damage itself or be stopped by the limits.
+    QCOMPARE(m_messages->count(), 1);
+    const QString shown = m_messages->lastText();
+    QVERIFY2(shown == QStringLiteral("文件已损坏或无法读取：") + path
+                 || shown == QStringLiteral("不是有效的Excel(.xls)文件：") + path,
+             qPrintable(shown));
+    QCOMPARE(styleList(), before);
+    QVERIFY(!dbhouse().inTransaction());
 }
 
 // Another copy of the program holds the write lock for half a second: the import, which reads
