@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -542,8 +543,29 @@ bool TFormmain::AutoBackup(const QString &databasePath, const QString &folder)
     // Through the program's own connection while it is open on that file; the copy is one
     // consistent state even while another copy of the program writes to the file.
     const Tdbhouse *house = Tdbhouse::instance();
-    if (house && house->isConnected()
-        && QFileInfo(house->databasePath()) == QFileInfo(databasePath))
-        return CopyDatabaseTo(target);
-    return CopyDatabaseFileTo(databasePath, target);
+    const bool copied = house && house->isConnected()
+            && QFileInfo(house->databasePath()) == QFileInfo(databasePath)
+        ? CopyDatabaseTo(target)
+        : CopyDatabaseFileTo(databasePath, target);
+    // Also after a failed copy: old copies may be what filled the disk.
+    PruneAutoBackups(folder, QFileInfo(databasePath).fileName());
+    return copied;
+}
+
+void TFormmain::PruneAutoBackups(const QString &folder, const QString &databaseName)
+{
+    // Only the exit copy's own names: a date and hour, then the database's file name. Their
+    // names sort as their times do.
+    const QRegularExpression ours(QStringLiteral("^(\\d{10})")
+                                  + QRegularExpression::escape(databaseName) + QStringLiteral("$"));
+    QDir dir(folder);
+    QStringList copies;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch m = ours.match(name);
+        if (m.hasMatch()
+            && QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMddHH")).isValid())
+            copies.append(name);
+    }
+    for (qsizetype i = 0; i + KeptAutoBackups < copies.size(); ++i)
+        dir.remove(copies.at(i));
 }

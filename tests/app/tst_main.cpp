@@ -97,6 +97,7 @@ private slots:
     void exitCopyNamedByHour_data();
     void exitCopyNamedByHour();
     void exitCopyFailsSilently();
+    void exitCopiesKeepTheNewestThirty();
     void refusingWindowKeepsProgramRunning();
     void loginClosedWithoutLoggingInEndsProgram();
 
@@ -381,6 +382,39 @@ void TestMain::exitCopyFailsSilently()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+void TestMain::exitCopiesKeepTheNewestThirty()
+{
+    const QString folder = m_program->folder() + QStringLiteral("/backup");
+    QVERIFY(QDir().mkpath(folder));
+    auto touch = [&](const QString &name) {
+        QFile f(QDir(folder).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    // 35 copies of earlier exits, one an hour from 2009-03-01 00:00.
+    QStringList old;
+    for (int hour = 0; hour < 35; ++hour)
+        old << QDateTime(QDate(2009, 3, 1), QTime(0, 0)).addSecs(hour * 3600)
+                       .toString(QStringLiteral("yyyyMMddHH"))
+                + QStringLiteral("kvrdemo.db");
+    for (const QString &name : old)
+        touch(name);
+    // Files that are not exit copies of this database, some of them older than every copy.
+    const QStringList others{"notes.txt", "kvrdemo.db", "2008010100other.db",
+                             "2008013125kvrdemo.db", "2008010100kvrdemo.db.bak",
+                             "x2008010100kvrdemo.db", "手工备份kvrdemo.db"};
+    for (const QString &name : others)
+        touch(name);
+
+    SetClockForTest(QDateTime(QDate(2009, 3, 5), QTime(14, 7)));
+    QVERIFY(TFormmain::AutoBackup(DatabasePath(), folder));
+    QStringList expected = old.mid(6) + QStringList{"2009030514kvrdemo.db"} + others;
+    expected.sort();
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestMain::refusingWindowKeepsProgramRunning()
