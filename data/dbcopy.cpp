@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "dbcopy.h"
 
+#include "dberror.h"
 #include "dbhouse.h"
 
 #include <QDir>
@@ -268,9 +269,9 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
         if (mapped >= 0)
             setMmapSize(source, mapped);
         if (rc != SQLITE_OK && rc != SQLITE_DONE)
-            why = QString::fromUtf8(sqlite3_errstr(rc));
+            why = DbErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     } else {
-        why = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
+        why = DbErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)));
     }
     if (dest && sqlite3_close(dest) != SQLITE_OK && why.isEmpty())
         why = QString::fromUtf8(sqlite3_errmsg(dest));
@@ -308,7 +309,8 @@ bool CopyDatabaseFileTo(const QString &sourceFile, const QString &targetFile, QS
     const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &source,
                                    SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(source ? sqlite3_errmsg(source) : sqlite3_errstr(rc));
+        const QString why =
+            DbErrorText(rc, QString::fromUtf8(source ? sqlite3_errmsg(source) : sqlite3_errstr(rc)));
         sqlite3_close(source);
         return fail(error, QStringLiteral("备份数据库失败：%1").arg(why));
     }
