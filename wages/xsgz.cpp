@@ -28,6 +28,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 SharedQuery &entryList()
@@ -63,8 +66,10 @@ void addColumns(TDbGrid *grid, bool totalFifth)
         if ((i == 4 && !totalFifth) || (i == 15 && totalFifth))
             continue;
         const auto &c = columns[i];
-        GridColumn &column =
-            grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80);
+        const QString title = QString::fromUtf8(c.title);
+        // Wide enough for the longer titles.
+        GridColumn &column = grid->addColumn(QString::fromLatin1(c.field), title,
+                                             std::max(80, int(title.size()) * 15 + 12));
         if (c.money)
             column.displayFormat = CentFormat;
     }
