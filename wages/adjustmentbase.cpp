@@ -553,7 +553,7 @@ void TPayAdjustmentWindow::spSkinButton3Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(entryQuery());
-        if (!AskYesNo(question(QStringLiteral("您确定要删除姓名为："),
+        if (!AskDelete(question(QStringLiteral("您确定要删除姓名为："),
                                q.asString(QStringLiteral("ygxm")))))
             Abort();
         DeleteAdjustment(m_kind, q.asInteger(QStringLiteral("iid")));
@@ -570,7 +570,7 @@ void TPayAdjustmentWindow::spSkinButton13Click()
         // A tick still in its editor is stored first.
         if (!m_dbGrid1->commitEdit())
             Abort();
-        if (!AskYesNo(QStringLiteral("您确定要删除钩选好的这些记录吗？")))
+        if (!AskDelete(QStringLiteral("您确定要删除钩选好的这些记录吗？")))
             Abort();
         DeleteTickedOvertime(q);
         reloadEntryList(false);
@@ -629,7 +629,7 @@ void TPayAdjustmentWindow::spSkinButton6Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(listQuery());
-        if (!AskYesNo(question(QStringLiteral("您确定要删除员工姓名为："),
+        if (!AskDelete(question(QStringLiteral("您确定要删除员工姓名为："),
                                q.asString(QStringLiteral("ygxm")))))
             Abort();
         DeleteAdjustment(m_kind, q.asInteger(QStringLiteral("iid")));

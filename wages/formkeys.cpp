@@ -280,3 +280,8 @@ PeriodQueryTab NewPeriodQueryTab(SharedQuery *list)
     layout->addWidget(t.sb2);
     return t;
 }
+
+bool AskDelete(const QString &text)
+{
+    return AskYesNo(text);
+}

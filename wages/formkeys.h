@@ -96,3 +96,6 @@ struct PeriodQueryTab
     StatusPanels *sb2 = nullptr;
 };
 PeriodQueryTab NewPeriodQueryTab(SharedQuery *list);
+
+/// The question before a delete ("询问", Yes/No, question icon); true on Yes.
+bool AskDelete(const QString &text);

@@ -224,7 +224,7 @@ void TFormjsgzcx::BitBtn3Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(entryList());
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
         DeleteTimedWork(q.asInteger(QStringLiteral("iid")));
         reloadEntryList();
@@ -276,7 +276,7 @@ void TFormjsgzcx::BitBtn8Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(queryList());
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
         DeleteTimedWork(q.asInteger(QStringLiteral("iid")));
         // Both lists show the entry tab's month afterwards.

@@ -254,7 +254,7 @@ void TFormxsgz::BitBtn4Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(entryList());
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
         DeleteSalesWage(q.asInteger(QStringLiteral("iid")));
         reloadEntryList();
@@ -302,7 +302,7 @@ void TFormxsgz::BitBtn12Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(queryList());
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
         DeleteSalesWage(q.asInteger(QStringLiteral("iid")));
         // Both lists show the entry tab's month afterwards.

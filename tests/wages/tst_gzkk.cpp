@@ -80,6 +80,7 @@ private slots:
     void cleanup();
 
     void deductionByKeyboard();
+    void overtimeKeysAndDateButton();
     void refusedSaves_data();
     void refusedSaves();
     void typedAmountKept_data();
@@ -162,6 +163,36 @@ void TestGzkk::deductionByKeyboard()
         QCOMPARE(textOf(w, cleared), QString());
     // Dated more than seven days back: saved, but not in the entry list.
     QCOMPARE(child<TDbGrid>(w, "DBGrid1")->model()->rowCount(), 0);
+}
+
+void TestGzkk::overtimeKeysAndDateButton()
+{
+    insertFixtureBase();
+    QWidget *w = open<TFormjbgzlr>();
+    auto *edit1 = child<QLineEdit>(w, "Edit1");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edit1));
+    // ">>>" beside the number shows while the number has the focus.
+    QVERIFY(child<QPushButton>(w, "BitBtn4")->isVisible());
+    QTest::keyClicks(edit1, QStringLiteral("004"));
+    QTest::keyClick(edit1, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Name, hours, rate, amount, reason; Enter in the reason stays there.
+    const char *chain[] = {"Edit15", "Edit16", "Edit3", "Edit4"};
+    for (const char *name : chain) {
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w, name));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "Edit4"));
+    QCOMPARE(textOf(w, "Edit3"), QStringLiteral("42")); // 2 x 2, then a "2" typed after it
+    // The date button shows while 填单日期 has the focus and hides when it leaves.
+    auto *bitBtn1 = child<QPushButton>(w, "BitBtn1");
+    QVERIFY(!bitBtn1->isVisible());
+    child<QLineEdit>(w, "Edit5")->setFocus();
+    QTRY_VERIFY(bitBtn1->isVisible());
+    child<QLineEdit>(w, "Edit6")->setFocus();
+    QTRY_VERIFY(!bitBtn1->isVisible());
+    QCOMPARE(m_messages->count(), 0);
 }
 
 void TestGzkk::refusedSaves_data()
