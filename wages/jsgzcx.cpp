@@ -32,16 +32,6 @@
 
 namespace {
 
-SharedQuery &entryList()
-{
-    return dbhouse().query(QStringLiteral("qjscx"));
-}
-
-SharedQuery &queryList()
-{
-    return dbhouse().query(QStringLiteral("qxscx"));
-}
-
 void addColumns(TDbGrid *grid, bool department)
 {
     grid->addColumn(QString(), QStringLiteral("序号"), 45);
@@ -62,26 +52,17 @@ void addColumns(TDbGrid *grid, bool department)
 } // namespace
 
 TFormjsgzcx::TFormjsgzcx(QWidget *parent)
-    : TWorkWindow(QStringLiteral("Formjsgzcx"), QStringLiteral("计时工资管理"), parent)
+    : TPeriodWageWindow(QStringLiteral("Formjsgzcx"), QStringLiteral("计时工资管理"),
+                        QStringLiteral("x_jsgzb"), QStringLiteral("jsje"),
+                        QStringLiteral("qjscx"), parent)
 {
-    setOwnedQueries({QStringLiteral("qjscx"), QStringLiteral("qxscx")});
-    resize(1000, 640);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pg1 = new QTabWidget(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    layout->addWidget(m_pg1);
-
-    // Entry tab.
-    auto *entry = new QWidget;
-    entry->setObjectName(QStringLiteral("TabSheet1"));
-    auto *entryLayout = new QVBoxLayout(entry);
+    QWidget *entry = entryPage();
     m_fields = new TTimedWorkFields(false, entry);
-    entryLayout->addWidget(m_fields);
+    entryLayout()->addWidget(m_fields);
     QLabel *hint = NewLabel(QStringLiteral("提示：回车光标自动移后移动！"), entry, "Label11");
     hint->setStyleSheet(QStringLiteral("color: #c00000"));
     hint->setWordWrap(true);
-    entryLayout->addWidget(hint);
+    entryLayout()->addWidget(hint);
     auto *buttons = new QHBoxLayout;
     AddButtonRow(buttons, this,
                  {{"BitBtn1", "新增", &TFormjsgzcx::BitBtn1Click},
@@ -94,38 +75,23 @@ TFormjsgzcx::TFormjsgzcx(QWidget *parent)
     buttons->addWidget(export1);
     AddButtonRow(buttons, this, {{"BitBtn5", "返回", &TWorkWindow::closeWindow}}, 0, entry);
     buttons->addStretch(1);
-    entryLayout->addLayout(buttons);
-    m_dbGrid1 = new TDbGrid(entry);
-    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_dbGrid1->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows);
-    addColumns(m_dbGrid1, true);
-    m_dbGrid1->setQuery(&entryList());
-    entryLayout->addWidget(m_dbGrid1, 1);
-    m_sb1 = NewTotalsBar("sb1", QStringLiteral("记录数："), QStringLiteral("总金额："), entry);
-    entryLayout->addWidget(m_sb1);
-    m_pg1->addTab(entry, QStringLiteral("工资录入"));
+    entryLayout()->addLayout(buttons);
+    addEntryList(GridOption::RowSelect | GridOption::WheelAsArrows, QStringLiteral("记录数："),
+                 [](TDbGrid *g) { addColumns(g, true); });
 
-    // Query tab.
-    PeriodQueryTab query = NewPeriodQueryTab(&queryList());
-    m_edit17 = query.Edit17;
-    m_edit18 = query.Edit18;
-    m_edit19 = query.Edit19;
-    m_dbGrid2 = query.DBGrid2;
-    m_sb2 = query.sb2;
-    QWidget *box = m_edit17->parentWidget();
-    AddButtonRow(query.row, this, {{"BitBtn9", "查询", &TFormjsgzcx::BitBtn9Click}}, 0, box);
+    QWidget *box = m_query.Edit17->parentWidget();
+    AddButtonRow(m_query.row, this, {{"BitBtn9", "查询", &TFormjsgzcx::BitBtn9Click}}, 0, box);
     QPushButton *export2 = MakeButton(box, "BitBtn10", QStringLiteral("导出Excel"));
-    query.row->addWidget(export2);
-    AddButtonRow(query.row, this,
+    m_query.row->addWidget(export2);
+    AddButtonRow(m_query.row, this,
                  {{"BitBtn8", "删除", &TFormjsgzcx::BitBtn8Click},
                   {"BitBtn11", "返回", &TWorkWindow::closeWindow},
                   {"BitBtn12", "计时工资汇总", &TFormjsgzcx::BitBtn12Click}},
                  0, box);
-    addColumns(m_dbGrid2, false);
-    m_pg1->addTab(query.page, QStringLiteral("工资查询"));
+    addColumns(m_query.DBGrid2, false);
 
     connect(export1, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid1, true); }); });
-    connect(export2, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid2, true); }); });
+    connect(export2, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_query.DBGrid2, true); }); });
     connect(m_dbGrid1, &TDbGrid::clicked, this, &TFormjsgzcx::DBGrid1CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormjsgzcx::pg1Change);
 
@@ -167,18 +133,16 @@ void TFormjsgzcx::FormShow()
 
 void TFormjsgzcx::reloadEntryList()
 {
-    OpenMonthList(m_dbGrid1, QStringLiteral("x_jsgzb"), m_fields->Edit1->text(),
-                  m_fields->Edit2->text());
-    ShowListTotals(entryList(), QStringLiteral("jsje"), m_sb1);
+    reloadEntryMonth(m_fields->Edit1->text(), m_fields->Edit2->text());
 }
 
 void TFormjsgzcx::pg1Change(int index)
 {
     if (index != 1)
         return;
-    m_edit17->setText(ThisYearText());
-    m_edit18->setText(ThisMonthText());
-    m_edit19->clear();
+    m_query.Edit17->setText(ThisYearText());
+    m_query.Edit18->setText(ThisMonthText());
+    m_query.Edit19->clear();
 }
 
 void TFormjsgzcx::BitBtn1Click()
@@ -266,9 +230,7 @@ void TFormjsgzcx::BitBtn14Click()
 void TFormjsgzcx::BitBtn9Click()
 {
     Guard([this] {
-        OpenPeriodQuery(m_dbGrid2, QStringLiteral("x_jsgzb"), m_edit17->text(), m_edit18->text(),
-                        m_edit19->text(), QStringLiteral(" order by ygbh,drq "));
-        ShowListTotals(queryList(), QStringLiteral("jsje"), m_sb2);
+        runQuery(QStringLiteral(" order by ygbh,drq "));
     });
 }
 
@@ -280,10 +242,7 @@ void TFormjsgzcx::BitBtn8Click()
             Abort();
         DeleteTimedWork(q.asInteger(QStringLiteral("iid")));
         // Both lists show the entry tab's month afterwards.
-        const QString table = QStringLiteral("x_jsgzb");
-        OpenMonthList(m_dbGrid2, table, m_fields->Edit1->text(), m_fields->Edit2->text());
-        ShowListTotals(q, QStringLiteral("jsje"), m_sb2);
-        OpenMonthList(m_dbGrid1, table, m_fields->Edit1->text(), m_fields->Edit2->text());
+        showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
     });
 }
 

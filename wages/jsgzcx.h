@@ -1,18 +1,14 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <common/workwindow.h>
+#include "periodwindow.h"
 
-class QLineEdit;
 class QShowEvent;
-class QTabWidget;
-class StatusPanels;
-class TDbGrid;
 class TTimedWorkFields;
 
 /// "计时工资管理": timed work typed in (rate times hours, with remembered remarks), listed for
 /// the month, queried, edited and deleted; opens the timed-work summary.
-class TFormjsgzcx : public TWorkWindow
+class TFormjsgzcx : public TPeriodWageWindow
 {
     Q_OBJECT
 
@@ -48,14 +44,6 @@ private:
     /// 计时工资汇总
     void BitBtn12Click();
 
-    QTabWidget *m_pg1 = nullptr;
     TTimedWorkFields *m_fields = nullptr;
-    TDbGrid *m_dbGrid1 = nullptr;
-    StatusPanels *m_sb1 = nullptr;
-    QLineEdit *m_edit17 = nullptr;
-    QLineEdit *m_edit18 = nullptr;
-    QLineEdit *m_edit19 = nullptr;
-    TDbGrid *m_dbGrid2 = nullptr;
-    StatusPanels *m_sb2 = nullptr;
     bool m_shown = false;
 };

@@ -33,16 +33,6 @@
 
 namespace {
 
-SharedQuery &entryList()
-{
-    return dbhouse().query(QStringLiteral("qxsgzcx"));
-}
-
-SharedQuery &queryList()
-{
-    return dbhouse().query(QStringLiteral("qxscx"));
-}
-
 void addColumns(TDbGrid *grid, bool totalFifth)
 {
     const struct
@@ -78,20 +68,11 @@ void addColumns(TDbGrid *grid, bool totalFifth)
 } // namespace
 
 TFormxsgz::TFormxsgz(QWidget *parent)
-    : TWorkWindow(QStringLiteral("Formxsgz"), QStringLiteral("销售人员工资管理"), parent)
+    : TPeriodWageWindow(QStringLiteral("Formxsgz"), QStringLiteral("销售人员工资管理"),
+                        QStringLiteral("x_xsgzb"), QStringLiteral("zgzje"),
+                        QStringLiteral("qxsgzcx"), parent)
 {
-    setOwnedQueries({QStringLiteral("qxsgzcx"), QStringLiteral("qxscx")});
-    resize(1000, 640);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pg1 = new QTabWidget(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    layout->addWidget(m_pg1);
-
-    auto *entry = new QWidget;
-    entry->setObjectName(QStringLiteral("TabSheet1"));
-    auto *entryLayout = new QVBoxLayout(entry);
-    auto *box = new QGroupBox(QStringLiteral("销售工资录入"), entry);
+    auto *box = new QGroupBox(QStringLiteral("销售工资录入"), entryPage());
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto *boxLayout = new QVBoxLayout(box);
     m_fields = new TSalesWageFields(false, box);
@@ -115,28 +96,15 @@ TFormxsgz::TFormxsgz(QWidget *parent)
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: #c00000"));
     boxLayout->addWidget(hint);
-    entryLayout->addWidget(box);
-    m_dbGrid1 = new TDbGrid(entry);
-    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_dbGrid1->setOptions(GridOption::RowSelect);
-    addColumns(m_dbGrid1, false);
-    m_dbGrid1->setQuery(&entryList());
-    entryLayout->addWidget(m_dbGrid1, 1);
-    m_sb1 = NewTotalsBar("sb1", QStringLiteral("总记录数："), QStringLiteral("总金额："), entry);
-    entryLayout->addWidget(m_sb1);
-    m_pg1->addTab(entry, QStringLiteral("工资录入"));
+    entryLayout()->addWidget(box);
+    addEntryList(GridOption::RowSelect, QStringLiteral("总记录数："),
+                 [](TDbGrid *g) { addColumns(g, false); });
 
-    PeriodQueryTab query = NewPeriodQueryTab(&queryList());
-    m_edit17 = query.Edit17;
-    m_edit18 = query.Edit18;
-    m_edit19 = query.Edit19;
-    m_dbGrid2 = query.DBGrid2;
-    m_sb2 = query.sb2;
-    QWidget *filters = m_edit17->parentWidget();
-    AddButtonRow(query.row, this, {{"BitBtn9", "查询", &TFormxsgz::BitBtn9Click}}, 0, filters);
+    QWidget *filters = m_query.Edit17->parentWidget();
+    AddButtonRow(m_query.row, this, {{"BitBtn9", "查询", &TFormxsgz::BitBtn9Click}}, 0, filters);
     QPushButton *export2 = MakeButton(filters, "BitBtn10", QStringLiteral("导出Excel"));
-    query.row->addWidget(export2);
-    AddButtonRow(query.row, this,
+    m_query.row->addWidget(export2);
+    AddButtonRow(m_query.row, this,
                  {{"BitBtn12", "删除", &TFormxsgz::BitBtn12Click},
                   {"BitBtn14", "修改", &TFormxsgz::BitBtn14Click},
                   {"BitBtn11", "返回", &TWorkWindow::closeWindow}},
@@ -144,14 +112,13 @@ TFormxsgz::TFormxsgz(QWidget *parent)
     QLabel *queryHint = NewLabel(QStringLiteral("提示：请先点击查询按钮！"), filters);
     queryHint->setWordWrap(true);
     queryHint->setStyleSheet(QStringLiteral("color: #c00000"));
-    query.boxLayout->addWidget(queryHint);
-    addColumns(m_dbGrid2, true);
-    m_pg1->addTab(query.page, QStringLiteral("工资查询"));
+    m_query.boxLayout->addWidget(queryHint);
+    addColumns(m_query.DBGrid2, true);
 
     connect(export1, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid1, false); }); });
-    connect(export2, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid2, false); }); });
+    connect(export2, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_query.DBGrid2, false); }); });
     connect(m_dbGrid1, &TDbGrid::clicked, this, &TFormxsgz::DBGrid1CellClick);
-    connect(m_dbGrid2, &TDbGrid::clicked, this, &TFormxsgz::DBGrid2CellClick);
+    connect(m_query.DBGrid2, &TDbGrid::clicked, this, &TFormxsgz::DBGrid2CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormxsgz::pg1Change);
 
     TSalesWageFields *f = m_fields;
@@ -192,18 +159,16 @@ void TFormxsgz::FormShow()
 
 void TFormxsgz::reloadEntryList()
 {
-    OpenMonthList(m_dbGrid1, QStringLiteral("x_xsgzb"), m_fields->edit(13)->text(),
-                  m_fields->edit(14)->text());
-    ShowListTotals(entryList(), QStringLiteral("zgzje"), m_sb1);
+    reloadEntryMonth(m_fields->edit(13)->text(), m_fields->edit(14)->text());
 }
 
 void TFormxsgz::pg1Change(int index)
 {
     Guard([this, index] {
         if (index == 1) {
-            m_edit17->setText(ThisYearText());
-            m_edit18->setText(ThisMonthText());
-            m_edit19->clear();
+            m_query.Edit17->setText(ThisYearText());
+            m_query.Edit18->setText(ThisMonthText());
+            m_query.Edit19->clear();
         } else {
             m_fields->edit(13)->setText(ThisYearText());
             m_fields->edit(14)->setText(ThisMonthText());
@@ -292,9 +257,7 @@ void TFormxsgz::DBGrid2CellClick()
 void TFormxsgz::BitBtn9Click()
 {
     Guard([this] {
-        OpenPeriodQuery(m_dbGrid2, QStringLiteral("x_xsgzb"), m_edit17->text(), m_edit18->text(),
-                        m_edit19->text(), QStringLiteral(" order by iid "));
-        ShowListTotals(queryList(), QStringLiteral("zgzje"), m_sb2);
+        runQuery(QStringLiteral(" order by iid "));
     });
 }
 
@@ -306,10 +269,7 @@ void TFormxsgz::BitBtn12Click()
             Abort();
         DeleteSalesWage(q.asInteger(QStringLiteral("iid")));
         // Both lists show the entry tab's month afterwards.
-        const QString table = QStringLiteral("x_xsgzb");
-        OpenMonthList(m_dbGrid2, table, m_fields->edit(13)->text(), m_fields->edit(14)->text());
-        ShowListTotals(q, QStringLiteral("zgzje"), m_sb2);
-        OpenMonthList(m_dbGrid1, table, m_fields->edit(13)->text(), m_fields->edit(14)->text());
+        showEntryMonthInBoth(m_fields->edit(13)->text(), m_fields->edit(14)->text());
     });
 }
 
@@ -332,8 +292,8 @@ void TFormxsgz::BitBtn14Click()
         delete dialog.data();
         if (!written)
             return;
-        m_dbGrid2->reopenQuery();
+        m_query.DBGrid2->reopenQuery();
         q.locate(QStringLiteral("iid"), SelectedRecordId);
-        m_dbGrid2->refresh();
+        m_query.DBGrid2->refresh();
     });
 }

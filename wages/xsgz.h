@@ -1,18 +1,14 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <common/workwindow.h>
+#include "periodwindow.h"
 
-class QLineEdit;
 class QShowEvent;
-class QTabWidget;
-class StatusPanels;
-class TDbGrid;
 class TSalesWageFields;
 
 /// "销售人员工资管理": a salesperson's month from base pay, sales and commission, typed and
 /// computed on the entry tab; any period queried, deleted and edited on the query tab.
-class TFormxsgz : public TWorkWindow
+class TFormxsgz : public TPeriodWageWindow
 {
     Q_OBJECT
 
@@ -49,14 +45,6 @@ private:
     /// 修改
     void BitBtn14Click();
 
-    QTabWidget *m_pg1 = nullptr;
     TSalesWageFields *m_fields = nullptr;
-    TDbGrid *m_dbGrid1 = nullptr;
-    StatusPanels *m_sb1 = nullptr;
-    QLineEdit *m_edit17 = nullptr;
-    QLineEdit *m_edit18 = nullptr;
-    QLineEdit *m_edit19 = nullptr;
-    TDbGrid *m_dbGrid2 = nullptr;
-    StatusPanels *m_sb2 = nullptr;
     bool m_shown = false;
 };
