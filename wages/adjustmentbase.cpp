@@ -275,7 +275,6 @@ QWidget *TPayAdjustmentWindow::buildQueryTab()
                   {"spSkinButton7", "修改", &TPayAdjustmentWindow::spSkinButton7Click}},
                  0, box);
     QPushButton *exportButton = MakeButton(box, "spSkinButton8", QStringLiteral("导出Excel"));
-    connect(exportButton, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid2, true); }); });
     buttons->addWidget(exportButton);
     AddButtonRow(buttons, this, {{"spSkinButton9", "返回", &TWorkWindow::closeWindow}}, 0, box);
     buttons->addStretch(1);
@@ -311,6 +310,7 @@ QWidget *TPayAdjustmentWindow::buildQueryTab()
     if (overtime())
         m_dbGrid2->addColumn(QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 80);
     m_dbGrid2->setQuery(&listQuery());
+    ExportOnClick(exportButton, m_dbGrid2, true);
     connect(m_dbGrid2, &TDbGrid::clicked, this, &TPayAdjustmentWindow::DBGrid2CellClick);
     layout->addWidget(m_dbGrid2, 1);
 
@@ -351,7 +351,6 @@ QWidget *TPayAdjustmentWindow::buildSummaryTab()
     AddButtonRow(buttons, this,
                  {{"spSkinButton10", "统计", &TPayAdjustmentWindow::spSkinButton10Click}}, 0, box);
     QPushButton *exportButton = MakeButton(box, "spSkinButton11", QStringLiteral("导出Excel"));
-    connect(exportButton, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid3, true); }); });
     buttons->addWidget(exportButton);
     AddButtonRow(buttons, this, {{"spSkinButton12", "返回", &TWorkWindow::closeWindow}}, 0, box);
     buttons->addStretch(1);
@@ -370,6 +369,7 @@ QWidget *TPayAdjustmentWindow::buildSummaryTab()
                          overtime() ? QStringLiteral("加班金额") : QStringLiteral("扣款金额"), 90)
         .displayFormat = CentFormat;
     m_dbGrid3->setQuery(&summaryQuery());
+    ExportOnClick(exportButton, m_dbGrid3, true);
     layout->addWidget(m_dbGrid3, 1);
     return tab;
 }
@@ -386,7 +386,8 @@ void TPayAdjustmentWindow::showEvent(QShowEvent *event)
 void TPayAdjustmentWindow::FormShow()
 {
     placeAtChildPosition();
-    const QString departments = QStringLiteral("select distinct bmmc from ryk order by bmmc ");
+    const QString departments =
+        QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN ");
     FillList(m_comboBox1, departments);
     FillList(m_comboBox2, departments);
     m_pages->setCurrentIndex(0);
@@ -609,7 +610,8 @@ void TPayAdjustmentWindow::runQuery()
         q.addSql(QStringLiteral(" and bmmc= :bmmc "));
         q.setText(QStringLiteral("bmmc"), m_comboBox1->currentText());
     }
-    q.addSql(overtime() ? QStringLiteral(" order by  ygbh,rq ") : QStringLiteral(" order by ygbh "));
+    q.addSql(overtime() ? QStringLiteral(" order by  ygbh,rq ")
+                        : QStringLiteral(" order by ygbh "));
     m_dbGrid2->openQuery();
     showQueryTotals();
 }

@@ -13,6 +13,7 @@
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -160,6 +161,12 @@ void ExportList(TDbGrid *grid, bool rowNumbers)
         ExportGridToXls(grid);
     else
         ExportGridToXlsAll(grid);
+}
+
+void ExportOnClick(QAbstractButton *button, TDbGrid *grid, bool rowNumbers)
+{
+    QObject::connect(button, &QAbstractButton::clicked, grid,
+                     [grid, rowNumbers] { Guard([&] { ExportList(grid, rowNumbers); }); });
 }
 
 StatusPanels *NewTotalsBar(const char *name, const QString &countCaption,

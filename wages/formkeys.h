@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,8 @@ SharedQuery &RequireRow(SharedQuery &list);
 /// The grid's rows to an .xls file; without the row-number column when the grid has one.
 /// Nothing on a closed or empty list.
 void ExportList(TDbGrid *grid, bool rowNumbers);
+/// Makes the button export the grid's list (guarded) when clicked.
+void ExportOnClick(QAbstractButton *button, TDbGrid *grid, bool rowNumbers);
 
 /// A status bar "count caption", count, "total caption", total.
 StatusPanels *NewTotalsBar(const char *name, const QString &countCaption,

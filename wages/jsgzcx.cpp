@@ -90,8 +90,8 @@ TFormjsgzcx::TFormjsgzcx(QWidget *parent)
                  0, box);
     addColumns(m_query.DBGrid2, false);
 
-    connect(export1, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid1, true); }); });
-    connect(export2, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_query.DBGrid2, true); }); });
+    ExportOnClick(export1, m_dbGrid1, true);
+    ExportOnClick(export2, m_query.DBGrid2, true);
     connect(m_dbGrid1, &TDbGrid::clicked, this, &TFormjsgzcx::DBGrid1CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormjsgzcx::pg1Change);
 
@@ -126,7 +126,8 @@ void TFormjsgzcx::FormShow()
     for (QLineEdit *e : {m_fields->Edit6, m_fields->Edit7, m_fields->Edit10})
         e->setText(QStringLiteral("0"));
     reloadEntryList();
-    FillList(m_fields->ComboBox1, QStringLiteral("select distinct bmmc from ryk order by bmmc "));
+    FillList(m_fields->ComboBox1,
+             QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
     m_fields->loadRemarks();
     m_fields->Edit1->setFocus();
 }

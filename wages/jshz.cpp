@@ -211,7 +211,8 @@ void TFormjshz::spSkinButton2Click()
         }
         grid->openQuery();
         m_sb2->setPanelText(1, IntToStr(q.recordCount()));
-        const double total = q.scalarOver(QStringLiteral("select sum(expr1002) from (%1)")).toDouble();
+        const double total =
+            q.scalarOver(QStringLiteral("select sum(expr1002) from (%1)")).toDouble();
         m_sb2->setPanelText(3, CentText(total));
     });
 }

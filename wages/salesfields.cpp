@@ -44,7 +44,8 @@ TSalesWageFields::TSalesWageFields(bool basePayRecomputes, QWidget *parent)
     BitBtn6 = MakeButton(this, "BitBtn6", QStringLiteral("计算工资"));
     int i = 0;
     for (const auto &f : Fields) {
-        QLineEdit *e = NewEdit(QStringLiteral("Edit%1").arg(f.edit).toLatin1().constData(), this, 70);
+        const QByteArray name = QStringLiteral("Edit%1").arg(f.edit).toLatin1();
+        QLineEdit *e = NewEdit(name.constData(), this, 70);
         m_edits[f.edit] = e;
         const int row = i / 4;
         const int column = (i % 4) * 3;

@@ -115,7 +115,8 @@ void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row)
 void DeleteAdjustment(AdjustmentKind kind, qint64 iid)
 {
     SharedQuery &q =
-        statement("qc", QStringLiteral("delete from %1  where iid= :iid ").arg(AdjustmentTable(kind)));
+        statement("qc", QStringLiteral("delete from %1  where iid= :iid ")
+                            .arg(AdjustmentTable(kind)));
     q.setInt(QStringLiteral("iid"), iid);
     q.exec();
     q.close();
@@ -132,8 +133,8 @@ int DeleteTickedOvertime(SharedQuery &entryList)
 
 int TickedEmployees()
 {
-    SharedQuery &q = statement("qcx",
-                               QStringLiteral("select count(*) as expr1001 from ryk where sfxz= :t0 "));
+    SharedQuery &q = statement(
+        "qcx", QStringLiteral("select count(*) as expr1001 from ryk where sfxz= :t0 "));
     q.setBool(QStringLiteral("t0"), true);
     q.open();
     const int n = int(q.asInteger(QStringLiteral("expr1001")));
@@ -197,7 +198,8 @@ void InsertTimedWork(const TimedWork &row)
     q.exec();
     if (!row.bzsm.isEmpty()) {
         DeleteRemark(row.bzsm);
-        SharedQuery &qins = statement("qins", QStringLiteral("insert into x_bzb(bzsm) values(:bzsm)"));
+        SharedQuery &qins =
+            statement("qins", QStringLiteral("insert into x_bzb(bzsm) values(:bzsm)"));
         qins.setText(QStringLiteral("bzsm"), row.bzsm);
         qins.exec();
     }
@@ -207,7 +209,8 @@ void InsertTimedWork(const TimedWork &row)
 void UpdateTimedWork(qint64 iid, const TimedWork &row)
 {
     SharedQuery &q = statement(
-        "qup", QStringLiteral("update x_jsgzb set nf= :nf,yf= :yf,ygbh= :ygbh,ygxm= :ygxm,xss= :xss,"
+        "qup", QStringLiteral("update x_jsgzb set nf= :nf,yf= :yf,ygbh= :ygbh,ygxm= :ygxm,"
+                              "xss= :xss,"
                               "jsdj= :jsdj,jsje= :jsje,drq= :drq ,bmmc= :bmmc,bzsm= :bzsm "
                               "where iid= :iid "));
     bindTimedWork(q, row);

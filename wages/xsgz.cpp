@@ -115,8 +115,8 @@ TFormxsgz::TFormxsgz(QWidget *parent)
     m_query.boxLayout->addWidget(queryHint);
     addColumns(m_query.DBGrid2, true);
 
-    connect(export1, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_dbGrid1, false); }); });
-    connect(export2, &QPushButton::clicked, this, [this] { Guard([this] { ExportList(m_query.DBGrid2, false); }); });
+    ExportOnClick(export1, m_dbGrid1, false);
+    ExportOnClick(export2, m_query.DBGrid2, false);
     connect(m_dbGrid1, &TDbGrid::clicked, this, &TFormxsgz::DBGrid1CellClick);
     connect(m_query.DBGrid2, &TDbGrid::clicked, this, &TFormxsgz::DBGrid2CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormxsgz::pg1Change);

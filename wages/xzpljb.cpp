@@ -143,7 +143,8 @@ void TFormxzpljb::FormShow()
 {
     {
         const QSignalBlocker block(m_comboBox1);
-        FillList(m_comboBox1, QStringLiteral("select distinct bmmc  from ryk order by bmmc "));
+        FillList(m_comboBox1,
+                 QStringLiteral("select distinct bmmc  from ryk order by bmmc collate PINYIN "));
     }
     ClearEmployeeTicks();
     m_edit5->setText(DateToStr(Today()));
@@ -169,7 +170,7 @@ void TFormxzpljb::BitBtn1Click()
             q.addSql(QStringLiteral(" and bmmc= :bmmc  "));
             q.setText(QStringLiteral("bmmc"), m_comboBox1->currentText());
         }
-        q.addSql(QStringLiteral("  order by bmmc,ygbh,ygxm"));
+        q.addSql(QStringLiteral("  order by bmmc collate PINYIN,ygbh,ygxm"));
         m_dbgrid1->openQuery();
     });
 }

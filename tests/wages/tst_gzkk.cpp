@@ -90,6 +90,7 @@ private slots:
     void editKeepsStoredAmount();
     void querySummaryAndTotals();
     void batchOvertime();
+    void exports();
     void wageSheetFromTypedEntries();
 
 private:
@@ -457,6 +458,35 @@ void TestGzkk::batchOvertime()
                             "004赵六zl包装/2.0/15.0/30.0赶货2024-03-1520243"));
     // The entry list behind shows the new rows.
     QCOMPARE(child<TDbGrid>(w, "dbgrid1")->model()->rowCount(), 3);
+}
+
+void TestGzkk::exports()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into gzkk(ygbh,ygxm,pyzjh,bmmc,kkje,yy,rq,nf,yf) values "
+        "('001','张三','zs','车缝',10.125,'迟到','2024-03-14',2024,3)"));
+    TestProgram::exec(QStringLiteral(
+        "insert into gzjb(ygbh,ygxm,jbje,rq,nf,yf) values ('002','李四',7.5,'2024-03-14',2024,3)"));
+    QWidget *w = open<TFormgzkk>();
+    // Before a query the list is closed: nothing is written, nothing is said.
+    QCOMPARE(exportedRows(w, "spSkinButton8", 2), QStringList());
+    QCOMPARE(m_messages->count(), 0);
+    click("spSkinButton4");
+    auto *grid = child<TDbGrid>(w, "DBGrid2");
+    QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("10.13"));
+    // The sheet leaves the row numbers out and keeps the stored amount.
+    QCOMPARE(exportedRows(w, "spSkinButton8", 2),
+             (QStringList{QStringLiteral("|员工工号|员工姓名|拼音助记符|所属部门|扣款金额|扣款原因|"
+                                         "填单日期|年份|月份"),
+                          QStringLiteral("|001|张三|zs|车缝|10.125|迟到|2024-03-14|2024|3")}));
+    QCOMPARE(m_messages->lastText(), QStringLiteral("数据导出完毕！"));
+
+    w = open<TFormjbgzlr>();
+    child<QTabWidget>(w, "PageControl1")->setCurrentIndex(2);
+    click("spSkinButton10");
+    QCOMPARE(exportedRows(w, "spSkinButton11", 2),
+             (QStringList{QStringLiteral("|年份|月份|员工编号|员工姓名|加班金额"),
+                          QStringLiteral("|2024|3|002|李四|7.5")}));
 }
 
 void TestGzkk::typeEntry(const char *number, const char *amount, const char *date)

@@ -124,7 +124,8 @@ void TestJsgzcx::saveKeepsTypedAmountAndRemark()
     typeInto(f, "Edit4", QStringLiteral("009"));
     typeInto(f, "Edit5", QStringLiteral("手填"));
     click("BitBtn2");
-    QCOMPARE(text(QStringLiteral("select jsdj||'/'||xss||'/'||jsje from x_jsgzb order by iid desc")),
+    QCOMPARE(text(QStringLiteral(
+                 "select jsdj||'/'||xss||'/'||jsje from x_jsgzb order by iid desc")),
              QStringLiteral("0.0/0.0/0.0"));
     QCOMPARE(count(QStringLiteral("select count(*) from x_bzb")), 1);
     QCOMPARE(panel("sb1", 1), QStringLiteral("2"));
@@ -213,6 +214,9 @@ void TestJsgzcx::editShowsStoredAmount()
     grid->setCurrentIndex(grid->model()->index(0, 1));
     emit grid->clicked(grid->currentIndex());
     QCOMPARE(panel("sb1", 3), QStringLiteral("112.00"));
+    QCOMPARE(exportedRows(m_window.get(), "BitBtn4", 2).value(1),
+             QStringLiteral("|2024|3|001|张三|车缝|15|8|100|2024-03-05|夜班"));
+    m_messages->clear();
 
     bool seen = false;
     whenModal<TFormxgjs>(&seen, [](TFormxgjs *d) {

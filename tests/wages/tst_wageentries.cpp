@@ -180,8 +180,9 @@ void TestWageEntries::batchFailureWritesNothing()
     SharedQuery &list = employeeList(QString());
     TestProgram::exec(QStringLiteral("update ryk set sfxz=1 where ygbh in ('001','003','004')"));
     TestProgram::exec(QStringLiteral("insert into gzjb(ygbh,ygxm,jbje) values ('009','旧',5)"));
-    TestProgram::exec(QStringLiteral("create trigger refuse before insert on gzjb "
-                                     "when new.ygbh='004' begin select raise(abort,'refused'); end"));
+    TestProgram::exec(QStringLiteral(
+        "create trigger refuse before insert on gzjb "
+        "when new.ygbh='004' begin select raise(abort,'refused'); end"));
 
     QVERIFY_THROWS_EXCEPTION(DbError, AddBatchOvertime(list, batchValues()));
 

@@ -199,6 +199,9 @@ void TestXsgz::editRefusesSecondRowOfMonth()
     click("BitBtn9");
     auto *grid = child<TDbGrid>(m_window.get(), "DBGrid2");
     QCOMPARE(grid->model()->rowCount(), 2);
+    // Every column from the first, the total fifth.
+    QCOMPARE(exportedRows(m_window.get(), "BitBtn10", 2).value(1).section(QLatin1Char('|'), 0, 5),
+             QStringLiteral("2024|3|101|周销|10|0"));
     grid->setCurrentIndex(grid->model()->index(1, 0));
     emit grid->clicked(grid->currentIndex());
 

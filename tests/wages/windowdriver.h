@@ -3,11 +3,17 @@
 
 #include "../testutil.h"
 
+#include <common/desktop.h>
+#include <common/filedialogs.h>
+#include <common/xlsreader.h>
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -60,4 +66,28 @@ void whenModal(bool *seen, const std::function<void(T *)> &body)
         if (modal && modal->isVisible())
             modal->close();
     });
+}
+
+/// Clicks an export button with the save dialog answered; the first rows of the sheet written,
+/// each row's cells joined by "|" (an empty list when nothing was written).
+inline QStringList exportedRows(QWidget *window, const char *button, int rows)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("导出.xls"));
+    SetSaveFileNameHookForTest([&](QWidget *, const QString &) { return path; });
+    SetDesktopHookForTest([](const QString &, const QString &) {});
+    child<QPushButton>(window, button)->click();
+    SetSaveFileNameHookForTest({});
+    SetDesktopHookForTest({});
+    XlsWorkbook book;
+    QStringList result;
+    if (!QFileInfo::exists(path) || !book.open(path) || !book.selectSheet(0))
+        return result;
+    for (int r = 0; r < rows && r < book.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < book.columnCount(); ++c)
+            cells << book.cell(c, r);
+        result << cells.join(QLatin1Char('|'));
+    }
+    return result;
 }
