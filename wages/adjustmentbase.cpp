@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "adjustmentbase.h"
 
-#include "formkeys.h"
+#include "wageform.h"
 #include "xzpljb.h"
 
 #include <common/buttonrow.h>

@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "jsgzcx.h"
 
-#include "formkeys.h"
+#include "wageform.h"
 #include "jshz.h"
 #include "timedworkfields.h"
 #include "wageentries.h"

@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "jshz.h"
 
-#include "formkeys.h"
+#include "wageform.h"
 
 #include <common/buttonrow.h>
 #include <common/clock.h>

@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include "formkeys.h"
+#include "wageform.h"
 
 #include <common/dbgrid.h>
 #include <common/workwindow.h>

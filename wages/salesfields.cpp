@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "salesfields.h"
 
-#include "formkeys.h"
+#include "wageform.h"
 
 #include <common/buttonrow.h>
 #include <common/convert.h>

@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "xgjs.h"
 
-#include "formkeys.h"
+#include "wageform.h"
 #include "timedworkfields.h"
 
 #include <common/buttonrow.h>

@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "xgxsgz.h"
 
-#include "formkeys.h"
+#include "wageform.h"
 #include "salesfields.h"
 
 #include <common/buttonrow.h>

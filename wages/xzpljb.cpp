@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "xzpljb.h"
 
-#include "formkeys.h"
+#include "wageform.h"
 #include "wageentries.h"
 
 #include <common/buttonrow.h>

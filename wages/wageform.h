@@ -13,8 +13,9 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-// Small pieces the wage entry windows share: Enter handlers on their fields, named edits and
-// labels, and the money texts of their grids and status bars.
+// What the wage entry windows share: Enter and focus handlers on their fields, named edits and
+// labels, required fields, the money texts of their grids and status bars, their month and
+// period lists with totals, exports, the employee lookup and the delete question.
 
 /// Runs action (guarded) when Enter or keypad Enter is pressed in w; the key goes no further,
 /// so it never reaches a dialog's default button.

@@ -1,5 +1,5 @@
 // riridivu - piece-rate and hourly wage program
-#include "formkeys.h"
+#include "wageform.h"
 
 #include <common/convert.h>
 #include <common/dbgrid.h>
