@@ -45,9 +45,11 @@ void execOn(const QString &queryName, const QStringList &lines,
     q.exec();
 }
 
+// Every question here discards or deletes entered work: Enter answers 否.
 bool ask(const QString &text)
 {
-    return MessageBox(text, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+    return MessageBox(text, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                      MsgDefault::Decline)
         == IdYes;
 }
 

@@ -488,7 +488,8 @@ void TSavedRecordTab::spSkinButton7Click()
             Abort();
         const QString question = QStringLiteral("您确定要删除工序编号为：")
             + q.asString(QStringLiteral("gxbh")) + QStringLiteral("的记录吗？");
-        if (MessageBox(question, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+        if (MessageBox(question, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             Abort();
         const qint64 iid = q.asInteger(QStringLiteral("iid"));

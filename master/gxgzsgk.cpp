@@ -262,7 +262,7 @@ void TFormgxgzsgk::spSkinButton4Click()
             return;
         }
         if (MessageBox(QStringLiteral("您确定要重新计算工资吗？"), QStringLiteral("询问"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             != IdYes)
             return;
         RepricePeriod period;

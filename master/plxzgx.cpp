@@ -235,7 +235,8 @@ void TFormplxzgx::BitBtn5Click()
         if (!q.isOpen() || q.isEmpty())
             return;
         postQuietly(q);
-        if (!AskYesNo(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问")))
+        if (!AskYesNo(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问"),
+                      MsgDefault::Decline))
             return;
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
         qup.close();

@@ -443,7 +443,8 @@ void TFormsgkgxcx::spSkinButton5Click()
         const QString name = q.asString(QStringLiteral("gxmc"));
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
         if (MessageBox(QStringLiteral("您确定要删除工序名称为：") + name + QStringLiteral("记录吗？"),
-                       QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+                       QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             return;
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
@@ -468,7 +469,8 @@ void TFormsgkgxcx::spSkinButton8Click()
         }
         if (MessageBox(QStringLiteral("你确定要全部删除型号/名称为") + style
                            + QStringLiteral("数据吗？"),
-                       QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question)
+                       QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             return;
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));

@@ -41,6 +41,17 @@ SharedQuery &sheetQuery()
     return dbhouse().query(QStringLiteral("kvrtj"));
 }
 
+/// How the printed sheet names the period it was generated for.
+QString periodCaption(const WagePeriod &period)
+{
+    if (period.mode == WagePeriod::Mode::Month)
+        return QStringLiteral("%1年%2月").arg(period.year).arg(period.month);
+    const auto day = [](const QDateTime &bound) {
+        return bound.isValid() ? DateToStr(bound.date()) : QString();
+    };
+    return QStringLiteral("%1 至 %2").arg(day(period.from), day(period.to)).trimmed();
+}
+
 /// The money columns the eye goes to first: a larger blue font.
 class EmphasisDelegate : public QStyledItemDelegate
 {
@@ -352,6 +363,7 @@ void TFormgzsc::spSkinButton2Click()
             }
         }
         m_pg1->setValue(0);
+        m_sheetPeriod = periodCaption(period);
         showSheet();
     });
 }
@@ -383,13 +395,8 @@ void TFormgzsc::spSkinButton4Click()
 
 void TFormgzsc::spSkinButton3Click()
 {
-    Guard([this] {
-        // A sheet made for a date range names its dates; a month sheet names its month itself.
-        const QString period = m_rb2->isChecked()
-            ? PieceWorkDetailPeriod::forDates(m_edit3->text(), m_edit4->text()).caption()
-            : QString();
-        PrintWageSheet(this, period);
-    });
+    // The sheet names the period it was made for, whatever the inputs show now.
+    Guard([this] { PrintWageSheet(this, m_sheetPeriod); });
 }
 
 void TFormgzsc::BitBtn3Click()

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 Q_DECLARE_METATYPE(MsgButtons)
+Q_DECLARE_METATYPE(MsgDefault)
 
 /// The message module with its test responder, the handler guard, the clock and the
 /// desktop calls.
@@ -28,6 +29,8 @@ private slots:
     void responderAnswers_data();
     void responderAnswers();
     void realBoxHasChineseButtons();
+    void enterChoosesTheDefault_data();
+    void enterChoosesTheDefault();
     void guard_data();
     void guard();
     void clockOverride();
@@ -135,6 +138,50 @@ void TstMessages::realBoxHasChineseButtons()
     QStringList expected{QStringLiteral("是"), QStringLiteral("否")};
     expected.sort();
     QCOMPARE(labels, expected);
+}
+
+void TstMessages::enterChoosesTheDefault_data()
+{
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgDefault>("defaultButton");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("question") << MsgButtons::YesNo << MsgDefault::First << int(IdYes);
+    QTest::newRow("destructive question") << MsgButtons::YesNo << MsgDefault::Decline
+                                          << int(IdNo);
+    QTest::newRow("destructive ok/cancel") << MsgButtons::OkCancel << MsgDefault::Decline
+                                           << int(IdCancel);
+    QTest::newRow("destructive, three buttons") << MsgButtons::YesNoCancel
+                                                << MsgDefault::Decline << int(IdNo);
+    QTest::newRow("ok only") << MsgButtons::Ok << MsgDefault::Decline << int(IdOk);
+}
+
+void TstMessages::enterChoosesTheDefault()
+{
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgDefault, defaultButton);
+    QFETCH(int, expected);
+
+    // A real box: Enter pressed on it.
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        QTest::keyClick(box, Qt::Key_Return);
+        if (box)
+            box->reject();
+    });
+    poll.start();
+    QCOMPARE(MessageBox("?", "询问", buttons, MsgIcon::Question, defaultButton), expected);
+
+    // The responder presses Enter the same way and tells the default.
+    MessageResponder r;
+    r.answer(MessageResponder::PressEnter);
+    QCOMPARE(MessageBox("?", "询问", buttons, MsgIcon::Question, defaultButton), expected);
+    QCOMPARE(r.shown().constFirst().defaultButton, expected);
 }
 
 void TstMessages::guard_data()

@@ -92,6 +92,8 @@ private slots:
     void clearMonth_data();
     void clearMonth();
     void printSheet();
+    void printedPeriod_data();
+    void printedPeriod();
     void designTemplates();
 
 private:
@@ -103,6 +105,8 @@ private:
     void click(const char *name) { child<QPushButton>(m_window.get(), name)->click(); }
     /// "生成工资单" for March 2024 in month mode.
     void generateMarch();
+    /// Copies a shipped template into the program folder's report/.
+    void installTemplate(const char *file);
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<MessageResponder> m_messages;
@@ -129,6 +133,16 @@ void TestGzsc::cleanup()
     SetDesktopHookForTest({});
     m_messages.reset();
     m_program.reset();
+}
+
+void TestGzsc::installTemplate(const char *file)
+{
+    const QDir shipped(
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
+    QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)),
+                        QDir(m_program->folder()).filePath(QStringLiteral("report/")
+                                                           + QLatin1String(file))));
 }
 
 void TestGzsc::generateMarch()
@@ -484,17 +498,74 @@ void TestGzsc::printSheet()
     QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
 
     // With the shipped template the sheet opens in the preview.
-    const QDir shipped(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
-    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
-    QVERIFY(QFile::copy(shipped.filePath(QStringLiteral("sttzdgz.xml")),
-                        QDir(m_program->folder()).filePath(QStringLiteral("report/sttzdgz.xml"))));
+    installTemplate("sttzdgz.xml");
     m_messages->clear();
     click("spSkinButton3");
     SetReportPreviewHookForTest({});
     QCOMPARE(previews, 1);
     QVERIFY(m_messages->texts().isEmpty());
     QVERIFY(found.contains(QStringLiteral("张三")));
+}
+
+void TestGzsc::printedPeriod_data()
+{
+    QTest::addColumn<bool>("byDates");
+    QTest::addColumn<bool>("reopen");
+    QTest::addColumn<QString>("expected");
+
+    // After generating, the user ticks the other mode and types other dates: the printout
+    // still names the period the sheet was made for.
+    QTest::newRow("month sheet, range ticked") << false << false << QStringLiteral("2024年3月");
+    QTest::newRow("range sheet, month ticked")
+        << true << false << QStringLiteral("2024-03-01 至 2024-03-20");
+    // A window opened on a sheet it did not make names the month the sheet's rows carry.
+    QTest::newRow("month sheet, window reopened") << false << true << QStringLiteral("2024年3月");
+}
+
+void TestGzsc::printedPeriod()
+{
+    QFETCH(bool, byDates);
+    QFETCH(bool, reopen);
+    QFETCH(QString, expected);
+
+    installTemplate("sttzdgz.xml");
+    auto edit = [this](const char *name) { return child<QLineEdit>(m_window.get(), name); };
+    if (byDates) {
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rb2"), Qt::LeftButton);
+        edit("Edit3")->setText(QStringLiteral("2024-03-01"));
+        edit("Edit4")->setText(QStringLiteral("2024-03-20"));
+        click("spSkinButton2");
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rb1"), Qt::LeftButton);
+        child<QSpinBox>(m_window.get(), "SpinEdit2")->setValue(5);
+    } else {
+        generateMarch();
+        if (reopen) {
+            m_window = std::make_unique<TFormgzsc>();
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            // The month clearing, left without clearing, shows the sheet the table holds.
+            bool seen = false;
+            whenModal<TFormqkgz>(&seen, [](TFormqkgz *dialog) {
+                child<QPushButton>(dialog, "spSkinButton1")->click();
+            });
+            click("spSkinButton5");
+            QVERIFY(seen);
+        }
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rb2"), Qt::LeftButton);
+        edit("Edit3")->setText(QStringLiteral("2024-05-01"));
+    }
+    QVERIFY(m_messages->texts().isEmpty());
+
+    QStringList labels;
+    SetReportPreviewHookForTest([&](TReportPreview &preview) {
+        for (const ReportPrimitive &p : preview.document().pages.value(0)) {
+            if (p.text.startsWith(QStringLiteral("工资期间：")))
+                labels << p.text;
+        }
+    });
+    click("spSkinButton3");
+    SetReportPreviewHookForTest({});
+    QCOMPARE(labels, QStringList{QStringLiteral("工资期间：") + expected});
 }
 
 void TestGzsc::designTemplates()
@@ -514,13 +585,8 @@ void TestGzsc::designTemplates()
     QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
 
     // With the shipped templates each button opens its own, the sheet's on the sheet's data.
-    const QDir shipped(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
-    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
     for (const char *file : {"sttzdgz.xml", "104.xml"})
-        QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)),
-                            QDir(m_program->folder()).filePath(QStringLiteral("report/")
-                                                               + QLatin1String(file))));
+        installTemplate(file);
     m_messages->clear();
     click("spSkinButton7");
     click("BitBtn4");
