@@ -11,7 +11,7 @@
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
-#include <common/reportdesigner.h>
+#include <reporting/reportdesigner.h>
 #include <common/statuspanels.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>

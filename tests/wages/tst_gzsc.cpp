@@ -4,8 +4,8 @@
 #include "../testutil.h"
 #include "wagefixture.h"
 
-#include <common/reportdesigner.h>
-#include <common/reportpreview.h>
+#include <reporting/reportdesigner.h>
+#include <reporting/reportpreview.h>
 #include <common/brdateform.h>
 #include <common/clock.h>
 #include <common/dbgrid.h>
@@ -137,8 +137,7 @@ void TestGzsc::cleanup()
 
 void TestGzsc::installTemplate(const char *file)
 {
-    const QDir shipped(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
     QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
     QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)),
                         QDir(m_program->folder()).filePath(QStringLiteral("report/")

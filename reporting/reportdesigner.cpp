@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "reportdesigner.h"
 
-#include "messages.h"
+#include <common/messages.h>
 
 #include <QCheckBox>
 #include <QComboBox>
