@@ -170,8 +170,10 @@ void TstMessages::enterChoosesTheDefault()
         if (!box)
             return;
         poll.stop();
-        QTest::keyClick(box, Qt::Key_Return);
-        if (box)
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // A box that Enter left open must not hang the test.
+        if (box && box->isVisible())
             box->reject();
     });
     poll.start();

@@ -400,6 +400,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_messages->answer(IdNo);
     m_buffer->deleteCurrentRow();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除工序编号为：02的记录吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
     m_messages->answer(IdYes);
     m_buffer->deleteCurrentRow();
@@ -416,6 +417,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_messages->answer(IdNo);
     m_buffer->voidSheet();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要作废此次录入的数据吗"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 149);
     m_messages->answer(IdYes);
     m_buffer->voidSheet();

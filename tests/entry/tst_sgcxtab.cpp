@@ -393,6 +393,7 @@ void TestSgcxtab::deleteAsksAndRemovesOne()
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("询问"));
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除工序编号为：10的记录吗？"));
+    QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     QCOMPARE(storedIds().size(), 8);
 
     m_messages->answer(IdYes);

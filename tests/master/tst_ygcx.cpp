@@ -405,6 +405,7 @@ void TestYgcx::clearAll()
     QCOMPARE(asked.kind, QStringLiteral("box"));
     QCOMPARE(asked.caption, QStringLiteral("提示"));
     QCOMPARE(asked.text, QStringLiteral("你确定要全部删除员工数据吗？"));
+    QCOMPARE(asked.defaultButton, int(IdNo));
     QCOMPARE(TestProgram::scalar("select count(*) from ryk").toInt(), left);
     // Records keep their copies of the employees.
     QCOMPARE(TestProgram::scalar("select count(*) from jjgzbak").toInt(), 3);

@@ -413,6 +413,7 @@ void TestGzsc::clearMonth_data()
 
     QTest::newRow("yes") << int(IdYes) << QString() << true;
     QTest::newRow("no") << int(IdNo) << QString() << false;
+    QTest::newRow("enter") << int(MessageResponder::PressEnter) << QString() << false;
     QTest::newRow("a delete fails") << int(IdYes) << QStringLiteral("x_jsgzb") << false;
     QTest::newRow("emptying the sheet fails") << int(IdYes) << QStringLiteral("hfsck") << false;
 }
@@ -452,10 +453,11 @@ void TestGzsc::clearMonth()
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.first().text, QStringLiteral("您确定要清空您选定的年月的工资吗？"));
     QCOMPARE(shown.first().caption, QStringLiteral("询问"));
+    QCOMPARE(shown.first().defaultButton, int(IdNo));
     if (cleared) {
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.last().text, QStringLiteral("数据清除成功！"));
-    } else if (answer == IdNo) {
+    } else if (answer != IdYes) {
         QCOMPARE(shown.size(), 1);
     } else {
         QCOMPARE(shown.size(), 2);
