@@ -556,7 +556,7 @@ void TSavedRecordTab::spSkinButton12Click()
         if (dialog->exec() != TFormqczd::Confirmed || !dialog)
             Abort();
         const QString number = dialog->Edit1->text();
-        if (number.isEmpty()) {
+        if (Trim(number).isEmpty()) {
             ShowMessage(QStringLiteral("员工编号不能为空"));
             Abort();
         }

@@ -257,7 +257,7 @@ void TFormgxgzsgk::rb2Click()
 void TFormgxgzsgk::spSkinButton4Click()
 {
     Guard([this] {
-        if (Edit3->text().isEmpty()) {
+        if (Trim(Edit3->text()).isEmpty()) {
             ShowMessage(QStringLiteral("产品名称/型号不能为空！"));
             return;
         }

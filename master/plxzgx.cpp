@@ -4,6 +4,7 @@
 #include "dchhxx.h"
 #include "xzjzgx.h"
 
+#include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -256,7 +257,7 @@ void TFormplxzgx::BitBtn1Click()
         SharedQuery &q = catalogue();
         if (!q.isOpen() || q.isEmpty())
             return;
-        if (Edit1->text().isEmpty()) {
+        if (Trim(Edit1->text()).isEmpty()) {
             ShowMessage(QStringLiteral("型号/名称不能为空"));
             Edit1->setFocus();
             return;

@@ -508,6 +508,7 @@ void TestSgcxtab::clearMonth_data()
     QTest::newRow("nothing matches") << "009" << "" << "" << "确定" << L{} << "数据清除成功！";
     QTest::newRow("cancelled") << "001" << "" << "" << "取消" << L{} << "";
     QTest::newRow("no employee") << "" << "" << "" << "确定" << L{} << "员工编号不能为空";
+    QTest::newRow("employee a space") << " " << "" << "" << "确定" << L{} << "员工编号不能为空";
     QTest::newRow("no year") << "001" << "-" << "" << "确定" << L{}
                              << "'' is not a valid integer value";
 }

@@ -215,6 +215,8 @@ void TestGxgzsgk::refusedOrBadInputWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no style") << "" << int(IdYes) << "" << QStringList{"message"}
                               << "产品名称/型号不能为空！";
+    QTest::newRow("style of blanks") << "  " << int(IdYes) << "" << QStringList{"message"}
+                                     << "产品名称/型号不能为空！";
     QTest::newRow("answered No") << "S1" << int(IdNo) << "" << QStringList{"box"}
                                  << "您确定要重新计算工资吗？";
     QTest::newRow("style without steps")

@@ -186,6 +186,10 @@ void TestYgcx::addRefusals_data()
     QTest::newRow("both empty, number first")
         << "" << "" << "" << "message" << "员工编号不能为空！";
     QTest::newRow("empty name") << "005" << "" << "" << "message" << "员工姓名不能为空！";
+    // Blanks alone are no number and no name.
+    QTest::newRow("number a space") << " " << "王五" << "" << "message" << "员工编号不能为空！";
+    QTest::newRow("name of blanks") << "005" << " \t " << "" << "message"
+                                    << "员工姓名不能为空！";
     QTest::newRow("number taken, name new")
         << "002" << "王五" << "" << "message" << "员工编号相同，不能保存！";
     QTest::newRow("number taken and name taken")
