@@ -50,7 +50,7 @@ void TstMessages::responderRecordsInOrder()
              int(IdOk));
     QVERIFY(!AskYesNo(QStringLiteral("确定删除吗？")));
     QVERIFY(AskYesNo(QStringLiteral("确定清空吗？"), QStringLiteral("提示")));
-    ShowErrorBox(QStringLiteral("'x' is not a valid integer value"));
+    ShowErrorBox(QStringLiteral("“x”不是有效的整数。"));
 
     const QList<MessageResponder::Shown> shown = r.shown();
     QCOMPARE(shown.size(), 5);
@@ -61,7 +61,7 @@ void TstMessages::responderRecordsInOrder()
         QCOMPARE(shown[i].caption, captions[i]);
     }
     QCOMPARE(r.texts().first(), QStringLiteral("员工编号不能为空！"));
-    QCOMPARE(r.lastText(), QStringLiteral("'x' is not a valid integer value"));
+    QCOMPARE(r.lastText(), QStringLiteral("“x”不是有效的整数。"));
     QCOMPARE(r.count(), 5);
 
     r.clear();
@@ -201,7 +201,7 @@ void TstMessages::guard_data()
     QTest::newRow("database error") << 2 << false << QStringList{"error"}
                                     << QStringList{"no such table: ryk"};
     QTest::newRow("conversion error") << 3 << false << QStringList{"error"}
-                                      << QStringList{"'12a' is not a valid integer value"};
+                                      << QStringList{"“12a”不是有效的整数。"};
     QTest::newRow("unknown error") << 4 << false << QStringList{"error"}
                                    << QStringList{"未知错误"};
 }
