@@ -44,6 +44,8 @@ QLabel *hintLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: #d00000;"));
+    // A long hint wraps rather than widen the window past a small screen.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -94,7 +96,6 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
         auto *b = new QPushButton(QString::fromUtf8(caption), panel);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        b->setMinimumWidth(76);
         return b;
     };
 
@@ -102,17 +103,16 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     row1->addWidget(new QLabel(QStringLiteral("型号/名称"), panel));
     Edit1 = new QLineEdit(panel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(150);
+    Edit1->setMinimumWidth(120);
     row1->addWidget(Edit1);
     BitBtn1 = button("BitBtn1", "选择");
     BitBtn1->setMinimumWidth(0);
-    BitBtn1->setFixedWidth(48);
     row1->addWidget(BitBtn1);
     row1->addSpacing(12);
     row1->addWidget(new QLabel(QStringLiteral("工序编号或名称"), panel));
     Edit2 = new QLineEdit(panel);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMinimumWidth(150);
+    Edit2->setMinimumWidth(120);
     row1->addWidget(Edit2);
     row1->addSpacing(12);
     spSkinButton1 = button("spSkinButton1", "查询");

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -91,6 +93,7 @@ private slots:
     void exportAbandoned();
     void clearMonth_data();
     void clearMonth();
+    void moneyToTheCent();
     void printSheet();
     void printedPeriod_data();
     void printedPeriod();
@@ -218,18 +221,18 @@ void TestGzsc::generate_data()
 
     const QStringList all = {"001", "002", "003", "004", "005"};
     QTest::newRow("month") << true << QString() << QString() << QString() << all
-                           << QStringLiteral("4536.734");
+                           << QStringLiteral("4536.73");
     QTest::newRow("month, name prefix") << true << QStringLiteral("李") << QString() << QString()
-                                        << QStringList{"002"} << QStringLiteral("925.5");
+                                        << QStringList{"002"} << QStringLiteral("925.50");
     QTest::newRow("date range") << false << QString() << QStringLiteral("2024-03-01")
                                 << QStringLiteral("2024-03-31") << all
-                                << QStringLiteral("4536.734");
+                                << QStringLiteral("4536.73");
     QTest::newRow("date range, no dates")
         << false << QStringLiteral("张") << QString() << QString() << QStringList{"001"}
-        << QStringLiteral("1400");
+        << QStringLiteral("1400.00");
     QTest::newRow("nothing in the period") << false << QString() << QStringLiteral("2020-01-01")
                                            << QStringLiteral("2020-12-31") << QStringList()
-                                           << QStringLiteral("0");
+                                           << QStringLiteral("0.00");
 }
 
 void TestGzsc::generate()
@@ -300,7 +303,7 @@ void TestGzsc::badDateChangesNothing()
     QVERIFY(sheet().isOpen());
     QCOMPARE(m_window->grid()->model()->rowCount(), 5);
     QCOMPARE(panel(1), QStringLiteral("5"));
-    QCOMPARE(panel(3), QStringLiteral("4536.734"));
+    QCOMPARE(panel(3), QStringLiteral("4536.73"));
 }
 
 void TestGzsc::databaseErrorKeepsSheet()
@@ -320,7 +323,7 @@ void TestGzsc::databaseErrorKeepsSheet()
     QVERIFY(sheet().isOpen());
     QCOMPARE(m_window->grid()->model()->rowCount(), 5);
     QCOMPARE(panel(1), QStringLiteral("5"));
-    QCOMPARE(panel(3), QStringLiteral("4536.734"));
+    QCOMPARE(panel(3), QStringLiteral("4536.73"));
     QCOMPARE(child<QProgressBar>(m_window.get(), "pg1")->value(), 0);
 }
 
@@ -377,6 +380,8 @@ void TestGzsc::exportSheet()
     QCOMPARE(book.cell(2, 1), QStringLiteral("001"));
     QCOMPARE(book.cell(9, 1), QStringLiteral("100"));
     QCOMPARE(book.cell(11, 2), QStringLiteral("925.5"));
+    // The grid reads 51.23; the export keeps the sheet's every digit.
+    QCOMPARE(book.cell(11, 5), QStringLiteral("51.234"));
     QCOMPARE(book.cell(4, 5), QString());
 }
 
@@ -475,12 +480,51 @@ void TestGzsc::clearMonth()
     QVERIFY(sheet().isOpen());
     QCOMPARE(m_window->grid()->model()->rowCount(), cleared ? 0 : 5);
     QCOMPARE(panel(1), cleared ? QStringLiteral("0") : QStringLiteral("5"));
-    QCOMPARE(panel(3), cleared ? QStringLiteral("0") : QStringLiteral("4536.734"));
+    QCOMPARE(panel(3), cleared ? QStringLiteral("0.00") : QStringLiteral("4536.73"));
 }
 
 
 QTEST_MAIN(TestGzsc)
 #include "tst_gzsc.moc"
+
+void TestGzsc::moneyToTheCent()
+{
+    generateMarch();
+    TDbGrid *grid = m_window->grid();
+    QAbstractItemModel *model = grid->model();
+    // 005's one record: 0.1234 × 10, and a bonus of 50. The sheet keeps 1.234 and 51.234;
+    // the grid and the total read cents.
+    QCOMPARE(model->index(4, 2).data().toString(), QStringLiteral("005"));
+    QCOMPARE(model->index(4, 5).data().toString(), QStringLiteral("1.23"));
+    QCOMPARE(model->index(4, 11).data().toString(), QStringLiteral("51.23"));
+    QCOMPARE(model->index(1, 11).data().toString(), QStringLiteral("925.50"));
+    QCOMPARE(panel(3), QStringLiteral("4536.73"));
+    QCOMPARE(scalarText("select je||'|'||sfje from hfsck where ygbh='005'"),
+             QStringLiteral("1.234|51.234"));
+
+    // A wage of five figures fits every money column at its default width, in its own font.
+    TestProgram::exec(QStringLiteral(
+        "update hfsck set je=99999.994,jsje=99999.99,jbje=99999.99,qqje=99999.99,"
+        "tcgz=99999.99,kkje=99999.99,sfje=-99999.99 where ygbh='001'"));
+    bool seen = false;
+    whenModal<TFormqkgz>(&seen, [](TFormqkgz *dialog) {
+        child<QPushButton>(dialog, "spSkinButton1")->click();
+    });
+    click("spSkinButton5");
+    QVERIFY(seen);
+    for (int column = 5; column <= 11; ++column) {
+        const QModelIndex index = model->index(0, column);
+        QVERIFY(index.data().toString().endsWith(QStringLiteral("99999.99")));
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.widget = grid;
+        QAbstractItemDelegate *delegate = grid->itemDelegateForColumn(column);
+        if (!delegate)
+            delegate = grid->itemDelegate();
+        QVERIFY2(delegate->sizeHint(option, index).width() <= grid->columnWidth(column),
+                 qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+    }
+}
 
 void TestGzsc::printSheet()
 {
