@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -104,19 +105,16 @@ void TestWindowsFit::workWindowsFit()
 
     const QString shots = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
     QStringList faults;
-    for (const QString &className : std::as_const(classes)) {
-        QVERIFY2(main.openWorkWindow(className), qPrintable(className));
-        QWidget *window = main.openInstance(className);
-        QVERIFY(window);
+    QWidget *area = main.mdiArea()->viewport();
+    // Every visible child of the window inside the work area, no caption cut off.
+    const auto check = [&](QWidget *window, const QString &name) {
         QTest::qWait(20);
         if (!shots.isEmpty()) {
-            main.grab().save(QDir(shots).filePath(
-                QStringLiteral("%1-%2x%3.png")
-                    .arg(className).arg(screen.width()).arg(screen.height())));
+            main.grab().save(QDir(shots).filePath(QStringLiteral("%1-%2x%3.png")
+                                                      .arg(name)
+                                                      .arg(screen.width())
+                                                      .arg(screen.height())));
         }
-
-        QWidget *area = main.mdiArea()->viewport();
-        const QRect areaRect = area->rect();
         QStringList outside;
         QStringList squeezed;
         const QList<QWidget *> children = window->findChildren<QWidget *>();
@@ -124,10 +122,10 @@ void TestWindowsFit::workWindowsFit()
             if (!w->isVisible() || w->isWindow() || scrolledContent(w, window))
                 continue;
             const QRect r(w->mapTo(area, QPoint(0, 0)), w->size());
-            if (!areaRect.contains(r))
+            if (!area->rect().contains(r))
                 outside << describe(w);
-            // A caption narrower than its text is cut off. A push button's own minimum
-            // holds the style's 80 pixels; its caption needs less.
+            // A push button's own minimum holds the style's 80 pixels; its caption needs
+            // less.
             int needed = 0;
             if (auto *b = qobject_cast<QPushButton *>(w))
                 needed = b->fontMetrics().horizontalAdvance(b->text()) + 8;
@@ -137,9 +135,25 @@ void TestWindowsFit::workWindowsFit()
                 squeezed << describe(w);
         }
         if (!outside.isEmpty())
-            faults << className + QStringLiteral(" outside the area: ") + outside.join(u"; ");
+            faults << name + QStringLiteral(" outside the area: ") + outside.join(u"; ");
         if (!squeezed.isEmpty())
-            faults << className + QStringLiteral(" cut off: ") + squeezed.join(u"; ");
+            faults << name + QStringLiteral(" cut off: ") + squeezed.join(u"; ");
+    };
+
+    for (const QString &className : std::as_const(classes)) {
+        QVERIFY2(main.openWorkWindow(className), qPrintable(className));
+        QWidget *window = main.openInstance(className);
+        QVERIFY(window);
+        check(window, className);
+        // The other pages of its tabs, as the user turns to them.
+        const QList<QTabWidget *> tabs = window->findChildren<QTabWidget *>();
+        for (QTabWidget *tab : tabs) {
+            for (int page = 1; page < tab->count(); ++page) {
+                tab->setCurrentIndex(page);
+                check(window, QStringLiteral("%1-%2").arg(className).arg(page));
+            }
+            tab->setCurrentIndex(0);
+        }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
