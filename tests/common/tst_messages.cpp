@@ -15,8 +15,28 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(MsgButtons)
 Q_DECLARE_METATYPE(MsgDefault)
+
+namespace {
+
+/// Polls for a real modal message box and hands it to `act` once it shows.
+void whenBoxShows(QTimer &poll, const std::function<void(QPointer<QMessageBox>)> &act)
+{
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, act] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        act(box);
+    });
+    poll.start();
+}
+
+} // namespace
 
 /// The message module with its test responder, the handler guard, the clock and the
 /// desktop calls.
@@ -111,12 +131,7 @@ void TstMessages::realBoxHasChineseButtons()
     QStringList labels;
     QString caption;
     QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
+    whenBoxShows(poll, [&](QPointer<QMessageBox> box) {
         caption = box->windowTitle();
         QAbstractButton *no = nullptr;
         for (QAbstractButton *b : box->buttons()) {
@@ -129,7 +144,6 @@ void TstMessages::realBoxHasChineseButtons()
         else
             box->reject();
     });
-    poll.start();
 
     const bool yes = AskYesNo(QStringLiteral("确定删除吗？"));
     QVERIFY(!yes);
@@ -164,19 +178,13 @@ void TstMessages::enterChoosesTheDefault()
 
     // A real box: Enter pressed on it.
     QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
+    whenBoxShows(poll, [](QPointer<QMessageBox> box) {
         QVERIFY(QTest::qWaitForWindowActive(box));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         // A box that Enter left open must not hang the test.
         if (box && box->isVisible())
             box->reject();
     });
-    poll.start();
     QCOMPARE(MessageBox("?", "询问", buttons, MsgIcon::Question, defaultButton), expected);
 
     // The responder presses Enter the same way and tells the default.
