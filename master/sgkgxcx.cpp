@@ -9,6 +9,7 @@
 #include "xgsgkgx.h"
 #include "xzsgkgx.h"
 
+#include <common/buttonrow.h>
 #include <common/dbgrid.h>
 #include <common/gridsave.h>
 #include <common/guard.h>
@@ -93,10 +94,7 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     panelLayout->setContentsMargins(8, 6, 8, 6);
     panelLayout->setSpacing(6);
     const auto button = [panel](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return MakeButton(panel, name, QString::fromUtf8(caption));
     };
 
     auto *row1 = new QHBoxLayout;
@@ -106,7 +104,6 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     Edit1->setMinimumWidth(120);
     row1->addWidget(Edit1);
     BitBtn1 = button("BitBtn1", "选择");
-    BitBtn1->setMinimumWidth(0);
     row1->addWidget(BitBtn1);
     row1->addSpacing(12);
     row1->addWidget(new QLabel(QStringLiteral("工序编号或名称"), panel));
