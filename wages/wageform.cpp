@@ -290,5 +290,5 @@ PeriodQueryTab NewPeriodQueryTab(SharedQuery *list)
 
 bool AskDelete(const QString &text)
 {
-    return AskYesNo(text);
+    return AskYesNo(text, QStringLiteral("询问"), MsgDefault::Decline);
 }

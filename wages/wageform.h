@@ -101,5 +101,6 @@ struct PeriodQueryTab
 };
 PeriodQueryTab NewPeriodQueryTab(SharedQuery *list);
 
-/// The question before a delete ("询问", Yes/No, question icon); true on Yes.
+/// The question before a delete ("询问", Yes/No, question icon, Enter choosing 否); true on
+/// Yes.
 bool AskDelete(const QString &text);

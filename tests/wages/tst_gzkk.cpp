@@ -300,6 +300,7 @@ void TestGzkk::deleteOneAsksFirst()
     m_messages->answer(IdNo);
     click("spSkinButton3");
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除姓名为：李四的记录吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo)); // Enter never deletes
     QCOMPARE(count(QStringLiteral("select count(*) from gzkk")), 2);
 
     m_messages->answer(IdYes);
@@ -326,6 +327,7 @@ void TestGzkk::tickedDelete()
     m_messages->answer(IdNo);
     click("spSkinButton13");
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除钩选好的这些记录吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count(QStringLiteral("select count(*) from gzjb")), 5);
 
     m_messages->answer(IdYes);
