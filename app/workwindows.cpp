@@ -8,7 +8,11 @@
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/gzkk.h>
 #include <wages/gzsc.h>
+#include <wages/jbgzlr.h>
+#include <wages/jsgzcx.h>
+#include <wages/xsgz.h>
 
 namespace {
 
@@ -30,4 +34,8 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
+    TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
+    TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
+    TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
 }

@@ -166,7 +166,7 @@ void TestXlsReader::damagedWorkbooks_data()
 void TestXlsReader::damagedWorkbooks()
 {
     QFETCH(QString, file);
-    const QString path = QStringLiteral(RIRI_TEST_FIXTURES "/bad-xls/") + file;
+    const QString path = QStringLiteral(RIRI_SOURCE_DIR "/tests/fixtures/bad-xls/") + file;
     XlsWorkbook book;
     QString error;
     QElapsedTimer timer;

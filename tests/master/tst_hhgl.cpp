@@ -281,6 +281,7 @@ void TestHhgl::deleteAsksAndKeepsSteps()
     if (asked) {
         QCOMPARE(m_messages->shown().first().caption, QStringLiteral("询问"));
         QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     }
     QCOMPARE(styleList(), listAfter);
     QCOMPARE(stepStyles(), QStringLiteral("A100|A100|B200|C300"));
@@ -530,7 +531,7 @@ void TestHhgl::damagedWorkbookIsAMessage_data()
 void TestHhgl::damagedWorkbookIsAMessage()
 {
     QFETCH(QString, file);
-    const QString path = QStringLiteral(RIRI_TEST_FIXTURES "/bad-xls/") + file;
+    const QString path = QStringLiteral(RIRI_SOURCE_DIR "/tests/fixtures/bad-xls/") + file;
     SetOpenFileNameHookForTest([&](QWidget *, const QString &) { return path; });
     const QString before = styleList();
     TFormhhgl *w = openWindow();
