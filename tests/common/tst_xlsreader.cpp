@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 // The workbook reader of the imports: cells as text, and the files it refuses.
 
+#include "../testutil.h"
+
 #include <common/xlsframe.h>
 #include <common/xlsproto.h>
 #include <common/xlsreader.h>
@@ -157,26 +159,20 @@ void TestXlsReader::refusesProtectedWorkbook()
 
 void TestXlsReader::damagedWorkbooks_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("crashes the parser") << "crash.xls";
-    QTest::newRow("allocates without bound") << "memory.xls";
-    QTest::newRow("2,147,483,647 rows") << "rows.xls";
+    addDamagedWorkbookRows();
 }
 
 void TestXlsReader::damagedWorkbooks()
 {
     QFETCH(QString, file);
-    const QString path = QStringLiteral(RIRI_SOURCE_DIR "/tests/fixtures/bad-xls/") + file;
+    const QString path = file;
     XlsWorkbook book;
     QString error;
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!book.open(path, &error));
     QVERIFY(timer.elapsed() < 30000);
-    // The parsing library may notice the damage itself or be stopped by the limits.
-    QVERIFY2(error == QStringLiteral("文件已损坏或无法读取：") + path
-                 || error == QStringLiteral("不是有效的Excel(.xls)文件：") + path,
-             qPrintable(error));
+    QVERIFY2(isDamagedWorkbookMessage(error, path), qPrintable(error));
     QVERIFY(!book.isOpen());
     QCOMPARE(book.rowCount(), 0);
 }

@@ -522,16 +522,13 @@ void TestHhgl::sampleSheetImportsOnceThenSkips()
 
 void TestHhgl::damagedWorkbookIsAMessage_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("crashes the parser") << "crash.xls";
-    QTest::newRow("allocates without bound") << "memory.xls";
-    QTest::newRow("2,147,483,647 rows") << "rows.xls";
+    addDamagedWorkbookRows();
 }
 
 void TestHhgl::damagedWorkbookIsAMessage()
 {
     QFETCH(QString, file);
-    const QString path = QStringLiteral(RIRI_SOURCE_DIR "/tests/fixtures/bad-xls/") + file;
+    const QString path = file;
     SetOpenFileNameHookForTest([&](QWidget *, const QString &) { return path; });
     const QString before = styleList();
     TFormhhgl *w = openWindow();
@@ -543,12 +540,9 @@ void TestHhgl::damagedWorkbookIsAMessage()
     timer.start();
     click(w, "BitBtn6");
     QVERIFY(timer.elapsed() < 30000);
-    // The parsing library may notice the damage itself or be stopped by the limits.
     QCOMPARE(m_messages->count(), 1);
-    const QString shown = m_messages->lastText();
-    QVERIFY2(shown == QStringLiteral("文件已损坏或无法读取：") + path
-                 || shown == QStringLiteral("不是有效的Excel(.xls)文件：") + path,
-             qPrintable(shown));
+    QVERIFY2(isDamagedWorkbookMessage(m_messages->lastText(), path),
+             qPrintable(m_messages->lastText()));
     QCOMPARE(styleList(), before);
     QVERIFY(!dbhouse().inTransaction());
 }
