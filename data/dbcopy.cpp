@@ -242,8 +242,9 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
     QString why;
     if (rc == SQLITE_OK) {
         // The file is renamed into place only when complete, so it needs no journal of its own.
-        sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
-                     nullptr);
+        // A small page cache keeps the pages on their way to the file in the processor's cache.
+        sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=32",
+                     nullptr, nullptr, nullptr);
         // Reading the source through a memory map spares a read call per page: the copy then
         // keeps close to a plain file copy. The connection gets its own setting back after.
         const qint64 mapped = mmapSize(source);
