@@ -190,16 +190,16 @@ const char *gatherVfs()
     return registered ? GatherVfsName : nullptr;
 }
 
-// The connection's memory-map limit in bytes, or -1 when it cannot be read.
-qint64 mmapSize(sqlite3 *db)
+// The number a pragma reads, or -1 when it cannot be read.
+qint64 pragmaValue(sqlite3 *db, const char *pragma)
 {
     sqlite3_stmt *stmt = nullptr;
-    qint64 size = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA mmap_size", -1, &stmt, nullptr) == SQLITE_OK
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK
         && sqlite3_step(stmt) == SQLITE_ROW)
-        size = sqlite3_column_int64(stmt, 0);
+        value = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
-    return size;
+    return value;
 }
 
 void setMmapSize(sqlite3 *db, qint64 size)
@@ -240,6 +240,7 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
     int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest,
                              SQLITE_OPEN_READWRITE, gatherVfs());
     QString why;
+    qint64 expectedBytes = 0;
     if (rc == SQLITE_OK) {
         // The file is renamed into place only when complete, so it needs no journal of its own.
         // A small page cache keeps the pages on their way to the file in the processor's cache.
@@ -247,7 +248,7 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
                      nullptr, nullptr, nullptr);
         // Reading the source through a memory map spares a read call per page: the copy then
         // keeps close to a plain file copy. The connection gets its own setting back after.
-        const qint64 mapped = mmapSize(source);
+        const qint64 mapped = pragmaValue(source, "PRAGMA mmap_size");
         if (mapped >= 0)
             setMmapSize(source, qint64(1) << 40);
         sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source, "main");
@@ -271,11 +272,18 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
             setMmapSize(source, mapped);
         if (rc != SQLITE_OK && rc != SQLITE_DONE)
             why = DbErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        else
+            expectedBytes =
+                pragmaValue(dest, "PRAGMA page_count") * pragmaValue(dest, "PRAGMA page_size");
     } else {
         why = DbErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)));
     }
     if (dest && sqlite3_close(dest) != SQLITE_OK && why.isEmpty())
         why = QString::fromUtf8(sqlite3_errmsg(dest));
+    // Every page must have reached the file: a write that failed late (a full disk) leaves it
+    // short, and a short copy must never replace a good one.
+    if (why.isEmpty() && (expectedBytes <= 0 || QFileInfo(temp).size() != expectedBytes))
+        why = DbErrorText(SQLITE_IOERR, QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR)));
     if (!why.isEmpty()) {
         removeFile(temp);
         return fail(error, QStringLiteral("备份数据库失败：%1").arg(why));

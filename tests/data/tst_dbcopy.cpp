@@ -14,6 +14,9 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <thread>
 
@@ -163,6 +166,20 @@ void TestDbCopy::failedCopyKeepsTheOldOne()
         error.clear();
         QVERIFY(!CopyDatabaseTo(target(), &error));
         QVERIFY(!error.isEmpty());
+    }
+    // The disk fills up half-way through the copy.
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 16 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        error.clear();
+        const bool copied = CopyDatabaseTo(target(), &error);
+        setrlimit(RLIMIT_FSIZE, &before);
+        QVERIFY(!copied);
+        QVERIFY2(error.contains(QStringLiteral("备份数据库失败")), qPrintable(error));
     }
     QCOMPARE(contents(target()), good);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.db")});
