@@ -4,6 +4,7 @@
 #include "main.h"
 
 #include <entry/gzlr2.h>
+#include <master/ccjegl.h>
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
@@ -30,4 +31,5 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<TFormccjegl>("TFormccjegl"));
 }
