@@ -5,6 +5,7 @@
 
 #include <entry/gzlr2.h>
 #include <master/ccjegl.h>
+#include <master/dyzl.h>
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
@@ -32,4 +33,9 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
     TFormmain::registerWorkWindow(window<TFormccjegl>("TFormccjegl"));
+    // The workbook import of steps and employees: a dialog behind a hidden menu item.
+    TFormmain::registerWorkWindow({QStringLiteral("TFormdyzl"), OpenKind::Dialog, true,
+                                   [](QWidget *parent) -> QWidget * {
+                                       return new TFormdyzl(parent);
+                                   }});
 }

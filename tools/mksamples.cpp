@@ -4,6 +4,7 @@
 
 #include <master/drhh.h>
 #include <master/drjzgx.h>
+#include <master/dyzl.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     } sheets[] = {
         {StyleImportSampleName, &WriteStyleImportSample},
         {BaseStepImportSampleName, &WriteBaseStepImportSample},
+        {StyleStepImportSampleName, &WriteStyleStepImportSample},
+        {EmployeeImportSampleName, &WriteEmployeeImportSample},
     };
     for (const auto &sheet : sheets) {
         QString error;
