@@ -9,6 +9,7 @@
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
 #include <wages/gzsc.h>
+#include <wages/ygkqcx.h>
 
 namespace {
 
@@ -30,4 +31,5 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
 }
