@@ -9,6 +9,7 @@
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
 #include <wages/gzsc.h>
+#include <wages/xzgzgl.h>
 #include <wages/ygkqcx.h>
 
 namespace {
@@ -32,4 +33,5 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
     TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
+    TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
 }
