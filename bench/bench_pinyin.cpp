@@ -1,4 +1,5 @@
 // riridivu - piece-rate and hourly wage program
+#include "benchfixture.h"
 // Pinyin initials of the texts the windows store them for: names and step names.
 
 #include <common/pinyin.h>
@@ -47,11 +48,10 @@ BENCHMARK(BM_PinyinNames);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, {"bench_pinyin", BenchDatabase::None, false, false});
+    if (!program.ok())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.run();
 
     // One plain figure for the summary, measured the same way as above.
     constexpr int Rounds = 200000;
