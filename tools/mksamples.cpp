@@ -5,6 +5,7 @@
 #include <master/drhh.h>
 #include <master/drjzgx.h>
 #include <master/dyzl.h>
+#include <wages/attendance.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
         {BaseStepImportSampleName, &WriteBaseStepImportSample},
         {StyleStepImportSampleName, &WriteStyleStepImportSample},
         {EmployeeImportSampleName, &WriteEmployeeImportSample},
+        {HandAttendanceSampleName, &WriteHandAttendanceSample},
+        {TimeClockAttendanceSampleName, &WriteTimeClockAttendanceSample},
     };
     for (const auto &sheet : sheets) {
         QString error;

@@ -183,8 +183,8 @@ void TestMain::lockedBeforeLogin()
     loginAs(QStringLiteral("admin"), QStringLiteral("1"));
     QVERIFY(m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled());
     QVERIFY(m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
+    QVERIFY(m_main->menuItem(QStringLiteral("N14"))->isEnabled());
     // Not built yet: disabled for the administrator too.
-    QVERIFY(!m_main->menuItem(QStringLiteral("N14"))->isEnabled());
     QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton9"))->isEnabled());
 }
 
