@@ -34,15 +34,12 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
-<<<<<<< HEAD
+    TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
+    TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
     TFormmain::registerWorkWindow(window<TFormccjegl>("TFormccjegl"));
     // The workbook import of steps and employees: a dialog behind a hidden menu item.
     TFormmain::registerWorkWindow({QStringLiteral("TFormdyzl"), OpenKind::Dialog, true,
                                    [](QWidget *parent) -> QWidget * {
                                        return new TFormdyzl(parent);
                                    }});
-=======
-    TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
-    TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
->>>>>>> i16
 }
