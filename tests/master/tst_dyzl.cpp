@@ -145,8 +145,8 @@ void TestDyzl::employeeRows()
     QVERIFY(ImportEmployees(path, false, counts));
     QCOMPARE(counts.added, 3);
     QCOMPARE(counts.skipped, 3);
-    QCOMPARE(employees(), (QStringList{str("001|旧人|车缝|9.0|jr"), str("002|李四|车缝|10.5|ls"),
-                                       str("003|王五|包装|0.0|ww"), str("004|赵六|包装|0.0|zl")}));
+    QCOMPARE(employees(), (QStringList{str("001|旧人|车缝|9|jr"), str("002|李四|车缝|10.5|ls"),
+                                       str("003|王五|包装|0|ww"), str("004|赵六|包装|0|zl")}));
 
     // Replacing: the old rows go, the file's come in; one transaction.
     QVERIFY(ImportEmployees(path, true, counts));
