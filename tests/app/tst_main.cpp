@@ -185,7 +185,7 @@ void TestMain::lockedBeforeLogin()
     QVERIFY(m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
     // Not built yet: disabled for the administrator too.
     QVERIFY(!m_main->menuItem(QStringLiteral("N14"))->isEnabled());
-    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton9"))->isEnabled());
+    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton2"))->isEnabled());
 }
 
 void TestMain::firstShowingSetsBackupFolderAndStartsLogin()
