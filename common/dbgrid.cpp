@@ -632,12 +632,13 @@ void TDbGrid::commitData(QWidget *editor)
 {
     const int refusedBefore = m_model->writeFailures();
     const QModelIndex cell = currentIndex();
+    // Read before the store: the editor may be gone once an error box has run.
+    const QMetaProperty property = editor->metaObject()->userProperty();
+    const QString text = property.isValid() ? property.read(editor).toString() : QString();
     QTableView::commitData(editor);
     m_commitRefused = m_model->writeFailures() != refusedBefore;
-    if (m_commitRefused) {
-        const QMetaProperty text = editor->metaObject()->userProperty();
-        emit valueRefused(cell, text.isValid() ? text.read(editor).toString() : QString());
-    }
+    if (m_commitRefused)
+        emit valueRefused(cell, text);
 }
 
 void TDbGrid::setEnterHandler(std::function<void(const QModelIndex &)> handler)

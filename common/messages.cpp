@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -123,6 +124,12 @@ public:
     static void record(const QString &kind, const QString &caption, const QString &text)
     {
         s_responder->m_shown.append({kind, caption, text});
+        if (s_responder->m_showBoxes && haveWidgets()) {
+            QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
+                            QApplication::activeWindow());
+            QTimer::singleShot(0, &box, &QMessageBox::reject);
+            box.exec();
+        }
     }
 
     static int take(MsgButtons buttons)

@@ -397,6 +397,24 @@ QString TEntryWindow::gridStyleLookup(int column)
     return style;
 }
 
+void TEntryWindow::headerStyleLookup(QLineEdit *field, const QString &pattern, QWidget *next)
+{
+    Guard([&] {
+        SharedQuery &styles = shared("qdchh");
+        const auto closeLookup = qScopeGuard([&styles] { styles.close(); });
+        openStyleLookup(pattern, true);
+        if (styles.isEmpty()) {
+            MessageBox(NoDataMessage, QStringLiteral("软件提示"), MsgButtons::Ok,
+                       MsgIcon::Information);
+            return;
+        }
+        if (PickStyle(this))
+            field->setText(styles.asString(QStringLiteral("hh")));
+        if (next)
+            next->setFocus();
+    });
+}
+
 SharedQuery &TEntryWindow::sheet()
 {
     return EntryBuffer::query();

@@ -136,6 +136,10 @@ protected:
     /// returned (the row's hh set), or "" after its message or a cancelled picker, with the
     /// cell current again.
     QString gridStyleLookup(int column);
+    /// The style lookup of a header field: the styles of sgkgx like pattern; one is taken,
+    /// several open the picker. Nothing found shows its message and ends; otherwise the focus
+    /// goes to next (when given), also after a cancelled picker.
+    void headerStyleLookup(QLineEdit *field, const QString &pattern, QWidget *next);
     static SharedQuery &sheet();
     static SharedQuery &shared(const char *name);
     static void openOn(SharedQuery &q, const QString &sql,

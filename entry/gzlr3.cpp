@@ -134,18 +134,7 @@ bool TFormgzlr3::eventFilter(QObject *watched, QEvent *event)
 
 void TFormgzlr3::BitBtn5Click()
 {
-    Guard([this] {
-        SharedQuery &styles = shared("qdchh");
-        const auto closeLookup = qScopeGuard([&styles] { styles.close(); });
-        openStyleLookup(QLatin1Char('%') + Edit1->text() + QLatin1Char('%'), true);
-        if (!PickStyle(this)) {
-            if (styles.isEmpty())
-                return;
-        } else {
-            Edit1->setText(styles.asString(QStringLiteral("hh")));
-        }
-        Edit10->setFocus();
-    });
+    headerStyleLookup(Edit1, QLatin1Char('%') + Edit1->text() + QLatin1Char('%'), Edit10);
 }
 
 void TFormgzlr3::spSkinButton1Click()

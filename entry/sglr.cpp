@@ -154,32 +154,14 @@ bool TFormsglr::eventFilter(QObject *watched, QEvent *event)
     return TEntryWindow::eventFilter(watched, event);
 }
 
-void TFormsglr::styleLookup(const QString &pattern, bool thenDocument)
-{
-    Guard([&] {
-        SharedQuery &styles = shared("qdchh");
-        const auto closeLookup = qScopeGuard([&styles] { styles.close(); });
-        openStyleLookup(pattern, true);
-        if (styles.isEmpty()) {
-            MessageBox(NoDataMessage, QStringLiteral("软件提示"), MsgButtons::Ok,
-                       MsgIcon::Information);
-            return;
-        }
-        if (PickStyle(this))
-            Edit1->setText(styles.asString(QStringLiteral("hh")));
-        if (thenDocument)
-            Edit3->setFocus();
-    });
-}
-
 void TFormsglr::Edit1KeyPress()
 {
-    styleLookup(Edit1->text() + QLatin1Char('%'), true);
+    headerStyleLookup(Edit1, Edit1->text() + QLatin1Char('%'), Edit3);
 }
 
 void TFormsglr::BitBtn5Click()
 {
-    styleLookup(QLatin1Char('%') + Edit1->text() + QLatin1Char('%'), false);
+    headerStyleLookup(Edit1, QLatin1Char('%') + Edit1->text() + QLatin1Char('%'), nullptr);
 }
 
 void TFormsglr::Edit1Exit()

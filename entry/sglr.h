@@ -56,9 +56,6 @@ protected:
     bool postsOnLeave() const override;
 
 private:
-    /// The styles like pattern: one is taken, several open the picker; then the focus goes to
-    /// the document number when thenDocument (not after "nothing found").
-    void styleLookup(const QString &pattern, bool thenDocument);
     /// Leaving Edit1: an unknown style is told so, and the focus stays.
     void Edit1Exit();
     /// Leaving Edit4: year and month from its date.

@@ -118,6 +118,9 @@ private slots:
     void quantityRefusals();
     void saveFromAnEditorAndPopupItems();
     void closeAsksForUnsavedSteps();
+    void keysWorkAfterAMessage_data();
+    void keysWorkAfterAMessage();
+    void leavingFromAnOpenEditorPostsTheRow();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -617,6 +620,79 @@ void TestGzlr2::closeAsksForUnsavedSteps()
     QVERIFY(!qsg().isOpen());
     // The buffer's rules end with the window.
     QVERIFY(!qsg().beforePost);
+}
+
+void TestGzlr2::keysWorkAfterAMessage_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<int>("next"); // the column Enter on the good text goes to
+    QTest::newRow("quantity not a number") << int(TFormgzlr2::ColQuantity) << "abc" << "error"
+                                           << "5" << int(TFormgzlr2::ColStyle);
+    QTest::newRow("quantity zero") << int(TFormgzlr2::ColQuantity) << "0" << "message" << "5"
+                                   << int(TFormgzlr2::ColStyle);
+    QTest::newRow("unknown style") << int(TFormgzlr2::ColStyle) << "Z9" << "box" << "A100"
+                                   << int(TFormgzlr2::ColStep);
+    QTest::newRow("unknown step") << int(TFormgzlr2::ColStep) << "99" << "box" << "02"
+                                  << int(TFormgzlr2::ColQuantity);
+}
+
+void TestGzlr2::keysWorkAfterAMessage()
+{
+    QFETCH(int, column);
+    QFETCH(QString, bad);
+    QFETCH(QString, kind);
+    QFETCH(QString, good);
+    QFETCH(int, next);
+    // Each message is a real modal box here: it takes the keyboard and gives it back.
+    m_messages->setShowBoxes(true);
+    startSheet();
+    if (column != TFormgzlr2::ColStyle)
+        enterStep(QStringLiteral("A100"), QStringLiteral("02"));
+    if (column == TFormgzlr2::ColStep) {
+        w().DBGrid1->setCurrentIndex(w().DBGrid1->model()->index(0, TFormgzlr2::ColStep));
+        QCOMPARE(current().column(), column);
+    }
+    m_messages->clear();
+    type(bad);
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->shown().first().kind, kind);
+    // Back in the cell that caused it, the text selected for the next keys.
+    QCOMPARE(current(), w().DBGrid1->model()->index(0, column));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QVERIFY(w().DBGrid1->isAncestorOf(editor));
+    QCOMPARE(editor->selectedText(), bad);
+    type(good);
+    press(Qt::Key_Return);
+    QCOMPARE(m_messages->count(), 1);
+    if (column == TFormgzlr2::ColQuantity) {
+        QCOMPARE(current(), w().DBGrid1->model()->index(1, TFormgzlr2::ColStyle));
+        QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02' and sl=5 and ygbh='001'"),
+                 1);
+    } else {
+        QCOMPARE(current().column(), next);
+    }
+}
+
+void TestGzlr2::leavingFromAnOpenEditorPostsTheRow()
+{
+    startSheet();
+    enterStep(QStringLiteral("A100"), QStringLiteral("02"));
+    type(QStringLiteral("7"));
+    QVERIFY(w().DBGrid1->isEditing());
+    QTest::mouseClick(w().Edit3, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w().Edit3);
+    // The typed quantity is stored, the row stamped with the header and posted.
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02' and sl=7 and ygbh='001' and "
+                   "ygxm='张三' and djh='D-1' and nf=2024 and yf=3"),
+             1);
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("3.5"));
+    QCOMPARE(m_messages->count(), 0);
 }
 
 QTEST_MAIN(TestGzlr2)
