@@ -2,6 +2,7 @@
 // The entry window of one employee per sheet, driven from the keyboard.
 
 #include "../testutil.h"
+#include "entrykeys.h"
 
 #include <common/clock.h>
 #include <common/dbgrid.h>
@@ -32,19 +33,7 @@
 
 namespace {
 
-/// Runs body on the modal picker as soon as it is up.
-void whenPickerShown(const std::function<void(TPickerDialog *)> &body, int tries = 50)
-{
-    QTimer::singleShot(0, [body, tries] {
-        auto *picker = qobject_cast<TPickerDialog *>(QApplication::activeModalWidget());
-        if (!picker && tries > 0) {
-            whenPickerShown(body, tries - 1);
-            return;
-        }
-        QVERIFY(picker);
-        body(picker);
-    });
-}
+using namespace entrykeys;
 
 int count(const char *sql)
 {
@@ -54,45 +43,6 @@ int count(const char *sql)
 SharedQuery &qsg()
 {
     return dbhouse().query(QStringLiteral("qsg"));
-}
-
-/// Keys as the operator types them: each one to whatever has the focus.
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        } else {
-            // A Chinese character arrives as text, the way an input method hands it over.
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-        }
-    }
-}
-
-// The window under test: a closed picker hands the activation back to it.
-QPointer<QWidget> g_window;
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-    // Enter in a cell editor stores the text and runs the cell's handling from the event loop.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    if (g_window && QApplication::activeWindow() != g_window) {
-        g_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(g_window));
-    }
-}
-
-void choose(TPickerDialog *picker)
-{
-    picker->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
-}
-
-void cancel(TPickerDialog *picker)
-{
-    picker->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
 }
 
 } // namespace
@@ -153,7 +103,7 @@ void TestGzlr2::init()
         "('B200','01','上领','件',0.4,'sl'),('B100','01','上领','件',0.4,'sl')"));
     m_window = new TFormgzlr2;
     m_window->show();
-    g_window = m_window.data();
+    entrykeys::window = m_window.data();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
