@@ -41,7 +41,8 @@ bool EntryBuffer3::confirmRelist()
     if (bufferRows() == 0)
         return true;
     return MessageBox(QStringLiteral("刚才数据还没有保存(建议先点保存按钮)，你确定要新增吗？"),
-                      QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+                      QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                      MsgDefault::Decline)
         == IdYes;
 }
 

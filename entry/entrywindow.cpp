@@ -356,7 +356,7 @@ void TEntryWindow::startEntering(const QList<QPair<QString, QString>> &required,
 {
     Guard([&] {
         for (const auto &r : required) {
-            if (r.first.isEmpty()) {
+            if (Trim(r.first).isEmpty()) {
                 ShowMessage(r.second);
                 return;
             }

@@ -3,6 +3,7 @@
 
 #include <common/buttonrow.h>
 #include <common/clock.h>
+#include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/dcgx.h>
@@ -165,7 +166,7 @@ void TFormgzlr3::BitBtn6Click()
 
 void TFormgzlr3::gridEnter(int column, bool fromButton)
 {
-    if (Edit1->text().isEmpty()) {
+    if (Trim(Edit1->text()).isEmpty()) {
         ShowMessage(QStringLiteral("型号/名称不能为空！"));
         if (fromButton)
             Edit1->setFocus();

@@ -206,12 +206,12 @@ void TFormsglr::spSkinButton1Click()
 
 bool TFormsglr::postsOnLeave() const
 {
-    return !Edit1->text().isEmpty();
+    return !Trim(Edit1->text()).isEmpty();
 }
 
 void TFormsglr::gridEnter(int column, bool)
 {
-    if (Edit1->text().isEmpty()) {
+    if (Trim(Edit1->text()).isEmpty()) {
         ShowMessage(QStringLiteral("型号/名称不能为空！"));
         Edit3->setFocus();
         return;
