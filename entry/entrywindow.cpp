@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -331,25 +332,53 @@ void TEntryWindow::addHeaderField(int row, int column, const QString &label, QHB
 
 // --- Shared steps ------------------------------------------------------------------------------
 
-EntryHeader TEntryWindow::sharedHeader() const
+EntryHeader TEntryWindow::header() const
 {
     EntryHeader h;
     h.date = Edit4->text();
     h.year = Edit5->text();
     h.month = ComboBox1->currentText();
     h.djh = Edit3->text();
+    if (m_styleField)
+        h.style = m_styleField->text();
     return h;
 }
 
-bool TEntryWindow::focusSharedField(EntryField field)
+void TEntryWindow::focusField(EntryField field)
 {
     switch (field) {
-    case EntryField::Djh: Edit3->setFocus(); return true;
-    case EntryField::Date: Edit4->setFocus(); return true;
-    case EntryField::Year: Edit5->setFocus(); return true;
-    case EntryField::Month: ComboBox1->setFocus(); return true;
-    default: return false;
+    case EntryField::Djh: Edit3->setFocus(); break;
+    case EntryField::Date: Edit4->setFocus(); break;
+    case EntryField::Year: Edit5->setFocus(); break;
+    case EntryField::Month: ComboBox1->setFocus(); break;
+    case EntryField::Style:
+        if (m_styleField)
+            m_styleField->setFocus();
+        break;
+    default: break;
     }
+}
+
+void TEntryWindow::onEnter(QWidget *field, std::function<void()> action)
+{
+    field->installEventFilter(this);
+    m_enterActions.append({field, std::move(action)});
+}
+
+bool TEntryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (const auto &[field, action] : std::as_const(m_enterActions)) {
+                if (field == watched) {
+                    action();
+                    return true;
+                }
+            }
+        }
+    }
+    return TWorkWindow::eventFilter(watched, event);
 }
 
 void TEntryWindow::startEntering(const QList<QPair<QString, QString>> &required, int column)

@@ -29,6 +29,10 @@ class StatusPanels;
 class TDbGrid;
 class TSavedRecordTab;
 
+/// The step lookup of a sheet of one style that finds nothing.
+inline const QString NoStepOfStyleMessage =
+    QStringLiteral("没有您需要查询的数据(请先添加好型号/名称的工序记录)!");
+
 /// What the piece-work entry windows share: the entry tab with its header group, buttons,
 /// the grid over the entry buffer and the totals bar; the saved-record tab; the popup menu
 /// whose "保存" is F2 anywhere in the window; and the keyboard rules of the grid.
@@ -47,6 +51,10 @@ public:
     ~TEntryWindow() override;
 
     EntryBuffer &buffer() const { return *m_buffer; }
+    /// The shared header fields (date, year, month, document number) as typed, and the style
+    /// of a window whose sheet is one style's.
+    EntryHeader header() const override;
+    void focusField(EntryField field) override;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1;              // "计件工资录入"
@@ -122,10 +130,10 @@ protected:
     virtual bool postsOnLeave() const = 0;
 
     // --- Shared steps.
-    /// The shared header fields (date, year, month, document number) as typed.
-    EntryHeader sharedHeader() const;
-    /// Focus on a shared header field; false for a field of the mode's own.
-    bool focusSharedField(EntryField field);
+    /// The header field of the sheet's style, for a window whose sheet is one style's.
+    void setStyleField(QLineEdit *field) { m_styleField = field; }
+    /// Enter in field runs action (and goes no further).
+    void onEnter(QWidget *field, std::function<void()> action);
     /// "新增": the required fields (text, message) in order, the first empty one shows its
     /// message and ends it; then the buffer reopened with the grid on column.
     void startEntering(const QList<QPair<QString, QString>> &required, int column);
@@ -179,6 +187,7 @@ protected:
     bool FormCloseQuery() override;
     void FormClose() override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void leaveGrid();
@@ -186,6 +195,8 @@ private:
 
     std::unique_ptr<EntryBuffer> m_buffer;
     QVBoxLayout *m_entryLayout = nullptr;
+    QLineEdit *m_styleField = nullptr;
+    QList<QPair<QObject *, std::function<void()>>> m_enterActions;
     bool m_shown = false;
     bool m_fromButton = false;
     bool m_refusalPending = false; // a refused cell value waits to be shown again

@@ -83,8 +83,11 @@ TFormgzlr2::TFormgzlr2(QWidget *parent)
     setBuffer(std::make_unique<EntryBuffer>(1, this, DBGrid1, sb2));
 
     // --- Connections.
-    for (QLineEdit *e : {Edit1, Edit10, Edit11, Edit3, Edit4})
-        e->installEventFilter(this);
+    onEnter(Edit1, [this] { BitBtn5Click(); });
+    onEnter(Edit10, [this] { Edit11->setFocus(); });
+    onEnter(Edit11, [this] { Edit3->setFocus(); });
+    onEnter(Edit3, [this] { Edit4->setFocus(); });
+    onEnter(Edit4, [this] { spSkinButton1Click(); });
     AttachFocusButton(Edit1, BitBtn5);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormgzlr2::BitBtn5Click);
 }
@@ -93,7 +96,7 @@ TFormgzlr2::~TFormgzlr2() = default;
 
 EntryHeader TFormgzlr2::header() const
 {
-    EntryHeader h = sharedHeader();
+    EntryHeader h = TEntryWindow::header();
     h.ygbh = Edit1->text();
     h.ygxm = Edit10->text();
     h.bmmc = Edit11->text();
@@ -109,7 +112,7 @@ void TFormgzlr2::focusField(EntryField field)
     else if (field == EntryField::Bmmc)
         Edit11->setFocus();
     else
-        focusSharedField(field);
+        TEntryWindow::focusField(field);
 }
 
 void TFormgzlr2::sheetSaved()
@@ -130,32 +133,6 @@ void TFormgzlr2::resetHeader()
 }
 
 // --- Header ------------------------------------------------------------------------------------
-
-bool TFormgzlr2::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1) {
-                BitBtn5Click();
-                return true;
-            }
-            const QList<QPair<QLineEdit *, QLineEdit *>> chain = {
-                {Edit10, Edit11}, {Edit11, Edit3}, {Edit3, Edit4}};
-            for (const auto &link : chain) {
-                if (watched == link.first) {
-                    link.second->setFocus();
-                    return true;
-                }
-            }
-            if (watched == Edit4) {
-                spSkinButton1Click();
-                return true;
-            }
-        }
-    }
-    return TEntryWindow::eventFilter(watched, event);
-}
 
 void TFormgzlr2::BitBtn5Click()
 {

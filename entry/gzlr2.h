@@ -49,7 +49,6 @@ public:
     void spSkinButton1Click() override; // start entering (also Enter in Edit4)
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resetHeader() override;
     void gridEnter(int column, bool fromButton) override;
     bool postsOnLeave() const override;

@@ -24,13 +24,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-namespace {
-
-const QString NoStepMessage =
-    QStringLiteral("没有您需要查询的数据(请先添加好型号/名称的工序记录)!");
-
-} // namespace
-
 TFormgzlr3::TFormgzlr3(QWidget *parent)
     : TEntryWindow(QStringLiteral("Formgzlr3"), QStringLiteral("计件工资录入(方式3)"), 3, parent)
 {
@@ -78,8 +71,9 @@ TFormgzlr3::TFormgzlr3(QWidget *parent)
     setBuffer(std::make_unique<EntryBuffer3>(this, DBGrid1, sb2));
 
     // --- Connections.
-    for (QLineEdit *e : {Edit1, Edit10})
-        e->installEventFilter(this);
+    setStyleField(Edit1);
+    onEnter(Edit1, [this] { BitBtn5Click(); });
+    onEnter(Edit10, [this] { BitBtn6Click(); });
     AttachFocusButton(Edit1, BitBtn5);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormgzlr3::BitBtn5Click);
     connect(BitBtn6, &QPushButton::clicked, this, &TFormgzlr3::BitBtn6Click);
@@ -92,21 +86,6 @@ EntryBuffer3 &TFormgzlr3::sheetBuffer() const
     return static_cast<EntryBuffer3 &>(buffer());
 }
 
-EntryHeader TFormgzlr3::header() const
-{
-    EntryHeader h = sharedHeader();
-    h.style = Edit1->text();
-    return h;
-}
-
-void TFormgzlr3::focusField(EntryField field)
-{
-    if (field == EntryField::Style)
-        Edit1->setFocus();
-    else
-        focusSharedField(field);
-}
-
 void TFormgzlr3::resetHeader()
 {
     Edit1->clear();
@@ -114,24 +93,6 @@ void TFormgzlr3::resetHeader()
 }
 
 // --- Header ------------------------------------------------------------------------------------
-
-bool TFormgzlr3::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1) {
-                BitBtn5Click();
-                return true;
-            }
-            if (watched == Edit10) {
-                BitBtn6Click();
-                return true;
-            }
-        }
-    }
-    return TEntryWindow::eventFilter(watched, event);
-}
 
 void TFormgzlr3::BitBtn5Click()
 {
@@ -213,7 +174,7 @@ void TFormgzlr3::stepLookup()
     SharedQuery &steps = shared("qdcgx");
     const auto closeLookup = qScopeGuard([&steps] { steps.close(); });
     openStepLookup(q.asString(QStringLiteral("gxbh")), style, QStringLiteral("hh,gxbh"));
-    if (!PickStep(this, style, NoStepMessage)) {
+    if (!PickStep(this, style, NoStepOfStyleMessage)) {
         backToCell(ColStep);
         return;
     }

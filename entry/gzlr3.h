@@ -33,8 +33,6 @@ public:
         ColAmount = 9,
     };
 
-    EntryHeader header() const override;
-    void focusField(EntryField field) override;
     EntryBuffer3 &sheetBuffer() const;
 
     QLineEdit *Edit1;                // the sheet's style
@@ -47,7 +45,6 @@ public:
     void spSkinButton1Click() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resetHeader() override;
     void gridEnter(int column, bool fromButton) override;
     bool postsOnLeave() const override { return true; }

@@ -25,13 +25,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-namespace {
-
-const QString NoStepMessage =
-    QStringLiteral("没有您需要查询的数据(请先添加好型号/名称的工序记录)!");
-
-} // namespace
-
 TFormsglr::TFormsglr(QWidget *parent)
     : TEntryWindow(QStringLiteral("Formsglr"), QStringLiteral("计件工资录入2"), 2, parent)
 {
@@ -82,31 +75,19 @@ TFormsglr::TFormsglr(QWidget *parent)
     setBuffer(std::make_unique<EntryBuffer>(2, this, DBGrid1, sb2));
 
     // --- Connections.
-    for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit3),
-                       static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5),
-                       static_cast<QWidget *>(ComboBox1)})
-        w->installEventFilter(this);
-    ComboBox1->lineEdit()->installEventFilter(this);
+    setStyleField(Edit1);
+    onEnter(Edit1, [this] { Edit1KeyPress(); });
+    onEnter(Edit3, [this] { Edit4->setFocus(); });
+    onEnter(Edit4, [this] { Edit5->setFocus(); });
+    onEnter(Edit5, [this] { ComboBox1->setFocus(); });
+    // Straight into the sheet, without a check.
+    onEnter(ComboBox1, [this] { focusCell(ColEmployee); });
+    onEnter(ComboBox1->lineEdit(), [this] { focusCell(ColEmployee); });
     AttachFocusButton(Edit1, BitBtn5);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormsglr::BitBtn5Click);
 }
 
 TFormsglr::~TFormsglr() = default;
-
-EntryHeader TFormsglr::header() const
-{
-    EntryHeader h = sharedHeader();
-    h.style = Edit1->text();
-    return h;
-}
-
-void TFormsglr::focusField(EntryField field)
-{
-    if (field == EntryField::Style)
-        Edit1->setFocus();
-    else
-        focusSharedField(field);
-}
 
 void TFormsglr::resetHeader()
 {
@@ -117,28 +98,7 @@ void TFormsglr::resetHeader()
 
 bool TFormsglr::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1) {
-                Edit1KeyPress();
-                return true;
-            }
-            const QList<QPair<QWidget *, QWidget *>> chain = {
-                {Edit3, Edit4}, {Edit4, Edit5}, {Edit5, ComboBox1}};
-            for (const auto &link : chain) {
-                if (watched == link.first) {
-                    link.second->setFocus();
-                    return true;
-                }
-            }
-            if (watched == ComboBox1 || watched == ComboBox1->lineEdit()) {
-                // Straight into the sheet, without a check.
-                focusCell(ColEmployee);
-                return true;
-            }
-        }
-    } else if (event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit4)) {
+    if (event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit4)) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         QWidget *now = QApplication::focusWidget();
         // Only a move to another field of this window leaves the field; its own ">>>" button,
@@ -301,7 +261,7 @@ void TFormsglr::stepLookup()
     const auto closeLookup = qScopeGuard([&steps] { steps.close(); });
     openStepLookup(q.asString(QStringLiteral("gxbh")), style, QStringLiteral("hh,gxbh,gxmc"));
     const bool picker = steps.fetchTo(1);
-    if (!PickStep(this, style, NoStepMessage)) {
+    if (!PickStep(this, style, NoStepOfStyleMessage)) {
         backToCell(ColStep);
         return;
     }

@@ -33,8 +33,6 @@ public:
         ColRemark = 10,
     };
 
-    EntryHeader header() const override;
-    void focusField(EntryField field) override;
 
     QLineEdit *Edit1;                // the sheet's style
     QPushButton *BitBtn5;            // ">>>" style lookup (contains)

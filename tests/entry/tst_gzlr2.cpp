@@ -31,23 +31,9 @@
 
 #include <functional>
 
-namespace {
-
 using namespace entrykeys;
 
-int count(const char *sql)
-{
-    return TestProgram::scalar(QString::fromUtf8(sql)).toInt();
-}
-
-SharedQuery &qsg()
-{
-    return dbhouse().query(QStringLiteral("qsg"));
-}
-
-} // namespace
-
-class TestGzlr2 : public QObject
+class TestGzlr2 : public QObject, public EntryFixture<TFormgzlr2>
 {
     Q_OBJECT
 private slots:
@@ -73,12 +59,6 @@ private slots:
     void leavingFromAnOpenEditorPostsTheRow();
 
 private:
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<MessageResponder> m_messages;
-    QPointer<TFormgzlr2> m_window;
-
-    TFormgzlr2 &w() { return *m_window; }
-    QModelIndex current() const { return m_window->DBGrid1->currentIndex(); }
     /// Header for employee 001 and the grid on row 0, column 3.
     void startSheet();
     /// Style and step looked up by Enter in the current row; ends in the quantity column.
@@ -87,35 +67,17 @@ private:
 
 void TestGzlr2::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    m_messages = std::make_unique<MessageResponder>();
-    SetClockForTest(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    CurrentOperator = QStringLiteral("op1");
-    TestProgram::exec(QStringLiteral(
-        "insert into ryk(ygbh,ygxm,bmmc,jsdj,pyzjh) values"
-        "('001','张三','车缝',12.5,'zs'),('002','李四','车缝',10,'ls'),"
-        "('003','张三丰','包装',11,'zsf'),('004','王五','包装',9,'ww')"));
-    TestProgram::exec(QStringLiteral(
-        "insert into sgkgx(hh,gxbh,gxmc,dw,gxdj,pyzjh) values"
-        "('A100','01','上领','件',0.35,'sl'),('A100','02','上袖','件',0.5,'sx'),"
-        "('A100','03','锁眼','件',0.2,'sy'),('A100','11','钉扣','粒',0.1,'dk'),"
-        "('A100','21','整烫','件',0.8,'zt'),('A100','31','剪线','件',0,'jx'),"
-        "('B200','01','上领','件',0.4,'sl'),('B100','01','上领','件',0.4,'sl')"));
-    m_window = new TFormgzlr2;
-    m_window->show();
-    entrykeys::window = m_window.data();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(openFixture(QStringLiteral("op1"),
+                        QStringLiteral(
+                            "('A100','01','上领','件',0.35,'sl'),('A100','02','上袖','件',0.5,'sx'),"
+                            "('A100','03','锁眼','件',0.2,'sy'),('A100','11','钉扣','粒',0.1,'dk'),"
+                            "('A100','21','整烫','件',0.8,'zt'),('A100','31','剪线','件',0,'jx'),"
+                            "('B200','01','上领','件',0.4,'sl'),('B100','01','上领','件',0.4,'sl')")));
 }
 
 void TestGzlr2::cleanup()
 {
-    if (m_window) {
-        m_messages->setDefaultAnswer(IdYes);
-        m_window->close();
-        delete m_window;
-    }
-    m_messages.reset();
-    m_program.reset();
+    closeFixture();
 }
 
 void TestGzlr2::startSheet()

@@ -27,11 +27,6 @@ using namespace entrykeys;
 
 namespace {
 
-int count(const char *sql)
-{
-    return TestProgram::scalar(QString::fromUtf8(sql)).toInt();
-}
-
 QString saved()
 {
     return TestProgram::scalar(
@@ -42,7 +37,7 @@ QString saved()
 
 } // namespace
 
-class TestGzlr3 : public QObject
+class TestGzlr3 : public QObject, public EntryFixture<TFormgzlr3>
 {
     Q_OBJECT
 private slots:
@@ -58,51 +53,23 @@ private slots:
     void savedRecordTab();
 
 private:
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<MessageResponder> m_messages;
-    QPointer<TFormgzlr3> m_window;
-
-    TFormgzlr3 &w() { return *m_window; }
-    QModelIndex current() const { return m_window->DBGrid1->currentIndex(); }
-    QModelIndex cell(int row, int column) const
-    {
-        return m_window->DBGrid1->model()->index(row, column);
-    }
     /// Style S4 found by Enter in the header, the quantity typed, Enter lists the steps.
     void listS4(const QString &quantity);
 };
 
 void TestGzlr3::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    m_messages = std::make_unique<MessageResponder>();
-    SetClockForTest(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    CurrentOperator = QStringLiteral("op3");
-    TestProgram::exec(QStringLiteral(
-        "insert into ryk(ygbh,ygxm,bmmc,jsdj,pyzjh) values"
-        "('001','张三','车缝',12.5,'zs'),('002','李四','车缝',10,'ls'),"
-        "('003','张三丰','包装',11,'zsf'),('004','王五','包装',9,'ww')"));
     // Four steps, listed by number; step 03 is priced 0.
-    TestProgram::exec(QStringLiteral(
-        "insert into sgkgx(hh,gxbh,gxmc,dw,gxdj,pyzjh) values"
-        "('S4','04','整烫','件',2,'zt'),('S4','01','上领','件',0.5,'sl'),"
-        "('S4','03','剪线','件',0,'jx'),('S4','02','上袖','件',1,'sx'),"
-        "('T7','01','上领','件',0.3,'sl')"));
-    m_window = new TFormgzlr3;
-    m_window->show();
-    entrykeys::window = m_window.data();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(openFixture(QStringLiteral("op3"),
+                        QStringLiteral(
+                            "('S4','04','整烫','件',2,'zt'),('S4','01','上领','件',0.5,'sl'),"
+                            "('S4','03','剪线','件',0,'jx'),('S4','02','上袖','件',1,'sx'),"
+                            "('T7','01','上领','件',0.3,'sl')")));
 }
 
 void TestGzlr3::cleanup()
 {
-    if (m_window) {
-        m_messages->setDefaultAnswer(IdYes);
-        m_window->close();
-        delete m_window;
-    }
-    m_messages.reset();
-    m_program.reset();
+    closeFixture();
 }
 
 void TestGzlr3::listS4(const QString &quantity)

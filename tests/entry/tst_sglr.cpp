@@ -27,21 +27,7 @@
 
 using namespace entrykeys;
 
-namespace {
-
-int count(const char *sql)
-{
-    return TestProgram::scalar(QString::fromUtf8(sql)).toInt();
-}
-
-SharedQuery &qsg()
-{
-    return dbhouse().query(QStringLiteral("qsg"));
-}
-
-} // namespace
-
-class TestSglr : public QObject
+class TestSglr : public QObject, public EntryFixture<TFormsglr>
 {
     Q_OBJECT
 private slots:
@@ -56,51 +42,23 @@ private slots:
     void savedRecordTab();
 
 private:
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<MessageResponder> m_messages;
-    QPointer<TFormsglr> m_window;
-
-    TFormsglr &w() { return *m_window; }
-    QModelIndex current() const { return m_window->DBGrid1->currentIndex(); }
-    QModelIndex cell(int row, int column) const
-    {
-        return m_window->DBGrid1->model()->index(row, column);
-    }
     /// Style A100 in the header and the grid on row 0, column 0.
     void startSheet();
 };
 
 void TestSglr::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    m_messages = std::make_unique<MessageResponder>();
-    SetClockForTest(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    CurrentOperator = QStringLiteral("op2");
-    TestProgram::exec(QStringLiteral(
-        "insert into ryk(ygbh,ygxm,bmmc,jsdj,pyzjh) values"
-        "('001','张三','车缝',12.5,'zs'),('002','李四','车缝',10,'ls'),"
-        "('003','张三丰','包装',11,'zsf'),('004','王五','包装',9,'ww')"));
-    TestProgram::exec(QStringLiteral(
-        "insert into sgkgx(hh,gxbh,gxmc,dw,gxdj,pyzjh) values"
-        "('A100','01','上领','件',0.35,'sl'),('A100','02','上袖','件',0.5,'sx'),"
-        "('A100','03','锁眼','件',0.2,'sy'),('A100','11','钉扣','粒',0.1,'dk'),"
-        "('A100','21','整烫','件',0.8,'zt'),('B200','01','上领','件',0.4,'sl'),"
-        "('B100','01','上领','件',0.4,'sl')"));
-    m_window = new TFormsglr;
-    m_window->show();
-    entrykeys::window = m_window.data();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(openFixture(QStringLiteral("op2"),
+                        QStringLiteral(
+                            "('A100','01','上领','件',0.35,'sl'),('A100','02','上袖','件',0.5,'sx'),"
+                            "('A100','03','锁眼','件',0.2,'sy'),('A100','11','钉扣','粒',0.1,'dk'),"
+                            "('A100','21','整烫','件',0.8,'zt'),('B200','01','上领','件',0.4,'sl'),"
+                            "('B100','01','上领','件',0.4,'sl')")));
 }
 
 void TestSglr::cleanup()
 {
-    if (m_window) {
-        m_messages->setDefaultAnswer(IdYes);
-        m_window->close();
-        delete m_window;
-    }
-    m_messages.reset();
-    m_program.reset();
+    closeFixture();
 }
 
 void TestSglr::startSheet()
@@ -327,11 +285,11 @@ void TestSglr::savedRecordTab()
     TestProgram::exec(QStringLiteral(
         "insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq,bmmc,czy,dw,djh,"
         "bzsm) values"
-        "('001','张三','zs','A100','11','钉扣',0.1,10,1,2024,3,'2024-03-05','车缝','op2','粒',"
+                            "('001','张三','zs','A100','11','钉扣',0.1,10,1,2024,3,'2024-03-05','车缝','op2','粒',"
         "'D1','r1'),"
-        "('003','张三丰','zsf','B100','01','上领',0.4,5,2,2024,3,'2024-03-06','包装','op2','件',"
+                            "('003','张三丰','zsf','B100','01','上领',0.4,5,2,2024,3,'2024-03-06','包装','op2','件',"
         "'D2','r2'),"
-        "('002','李四','ls','A100','21','整烫',0.8,5,4,2024,3,'2024-03-07','车缝','op2','件',"
+                            "('002','李四','ls','A100','21','整烫',0.8,5,4,2024,3,'2024-03-07','车缝','op2','件',"
         "'D3','r3')"));
     TSavedRecordTab *tab = w().TabSheet2;
     QCOMPARE(tab->mode(), 2);
