@@ -213,12 +213,14 @@ TEntryWindow::TEntryWindow(const QString &objectName, const QString &caption, in
             });
     // Leaving the grid for another field of this window, from the grid or its cell editor.
     // A picker, a message box or a menu taking the keyboard is no exit.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (!old || !now || now == DBGrid1 || DBGrid1->isAncestorOf(now) || !isAncestorOf(now))
-            return;
-        if (old == DBGrid1 || DBGrid1->isAncestorOf(old))
-            leaveGrid();
-    });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *old, QWidget *now) {
+                               if (!old || !now || now == DBGrid1 || DBGrid1->isAncestorOf(now)
+                                   || !isAncestorOf(now))
+                                   return;
+                               if (old == DBGrid1 || DBGrid1->isAncestorOf(old))
+                                   leaveGrid();
+                           });
     // The list runs again whenever its tab is shown.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == TabSheet2)
@@ -226,7 +228,11 @@ TEntryWindow::TEntryWindow(const QString &objectName, const QString &caption, in
     });
 }
 
-TEntryWindow::~TEntryWindow() = default;
+TEntryWindow::~TEntryWindow()
+{
+    // The children going away move the focus; this window no longer answers to it.
+    disconnect(m_focusWatch);
+}
 
 QGridLayout *TEntryWindow::headerLayout() const
 {

@@ -196,6 +196,7 @@ private:
     std::unique_ptr<EntryBuffer> m_buffer;
     QVBoxLayout *m_entryLayout = nullptr;
     QLineEdit *m_styleField = nullptr;
+    QMetaObject::Connection m_focusWatch;
     QList<QPair<QObject *, std::function<void()>>> m_enterActions;
     bool m_shown = false;
     bool m_fromButton = false;
