@@ -10,7 +10,11 @@
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/gzkk.h>
 #include <wages/gzsc.h>
+#include <wages/jbgzlr.h>
+#include <wages/jsgzcx.h>
+#include <wages/xsgz.h>
 
 namespace {
 
@@ -34,4 +38,8 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
     TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
     TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
+    TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
+    TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
+    TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
+    TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
 }
