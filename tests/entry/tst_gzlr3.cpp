@@ -189,6 +189,7 @@ void TestGzlr3::listingRefusals()
     w().BitBtn6->click();
     QCOMPARE(m_messages->texts(),
              QStringList{QStringLiteral("刚才数据还没有保存(建议先点保存按钮)，你确定要新增吗？")});
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk where sl=10"), 4);
 
     // Header values that do not convert leave the listing as it was.
@@ -280,11 +281,13 @@ void TestGzlr3::voidDeleteAndClose()
     QVERIFY(!w().close());
     QVERIFY(w().isVisible());
     QCOMPARE(m_messages->lastText(), QStringLiteral("数据还没有保存，你确定要退出吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 3);
 
     // "整张作废" empties the sheet; then the window closes without asking.
     w().spSkinButton5->click();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要作废此次录入的数据吗"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
     QCOMPARE(w().sb2->panelText(1), QStringLiteral("0"));
     QCOMPARE(w().sb2->panelText(3), QStringLiteral("0"));

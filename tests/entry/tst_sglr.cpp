@@ -93,7 +93,7 @@ void TestSglr::typicalRowByKeys()
     press(Qt::Key_Return);
     QCOMPARE(current(), cell(0, TFormsglr::ColEmployee));
 
-    // Part of a name finds the employee; two Enters reach the step.
+    // A piece of a name finds the employee; two Enters reach the step.
     type(QStringLiteral("李"));
     press(Qt::Key_Return);
     QCOMPARE(current(), cell(0, TFormsglr::ColWorkshop));
