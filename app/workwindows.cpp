@@ -8,7 +8,10 @@
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/cjclhz.h>
 #include <wages/gzsc.h>
+#include <wages/khhzcx.h>
+#include <wages/ygclhz.h>
 
 namespace {
 
@@ -30,4 +33,7 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<TFormygclhz>("TFormygclhz"));
+    TFormmain::registerWorkWindow(window<TFormcjclhz>("TFormcjclhz"));
+    TFormmain::registerWorkWindow(window<TFormkhhzcx>("TFormkhhzcx"));
 }
