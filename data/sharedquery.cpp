@@ -415,14 +415,6 @@ void SharedQuery::readFieldInfo()
                                                                       : FieldKind::Text;
         }
     }
-    // An aggregate of an empty result has no value to tell its kind: the declared kind holds.
-    for (const DeclaredField &d : std::as_const(m_declared)) {
-        for (int i = 0; i < m_storedCount; ++i) {
-            if (m_fields.at(i).kind == FieldKind::Unknown
-                && m_fields.at(i).name.compare(d.name, Qt::CaseInsensitive) == 0)
-                m_fields[i].kind = d.kind;
-        }
-    }
     // Calculated fields keep their definitions across reopenings.
     m_fields.append(m_calcFields);
     for (const auto &fmt : std::as_const(m_formats)) {

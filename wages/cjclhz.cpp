@@ -34,16 +34,13 @@ const QString NothingToSum = QStringLiteral("没有您需要汇总的记录！")
 } // namespace
 
 TFormcjclhz::TFormcjclhz(QWidget *parent)
-    : TWorkWindow(QStringLiteral("Formcjclhz"), QStringLiteral("车间产量汇总"), parent)
+    : TQtySummaryWindow(QStringLiteral("Formcjclhz"), QStringLiteral("车间产量汇总"), "BitBtn1", "BitBtn3",
+                        parent)
 {
-    setOwnedQueries({QStringLiteral("qc1")});
-    resize(980, 600);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(4);
 
-    m_period = new SummaryPeriodBox("BitBtn1", "BitBtn3", this);
     layout->addWidget(m_period);
 
     auto *filters = new QHBoxLayout;
@@ -78,9 +75,6 @@ TFormcjclhz::TFormcjclhz(QWidget *parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    m_dbGrid1 = new TDbGrid(this);
-    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_dbGrid1->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows);
     m_dbGrid1->addColumn(QString(), QStringLiteral("序号"), 50);
     m_dbGrid1->addColumn(QStringLiteral("nf"), QStringLiteral("年份"), 50);
     m_dbGrid1->addColumn(QStringLiteral("yf"), QStringLiteral("月份"), 40);
@@ -89,14 +83,7 @@ TFormcjclhz::TFormcjclhz(QWidget *parent)
     m_dbGrid1->addColumn(QStringLiteral("gxbh"), QStringLiteral("工序编号"), 80);
     m_dbGrid1->addColumn(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 180);
     m_dbGrid1->addColumn(QStringLiteral("Expr1006"), QStringLiteral("总数量"), 90);
-    m_dbGrid1->setQuery(&resultQuery());
-    layout->addWidget(m_dbGrid1, 1);
-
-    m_sb1 = new StatusPanels(4, 130, this);
-    m_sb1->setObjectName(QStringLiteral("sb1"));
-    m_sb1->setPanelText(0, QStringLiteral("总记录数："));
-    m_sb1->setPanelText(2, QStringLiteral("总数量："));
-    layout->addWidget(m_sb1);
+    addResultArea(layout);
 
     connect(m_rbb1, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -106,21 +93,6 @@ TFormcjclhz::TFormcjclhz(QWidget *parent)
         if (checked)
             rbb2Click();
     });
-}
-
-void TFormcjclhz::showEvent(QShowEvent *event)
-{
-    TWorkWindow::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    Guard([this] { FormShow(); });
-}
-
-void TFormcjclhz::FormShow()
-{
-    placeAtChildPosition();
-    m_period->setToday();
 }
 
 void TFormcjclhz::showWorkshopColumns(bool visible)
@@ -145,21 +117,6 @@ void TFormcjclhz::rbb1Click()
 void TFormcjclhz::rbb2Click()
 {
     switchWorkshops(false);
-}
-
-void TFormcjclhz::clearResult()
-{
-    resultQuery().close();
-    m_dbGrid1->refresh();
-    m_sb1->setPanelText(1, QString());
-    m_sb1->setPanelText(3, QString());
-}
-
-void TFormcjclhz::showTotals(const QtySummaryTotals &totals)
-{
-    m_dbGrid1->refresh();
-    m_sb1->setPanelText(1, IntToStr(totals.rows));
-    m_sb1->setPanelText(3, FloatToStr(totals.quantity));
 }
 
 void TFormcjclhz::spSkinButton2Click()
@@ -194,19 +151,8 @@ void TFormcjclhz::spSkinButton3Click()
         clearResult();
         // The printout's rows have workshops and styles, whichever mode is chosen.
         showWorkshopColumns(true);
-        const QtySummaryTotals totals = OpenWorkshopPrint(m_period->year(), m_period->month());
-        showTotals(totals);
-        if (totals.rows == 0) {
-            MessageBox(NothingToSum, QStringLiteral("提示"), MsgButtons::Ok,
-                       MsgIcon::Information);
-            return;
-        }
-        SharedQuery &q = resultQuery();
-        ReportLayout layout = Tformslhzbb();
-        layout.setItemText(QStringLiteral("qny"), PrintYearMonth(q));
-        const ReportData data = QtySummaryReportData(q);
-        m_dbGrid1->refresh();
-        ShowReportPreview(this, layout, data);
+        previewPrint(OpenWorkshopPrint(m_period->year(), m_period->month()), NothingToSum,
+                     Tformslhzbb());
     });
 }
 

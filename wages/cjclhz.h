@@ -1,34 +1,23 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <common/workwindow.h>
+#include "summaryperiod.h"
 
 class QLineEdit;
 class QRadioButton;
-class QShowEvent;
-class StatusPanels;
-class SummaryPeriodBox;
-class TDbGrid;
-struct QtySummaryTotals;
 
 /// "车间产量汇总": the quantity per workshop, style and step (or per step alone) in a month
 /// or a range of dates, with its export and the month's printout.
-class TFormcjclhz : public TWorkWindow
+class TFormcjclhz : public TQtySummaryWindow
 {
     Q_OBJECT
 
 public:
     explicit TFormcjclhz(QWidget *parent = nullptr);
 
-    TDbGrid *grid() const { return m_dbGrid1; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     Q_DISABLE_COPY(TFormcjclhz)
 
-    void FormShow();
     void rbb1Click();
     void rbb2Click();
     /// "统计"
@@ -42,14 +31,8 @@ private:
     /// The workshop and style columns on or off, and the grid emptied.
     void switchWorkshops(bool with);
     void showWorkshopColumns(bool visible);
-    void clearResult();
-    void showTotals(const QtySummaryTotals &totals);
 
-    SummaryPeriodBox *m_period = nullptr;
     QRadioButton *m_rbb1 = nullptr;
     QRadioButton *m_rbb2 = nullptr;
     QLineEdit *m_edit3 = nullptr;
-    TDbGrid *m_dbGrid1 = nullptr;
-    StatusPanels *m_sb1 = nullptr;
-    bool m_shown = false;
 };

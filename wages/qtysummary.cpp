@@ -6,6 +6,8 @@
 #include <data/sharedquery.h>
 
 #include <QColor>
+#include <QHash>
+#include <QPair>
 
 #include <vector>
 
@@ -53,43 +55,93 @@ struct Period
     }
 };
 
-/// Opens q on select + the period + the optional exact filters + ending, and reads the count
-/// and the sums of the named fields in one further statement. An empty result closes q.
-QtySummaryTotals openSummary(SharedQuery &q, const QString &select, const Period &period,
-                             const QtySummaryFilter &filter, const QString &ending,
-                             const QStringList &sumFields)
+/// How a summary column is kept in its result table: the type of its source column.
+QString columnDeclaration(const QString &column)
 {
+    static const QHash<QString, QString> types = {
+        {QStringLiteral("nf"), QStringLiteral("SMALLINT")},
+        {QStringLiteral("yf"), QStringLiteral("SMALLINT")},
+        {QStringLiteral("ygbh"), QStringLiteral("VARCHAR(50) COLLATE NOCASE")},
+        {QStringLiteral("ygxm"), QStringLiteral("VARCHAR(50) COLLATE NOCASE")},
+        {QStringLiteral("hh"), QStringLiteral("VARCHAR(50) COLLATE NOCASE")},
+        {QStringLiteral("gxbh"), QStringLiteral("VARCHAR(40) COLLATE NOCASE")},
+        {QStringLiteral("gxmc"), QStringLiteral("VARCHAR(220) COLLATE NOCASE")},
+        {QStringLiteral("bmmc"), QStringLiteral("VARCHAR(80) COLLATE NOCASE")},
+    };
+    return column + QLatin1Char(' ') + types.value(column, QStringLiteral("REAL"));
+}
+
+void runStatement(SharedQuery &scratch, const QString &sql)
+{
+    scratch.close();
+    scratch.clearSql();
+    scratch.addSql(sql);
+    scratch.exec();
+}
+
+/// One summary: the records of the period and the exact filters grouped by groupColumns with
+/// the sums (expression, name) into a result table of its own, which q then shows in the order
+/// given. Grouping millions of records is the expensive part, so it runs once: the grid reads
+/// the result table lazily and the count and totals come from one statement over it. An empty
+/// result closes q.
+QtySummaryTotals openSummary(SharedQuery &q, const QStringList &groupColumns,
+                             const QList<QPair<QString, QString>> &sums, const Period &period,
+                             const QtySummaryFilter &filter, const QString &orderBy)
+{
+    const QString table = QStringLiteral("qtysum_") + q.name().toLower();
+    QStringList declarations;
+    QStringList terms;
+    QStringList names;
+    for (const QString &c : groupColumns)
+        declarations << columnDeclaration(c);
+    for (const auto &[expression, name] : sums) {
+        declarations << columnDeclaration(name);
+        terms << expression + QStringLiteral(" as ") + name;
+        names << name;
+    }
+    const QString group = groupColumns.join(QLatin1Char(','));
+
     q.close();
-    q.clearSql();
-    q.addSql(select + QStringLiteral(" from jjgzbak") + period.where);
+    SharedQuery &scratch = dbhouse().query(QStringLiteral("qsum"));
+    runStatement(scratch, QStringLiteral("drop table if exists temp.%1").arg(table));
+    runStatement(scratch, QStringLiteral("create temp table %1 (%2)")
+                              .arg(table, declarations.join(QLatin1Char(','))));
+    scratch.clearSql();
+    scratch.addSql(QStringLiteral("insert into %1 select %2,%3 from jjgzbak")
+                       .arg(table, group, terms.join(QLatin1Char(',')))
+                   + period.where);
     if (!filter.style.isEmpty())
-        q.addSql(QStringLiteral(" and hh= :hh "));
+        scratch.addSql(QStringLiteral(" and hh= :hh "));
     if (!filter.employee.isEmpty())
-        q.addSql(QStringLiteral(" and (ygbh= :ygbh or ygxm= :ygxm ) "));
+        scratch.addSql(QStringLiteral(" and (ygbh= :ygbh or ygxm= :ygxm ) "));
     if (!filter.step.isEmpty())
-        q.addSql(QStringLiteral(" and (gxbh= :gxbh or gxmc= :gxmc ) "));
-    q.addSql(ending);
-    period.bind(q);
+        scratch.addSql(QStringLiteral(" and (gxbh= :gxbh or gxmc= :gxmc ) "));
+    scratch.addSql(QStringLiteral(" group by ") + group);
+    period.bind(scratch);
     if (!filter.style.isEmpty())
-        q.setText(QStringLiteral("hh"), filter.style);
+        scratch.setText(QStringLiteral("hh"), filter.style);
     if (!filter.employee.isEmpty()) {
-        q.setText(QStringLiteral("ygbh"), filter.employee);
-        q.setText(QStringLiteral("ygxm"), filter.employee);
+        scratch.setText(QStringLiteral("ygbh"), filter.employee);
+        scratch.setText(QStringLiteral("ygxm"), filter.employee);
     }
     if (!filter.step.isEmpty()) {
-        q.setText(QStringLiteral("gxbh"), filter.step);
-        q.setText(QStringLiteral("gxmc"), filter.step);
+        scratch.setText(QStringLiteral("gxbh"), filter.step);
+        scratch.setText(QStringLiteral("gxmc"), filter.step);
     }
+    scratch.exec();
+
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from %1 ").arg(table) + orderBy);
     q.open();
     QtySummaryTotals totals;
     if (q.isEmpty()) {
         q.close();
         return totals;
     }
-    const QList<double> sums = q.sums(sumFields);
+    const QList<double> values = q.sums(names);
     totals.rows = q.recordCount();
-    totals.quantity = sums.value(0);
-    totals.amount = sums.value(1);
+    totals.quantity = values.value(0);
+    totals.amount = values.value(1);
     return totals;
 }
 
@@ -122,23 +174,20 @@ QtySummaryFilter QtySummaryFilter::forDates(const QString &fromText, const QStri
 QtySummaryTotals OpenEmployeeStepSummary(const QtySummaryFilter &filter)
 {
     const Period period(filter);
-    const QString columns = filter.byMonth ? QStringLiteral("nf,yf,ygbh,ygxm,gxbh,gxmc,bmmc")
-                                           : QStringLiteral("ygbh,ygxm,gxbh,gxmc,bmmc");
-    return openSummary(shared("qc1"),
-                       QStringLiteral("select %1,sum(sl) as expr1007").arg(columns), period,
-                       filter, QStringLiteral(" group by %1").arg(columns) + EmployeeStepOrder,
-                       {QStringLiteral("expr1007")});
+    QtySummaryFilter exact = filter;
+    exact.step.clear();
+    QStringList columns{"ygbh", "ygxm", "gxbh", "gxmc", "bmmc"};
+    if (filter.byMonth)
+        columns = QStringList{"nf", "yf"} + columns;
+    return openSummary(shared("qc1"), columns, {{"sum(sl)", "expr1007"}}, period, exact,
+                       EmployeeStepOrder);
 }
 
 QtySummaryTotals OpenEmployeeStepPrint(int year, int month)
 {
-    return openSummary(shared("qc1"),
-                       QStringLiteral("select nf,yf,ygbh,ygxm,gxbh,gxmc,bmmc,sum(sl) as Expr1007"),
-                       Period(QtySummaryFilter::forMonth(year, month)),
-                       QtySummaryFilter::forMonth(year, month),
-                       QStringLiteral(" group by nf,yf,ygbh,ygxm,gxbh,gxmc,bmmc")
-                           + EmployeeStepOrder,
-                       {QStringLiteral("Expr1007")});
+    const QtySummaryFilter filter = QtySummaryFilter::forMonth(year, month);
+    return openSummary(shared("qc1"), {"nf", "yf", "ygbh", "ygxm", "gxbh", "gxmc", "bmmc"},
+                       {{"sum(sl)", "Expr1007"}}, Period(filter), filter, EmployeeStepOrder);
 }
 
 QtySummaryTotals OpenWorkshopSummary(const QtySummaryFilter &filter)
@@ -148,16 +197,11 @@ QtySummaryTotals OpenWorkshopSummary(const QtySummaryFilter &filter)
     exact.style.clear();
     exact.employee.clear();
     if (filter.withWorkshops)
-        return openSummary(shared("qc1"),
-                           QStringLiteral("select nf,yf,bmmc,hh,gxbh,gxmc,sum(sl) as Expr1006"),
-                           period, exact,
-                           QStringLiteral(" group by nf,yf,bmmc,hh,gxbh,gxmc") + WorkshopOrder,
-                           {QStringLiteral("Expr1006")});
-    return openSummary(shared("qc1"),
-                       QStringLiteral("select nf,yf,gxbh,gxmc,sum(sl) as expr1006"), period, exact,
-                       QStringLiteral(" group by nf,yf,gxbh,gxmc "
-                                      "order by gxmc collate PINYIN,gxbh,nf,yf "),
-                       {QStringLiteral("expr1006")});
+        return openSummary(shared("qc1"), {"nf", "yf", "bmmc", "hh", "gxbh", "gxmc"},
+                           {{"sum(sl)", "Expr1006"}}, period, exact, WorkshopOrder);
+    return openSummary(shared("qc1"), {"nf", "yf", "gxbh", "gxmc"}, {{"sum(sl)", "expr1006"}},
+                       period, exact,
+                       QStringLiteral(" order by gxmc collate PINYIN,gxbh,nf,yf "));
 }
 
 QtySummaryTotals OpenWorkshopPrint(int year, int month)
@@ -170,14 +214,12 @@ QtySummaryTotals OpenStyleSummary(const QtySummaryFilter &filter)
     const Period period(filter);
     QtySummaryFilter exact = filter;
     exact.employee.clear();
-    const QString columns =
-        filter.byMonth ? QStringLiteral("nf,yf,hh,gxbh,gxmc") : QStringLiteral("hh,gxbh,gxmc");
-    return openSummary(
-        shared(filter.byMonth ? "qkh" : "qkh2"),
-        QStringLiteral("select %1,sum(sl) as expr1007,sum(sl*gxdj) as expr1008").arg(columns),
-        period, exact,
-        QStringLiteral(" group by %1 order by hh collate PINYIN,gxbh,gxmc ").arg(columns),
-        {QStringLiteral("expr1007"), QStringLiteral("expr1008")});
+    QStringList columns{"hh", "gxbh", "gxmc"};
+    if (filter.byMonth)
+        columns = QStringList{"nf", "yf"} + columns;
+    return openSummary(shared(filter.byMonth ? "qkh" : "qkh2"), columns,
+                       {{"sum(sl)", "expr1007"}, {"sum(sl*gxdj)", "expr1008"}}, period, exact,
+                       QStringLiteral(" order by hh collate PINYIN,gxbh,gxmc "));
 }
 
 QString PrintYearMonth(SharedQuery &query)

@@ -4,12 +4,20 @@
 #include <common/clock.h>
 #include <common/convert.h>
 #include <common/datefield.h>
+#include <common/dbgrid.h>
+#include <common/guard.h>
+#include <common/messages.h>
+#include <common/reportpreview.h>
+#include <common/statuspanels.h>
+#include <data/dbhouse.h>
+#include <data/sharedquery.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 QLabel *SummaryLabel(const char *name, const QString &text, QWidget *parent)
 {
@@ -106,4 +114,73 @@ QtySummaryFilter SummaryPeriodBox::filter() const
 {
     return byMonth() ? QtySummaryFilter::forMonth(year(), month())
                      : QtySummaryFilter::forDates(m_from->edit()->text(), m_to->edit()->text());
+}
+
+TQtySummaryWindow::TQtySummaryWindow(const QString &objectName, const QString &caption,
+                                     const char *fromButton, const char *toButton,
+                                     QWidget *parent)
+    : TWorkWindow(objectName, caption, parent)
+{
+    setOwnedQueries({QStringLiteral("qc1")});
+    resize(980, 600);
+    m_period = new SummaryPeriodBox(fromButton, toButton, this);
+    m_dbGrid1 = new TDbGrid(this);
+}
+
+void TQtySummaryWindow::addResultArea(QVBoxLayout *layout)
+{
+    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_dbGrid1->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows);
+    m_dbGrid1->setQuery(&dbhouse().query(QStringLiteral("qc1")));
+    layout->addWidget(m_dbGrid1, 1);
+    m_sb1 = new StatusPanels(4, 130, this);
+    m_sb1->setObjectName(QStringLiteral("sb1"));
+    m_sb1->setPanelText(0, QStringLiteral("总记录数："));
+    m_sb1->setPanelText(2, QStringLiteral("总数量："));
+    layout->addWidget(m_sb1);
+}
+
+void TQtySummaryWindow::showEvent(QShowEvent *event)
+{
+    TWorkWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Guard([this] { FormShow(); });
+}
+
+void TQtySummaryWindow::FormShow()
+{
+    placeAtChildPosition();
+    m_period->setToday();
+}
+
+void TQtySummaryWindow::clearResult()
+{
+    dbhouse().query(QStringLiteral("qc1")).close();
+    m_dbGrid1->refresh();
+    m_sb1->setPanelText(1, QString());
+    m_sb1->setPanelText(3, QString());
+}
+
+void TQtySummaryWindow::showTotals(const QtySummaryTotals &totals)
+{
+    m_dbGrid1->refresh();
+    m_sb1->setPanelText(1, IntToStr(totals.rows));
+    m_sb1->setPanelText(3, FloatToStr(totals.quantity));
+}
+
+void TQtySummaryWindow::previewPrint(const QtySummaryTotals &totals,
+                                     const QString &emptyMessage, ReportLayout layout)
+{
+    showTotals(totals);
+    if (totals.rows == 0) {
+        MessageBox(emptyMessage, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    SharedQuery &qc1 = dbhouse().query(QStringLiteral("qc1"));
+    layout.setItemText(QStringLiteral("qny"), PrintYearMonth(qc1));
+    const ReportData data = QtySummaryReportData(qc1);
+    m_dbGrid1->refresh();
+    ShowReportPreview(this, layout, data);
 }

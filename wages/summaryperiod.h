@@ -3,10 +3,16 @@
 
 #include "qtysummary.h"
 
+#include <common/workwindow.h>
+
 #include <QGroupBox>
 #include <QList>
 
 class QLabel;
+class QShowEvent;
+class QVBoxLayout;
+class StatusPanels;
+class TDbGrid;
 class QRadioButton;
 class QSpinBox;
 class TDateField;
@@ -50,3 +56,38 @@ private:
 
 /// A label with its object name, for the summary windows' filter rows.
 QLabel *SummaryLabel(const char *name, const QString &text, QWidget *parent);
+
+/// What the employee step and workshop summaries share: the period box, the grid over qc1
+/// with its count and total panels, and the month's printout.
+class TQtySummaryWindow : public TWorkWindow
+{
+    Q_OBJECT
+
+public:
+    TDbGrid *grid() const { return m_dbGrid1; }
+
+protected:
+    TQtySummaryWindow(const QString &objectName, const QString &caption, const char *fromButton,
+                      const char *toButton, QWidget *parent);
+    void showEvent(QShowEvent *event) override;
+    /// The grid DBGrid1 over qc1 and the status bar sb1, at the end of layout.
+    void addResultArea(QVBoxLayout *layout);
+    /// Closes qc1 and empties the count and total.
+    void clearResult();
+    void showTotals(const QtySummaryTotals &totals);
+    /// After a print query: its figures, and the preview of layout over its rows, or
+    /// emptyMessage when it found nothing.
+    void previewPrint(const QtySummaryTotals &totals, const QString &emptyMessage,
+                      ReportLayout layout);
+
+    SummaryPeriodBox *m_period = nullptr;
+    TDbGrid *m_dbGrid1 = nullptr;
+    StatusPanels *m_sb1 = nullptr;
+
+private:
+    Q_DISABLE_COPY(TQtySummaryWindow)
+
+    void FormShow();
+
+    bool m_shown = false;
+};

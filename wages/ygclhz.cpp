@@ -50,16 +50,13 @@ QPushButton *lookupButton(const char *name, QLineEdit *edit, QWidget *parent)
 } // namespace
 
 TFormygclhz::TFormygclhz(QWidget *parent)
-    : TWorkWindow(QStringLiteral("Formygclhz"), QStringLiteral("员工所做工序汇总"), parent)
+    : TQtySummaryWindow(QStringLiteral("Formygclhz"), QStringLiteral("员工所做工序汇总"), "BitBtn1", "BitBtn2",
+                        parent)
 {
-    setOwnedQueries({QStringLiteral("qc1")});
-    resize(980, 600);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(4);
 
-    m_period = new SummaryPeriodBox("BitBtn1", "BitBtn2", this);
     layout->addWidget(m_period);
 
     auto *filters = new QHBoxLayout;
@@ -95,9 +92,6 @@ TFormygclhz::TFormygclhz(QWidget *parent)
     connect(bitBtn3, &QPushButton::clicked, this, &TFormygclhz::BitBtn3Click);
     connect(bitBtn4, &QPushButton::clicked, this, &TFormygclhz::BitBtn4Click);
 
-    m_dbGrid1 = new TDbGrid(this);
-    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    m_dbGrid1->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows);
     m_dbGrid1->addColumn(QStringLiteral("nf"), QStringLiteral("年份"), 50);
     m_dbGrid1->addColumn(QStringLiteral("yf"), QStringLiteral("月份"), 40);
     m_dbGrid1->addColumn(QStringLiteral("bmmc"), QStringLiteral("车间名"), 110);
@@ -106,31 +100,9 @@ TFormygclhz::TFormygclhz(QWidget *parent)
     m_dbGrid1->addColumn(QStringLiteral("gxbh"), QStringLiteral("工序编号"), 80);
     m_dbGrid1->addColumn(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 180);
     m_dbGrid1->addColumn(QStringLiteral("Expr1007"), QStringLiteral("总数量"), 90);
-    m_dbGrid1->setQuery(&resultQuery());
-    layout->addWidget(m_dbGrid1, 1);
-
-    m_sb1 = new StatusPanels(4, 130, this);
-    m_sb1->setObjectName(QStringLiteral("sb1"));
-    m_sb1->setPanelText(0, QStringLiteral("总记录数："));
-    m_sb1->setPanelText(2, QStringLiteral("总数量："));
-    layout->addWidget(m_sb1);
+    addResultArea(layout);
 
     connect(m_period, &SummaryPeriodBox::modeChanged, this, &TFormygclhz::modeChanged);
-}
-
-void TFormygclhz::showEvent(QShowEvent *event)
-{
-    TWorkWindow::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    Guard([this] { FormShow(); });
-}
-
-void TFormygclhz::FormShow()
-{
-    placeAtChildPosition();
-    m_period->setToday();
 }
 
 void TFormygclhz::modeChanged(bool byMonth)
@@ -141,21 +113,6 @@ void TFormygclhz::modeChanged(bool byMonth)
             m_dbGrid1->column(QString::fromLatin1(field))->visible = byMonth;
         m_dbGrid1->refresh();
     });
-}
-
-void TFormygclhz::clearResult()
-{
-    resultQuery().close();
-    m_dbGrid1->refresh();
-    m_sb1->setPanelText(1, QString());
-    m_sb1->setPanelText(3, QString());
-}
-
-void TFormygclhz::showTotals(const QtySummaryTotals &totals)
-{
-    m_dbGrid1->refresh();
-    m_sb1->setPanelText(1, IntToStr(totals.rows));
-    m_sb1->setPanelText(3, FloatToStr(totals.quantity));
 }
 
 void TFormygclhz::BitBtn3Click()
@@ -225,20 +182,10 @@ void TFormygclhz::spSkinButton1Click()
 void TFormygclhz::print(bool byWorkshop)
 {
     clearResult();
-    const QtySummaryTotals totals = OpenEmployeeStepPrint(m_period->year(), m_period->month());
-    showTotals(totals);
-    if (totals.rows == 0) {
-        MessageBox(byWorkshop ? QStringLiteral("没有您需要查询的记录！")
-                              : QStringLiteral("没有您需要汇总的记录！"),
-                   QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
-        return;
-    }
-    SharedQuery &q = resultQuery();
-    ReportLayout layout = byWorkshop ? Tformslhzbbcj() : Tformslhzbbry();
-    layout.setItemText(QStringLiteral("qny"), PrintYearMonth(q));
-    const ReportData data = QtySummaryReportData(q);
-    m_dbGrid1->refresh();
-    ShowReportPreview(this, layout, data);
+    previewPrint(OpenEmployeeStepPrint(m_period->year(), m_period->month()),
+                 byWorkshop ? QStringLiteral("没有您需要查询的记录！")
+                            : QStringLiteral("没有您需要汇总的记录！"),
+                 byWorkshop ? Tformslhzbbcj() : Tformslhzbbry());
 }
 
 void TFormygclhz::spSkinButton3Click()

@@ -262,7 +262,7 @@ void TestQtySummary::badDateTouchesNothing()
         ConversionError, OpenStyleSummary(QtySummaryFilter::forDates("2024-03-01", "2024-02-30")));
     // The query is left as it was; the window closes its grid itself.
     QVERIFY(query("qc1").isOpen());
-    QCOMPARE(query("qc1").sql().contains("nf= :nf"), true);
+    QCOMPARE(query("qc1").fieldIndex("nf"), 0);
 }
 
 void TestQtySummary::printoutsMatchTheSums()

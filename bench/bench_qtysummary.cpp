@@ -1,0 +1,301 @@
+// riridivu - piece-rate and hourly wage program
+// The quantity summaries on the factory database: each variant's "统计" for a month and for a
+// year of dates, to the first screen with count and totals, against one plain GROUP BY of the
+// same rows in the same run; and the by-employee printout of a month to its first preview page
+// and to a PDF file.
+
+#include "benchdata.h"
+
+#include <common/dbgrid.h>
+#include <common/reportpreview.h>
+#include <common/reportrender.h>
+#include <common/statuspanels.h>
+#include <data/dbhouse.h>
+#include <data/programfolder.h>
+#include <data/sharedquery.h>
+#include <wages/cjclhz.h>
+#include <wages/khhzcx.h>
+#include <wages/ygclhz.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+enum class Window { EmployeeSteps, Workshops, Styles };
+
+struct Case
+{
+    const char *name;
+    Window window;
+    bool year;          // a year of dates, else March
+    bool withWorkshops; // the workshop summary's mode
+    const char *plain;  // the plain GROUP BY of the same rows
+};
+
+const char *const MonthWhere = "where nf=2024 and yf=3";
+const char *const YearWhere = "where rq>='2024-01-01' and rq<='2024-12-31'";
+
+const Case Cases[] = {
+    {"BM_Summary/employee_steps_month", Window::EmployeeSteps, false, true,
+     "select nf,yf,ygbh,ygxm,gxbh,gxmc,bmmc,sum(sl) from jjgzbak %1 "
+     "group by nf,yf,ygbh,ygxm,gxbh,gxmc,bmmc"},
+    {"BM_Summary/employee_steps_year", Window::EmployeeSteps, true, true,
+     "select ygbh,ygxm,gxbh,gxmc,bmmc,sum(sl) from jjgzbak %1 group by ygbh,ygxm,gxbh,gxmc,bmmc"},
+    {"BM_Summary/workshops_month", Window::Workshops, false, true,
+     "select nf,yf,bmmc,hh,gxbh,gxmc,sum(sl) from jjgzbak %1 group by nf,yf,bmmc,hh,gxbh,gxmc"},
+    {"BM_Summary/workshops_year", Window::Workshops, true, true,
+     "select nf,yf,bmmc,hh,gxbh,gxmc,sum(sl) from jjgzbak %1 group by nf,yf,bmmc,hh,gxbh,gxmc"},
+    {"BM_Summary/steps_month", Window::Workshops, false, false,
+     "select nf,yf,gxbh,gxmc,sum(sl) from jjgzbak %1 group by nf,yf,gxbh,gxmc"},
+    {"BM_Summary/steps_year", Window::Workshops, true, false,
+     "select nf,yf,gxbh,gxmc,sum(sl) from jjgzbak %1 group by nf,yf,gxbh,gxmc"},
+    {"BM_Summary/styles_month", Window::Styles, false, true,
+     "select nf,yf,hh,gxbh,gxmc,sum(sl),sum(sl*gxdj) from jjgzbak %1 group by nf,yf,hh,gxbh,gxmc"},
+    {"BM_Summary/styles_year", Window::Styles, true, true,
+     "select hh,gxbh,gxmc,sum(sl),sum(sl*gxdj) from jjgzbak %1 group by hh,gxbh,gxmc"},
+};
+
+constexpr double MonthTargetMs = 1000;
+constexpr double YearTargetMs = 3000;
+constexpr double RatioGoal = 3;
+constexpr double PreviewTargetMs = 2000;
+constexpr double PdfTargetMs = 10000;
+
+struct Figures
+{
+    double worstMs = 0;
+    double plainMs = 0;
+    QString count;
+    QString total;
+};
+std::map<std::string, Figures> g_figures;
+
+struct PrintFigures
+{
+    double previewMs = 0;
+    double pdfMs = 0;
+    int pages = 0;
+    int rows = 0;
+};
+PrintFigures g_print;
+
+std::unique_ptr<Tdbhouse> g_house;
+std::unique_ptr<TFormygclhz> g_ygclhz;
+std::unique_ptr<TFormcjclhz> g_cjclhz;
+std::unique_ptr<TFormkhhzcx> g_khhzcx;
+QString g_outFolder;
+
+template <class T>
+T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+/// Runs the plain statement through all its rows; milliseconds.
+double plainGroupBy(const Case &c)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(g_house->database());
+    q.setForwardOnly(true);
+    const QString sql = QString::fromLatin1(c.plain).arg(
+        QString::fromLatin1(c.year ? YearWhere : MonthWhere));
+    if (!q.exec(sql))
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    return t.nsecsElapsed() / 1e6;
+}
+
+QWidget *windowOf(const Case &c)
+{
+    switch (c.window) {
+    case Window::EmployeeSteps:
+        return g_ygclhz.get();
+    case Window::Workshops:
+        return g_cjclhz.get();
+    case Window::Styles:
+        return g_khhzcx.get();
+    }
+    return nullptr;
+}
+
+void setUpCase(const Case &c)
+{
+    QWidget *w = windowOf(c);
+    child<QSpinBox>(w, "SpinEdit1")->setValue(2024);
+    child<QSpinBox>(w, "SpinEdit2")->setValue(3);
+    const bool styles = c.window == Window::Styles;
+    child<QRadioButton>(w, c.year ? (styles ? "RadioButton1" : "rb2") : "rb1")->setChecked(true);
+    child<QLineEdit>(w, styles ? "Edit2" : "Edit1")->setText(QStringLiteral("2024-01-01"));
+    child<QLineEdit>(w, styles ? "Edit3" : "Edit2")->setText(QStringLiteral("2024-12-31"));
+    if (c.window == Window::Workshops)
+        child<QRadioButton>(w, c.withWorkshops ? "rbb1" : "rbb2")->setChecked(true);
+}
+
+void BM_Summary(benchmark::State &state, const Case &c)
+{
+    QWidget *w = windowOf(c);
+    setUpCase(c);
+    Figures f;
+    double plainTotal = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        child<QPushButton>(w, "spSkinButton2")->click();
+        // The user sees the answer once the grid has painted its first screen.
+        for (TDbGrid *grid : w->findChildren<TDbGrid *>()) {
+            if (grid->isVisible())
+                grid->viewport()->repaint();
+        }
+        QCoreApplication::processEvents();
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        f.worstMs = std::max(f.worstMs, ms);
+        plainTotal += plainGroupBy(c);
+    }
+    f.plainMs = plainTotal / double(state.iterations());
+    auto *sb1 = child<StatusPanels>(w, "sb1");
+    f.count = sb1->panelText(1);
+    f.total = sb1->panelText(3);
+    state.counters["plain_ms"] = f.plainMs;
+    g_figures[c.name] = f;
+}
+
+// "按员工打印" for March: about 30,000 rows.
+void BM_ByEmployeePrint(benchmark::State &state)
+{
+    const QString pdf = g_outFolder + QStringLiteral("/byemployee.pdf");
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        double previewMs = 0;
+        double pdfMs = 0;
+        SetReportPreviewHookForTest([&](TReportPreview &preview) {
+            preview.resize(1000, 700);
+            preview.show();
+            preview.grab();
+            previewMs = t.nsecsElapsed() / 1e6;
+            QElapsedTimer p;
+            p.start();
+            preview.exportPdfTo(pdf);
+            pdfMs = p.nsecsElapsed() / 1e6;
+            g_print.pages = preview.document().pageCount();
+        });
+        child<QSpinBox>(g_ygclhz.get(), "SpinEdit1")->setValue(2024);
+        child<QSpinBox>(g_ygclhz.get(), "SpinEdit2")->setValue(3);
+        child<QPushButton>(g_ygclhz.get(), "spSkinButton5")->click();
+        SetReportPreviewHookForTest({});
+        state.SetIterationTime(previewMs / 1000);
+        g_print.previewMs = std::max(g_print.previewMs, previewMs);
+        g_print.pdfMs = std::max(g_print.pdfMs, pdfMs);
+        g_print.rows = child<StatusPanels>(g_ygclhz.get(), "sb1")->panelText(1).toInt();
+    }
+}
+
+void printSummary()
+{
+    std::printf("\nQuantity summaries (targets: a month under %.0f ms, a year under %.0f ms, "
+                "at most %.0fx a plain GROUP BY of the same rows):\n",
+                MonthTargetMs, YearTargetMs, RatioGoal);
+    for (const Case &c : Cases) {
+        const auto found = g_figures.find(c.name);
+        if (found == g_figures.end())
+            continue;
+        const Figures &f = found->second;
+        const double target = c.year ? YearTargetMs : MonthTargetMs;
+        const double ratio = f.plainMs > 0 ? f.worstMs / f.plainMs : 0;
+        std::printf("  %-36s slowest %7.1f ms  plain GROUP BY %7.1f ms  ratio %4.2f  rows %7s  "
+                    "total %-12s %s\n",
+                    c.name, f.worstMs, f.plainMs, ratio, qPrintable(f.count), qPrintable(f.total),
+                    f.worstMs < target && ratio <= RatioGoal ? "ok" : "MISSES");
+    }
+    std::printf("\nBy-employee printout of March (%d rows, %d pages): first preview page "
+                "%.0f ms (target %.0f), PDF %.0f ms (target %.0f) %s\n",
+                g_print.rows, g_print.pages, g_print.previewMs, PreviewTargetMs, g_print.pdfMs,
+                PdfTargetMs,
+                g_print.previewMs < PreviewTargetMs && g_print.pdfMs < PdfTargetMs ? "ok"
+                                                                                  : "MISSES");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QString error;
+    bool filled = false;
+    double seconds = 0;
+    const QString cached = factoryDatabase(&error, &filled, &seconds);
+    if (cached.isEmpty()) {
+        std::fprintf(stderr, "bench_qtysummary: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (filled)
+        std::printf("Filled the factory database in %.1f s\n", seconds);
+    // The summaries only read: the cached file itself serves.
+    const QTemporaryDir folder;
+    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error)) {
+        std::fprintf(stderr, "bench_qtysummary: %s\n", qPrintable(error));
+        return 1;
+    }
+    g_outFolder = folder.path();
+    SetProgramFolder(folder.path());
+    g_house = std::make_unique<Tdbhouse>();
+    if (!g_house->connectTo(DatabasePath(), &error)) {
+        std::fprintf(stderr, "bench_qtysummary: %s\n", qPrintable(error));
+        return 1;
+    }
+    g_ygclhz = std::make_unique<TFormygclhz>();
+    g_cjclhz = std::make_unique<TFormcjclhz>();
+    g_khhzcx = std::make_unique<TFormkhhzcx>();
+    for (QWidget *w : {static_cast<QWidget *>(g_ygclhz.get()), static_cast<QWidget *>(g_cjclhz.get()),
+                       static_cast<QWidget *>(g_khhzcx.get())}) {
+        w->resize(1000, 620);
+        w->show();
+    }
+    QCoreApplication::processEvents();
+
+    for (const Case &c : Cases) {
+        benchmark::RegisterBenchmark(c.name, BM_Summary, c)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    benchmark::RegisterBenchmark("BM_ByEmployeePrint", BM_ByEmployeePrint)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+    g_ygclhz.reset();
+    g_cjclhz.reset();
+    g_khhzcx.reset();
+    g_house.reset();
+    SetProgramFolder(QString());
+    return 0;
+}
