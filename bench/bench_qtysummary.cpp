@@ -7,6 +7,7 @@
 #include "benchdata.h"
 
 #include <common/dbgrid.h>
+#include <common/messages.h>
 #include <common/reportpreview.h>
 #include <common/reportrender.h>
 #include <common/statuspanels.h>
@@ -15,6 +16,7 @@
 #include <data/sharedquery.h>
 #include <wages/cjclhz.h>
 #include <wages/khhzcx.h>
+#include <wages/qtysummary.h>
 #include <wages/ygclhz.h>
 
 #include <QApplication>
@@ -81,13 +83,14 @@ struct Figures
 {
     double worstMs = 0;
     double plainMs = 0;
-    QString count;
-    QString total;
+    QString count; // the styles' quantity
+    QString total; // the styles' amount
 };
 std::map<std::string, Figures> g_figures;
 
 struct PrintFigures
 {
+    double layoutMs = 0; // laying out every page of the document alone
     double previewMs = 0;
     double pdfMs = 0;
     int pages = 0;
@@ -198,6 +201,12 @@ void BM_ByEmployeePrint(benchmark::State &state)
             preview.exportPdfTo(pdf);
             pdfMs = p.nsecsElapsed() / 1e6;
             g_print.pages = preview.document().pageCount();
+            QElapsedTimer l;
+            l.start();
+            const ReportDocument again = RenderReport(preview.layout(),
+                                                      QtySummaryReportData(g_house->query(
+                                                          QStringLiteral("qc1"))));
+            g_print.layoutMs = std::max(g_print.layoutMs, l.nsecsElapsed() / 1e6);
         });
         child<QSpinBox>(g_ygclhz.get(), "SpinEdit1")->setValue(2024);
         child<QSpinBox>(g_ygclhz.get(), "SpinEdit2")->setValue(3);
@@ -222,15 +231,16 @@ void printSummary()
         const Figures &f = found->second;
         const double target = c.year ? YearTargetMs : MonthTargetMs;
         const double ratio = f.plainMs > 0 ? f.worstMs / f.plainMs : 0;
-        std::printf("  %-36s slowest %7.1f ms  plain GROUP BY %7.1f ms  ratio %4.2f  rows %7s  "
-                    "total %-12s %s\n",
+        std::printf("  %-36s slowest %7.1f ms  plain GROUP BY %7.1f ms  ratio %4.2f  panels %7s / "
+                    "%-12s %s\n",
                     c.name, f.worstMs, f.plainMs, ratio, qPrintable(f.count), qPrintable(f.total),
                     f.worstMs < target && ratio <= RatioGoal ? "ok" : "MISSES");
     }
     std::printf("\nBy-employee printout of March (%d rows, %d pages): first preview page "
-                "%.0f ms (target %.0f), PDF %.0f ms (target %.0f) %s\n",
-                g_print.rows, g_print.pages, g_print.previewMs, PreviewTargetMs, g_print.pdfMs,
-                PdfTargetMs,
+                "%.0f ms (target %.0f; of it %.0f ms the layout of every page), PDF %.0f ms "
+                "(target %.0f) %s\n",
+                g_print.rows, g_print.pages, g_print.previewMs, PreviewTargetMs, g_print.layoutMs,
+                g_print.pdfMs, PdfTargetMs,
                 g_print.previewMs < PreviewTargetMs && g_print.pdfMs < PdfTargetMs ? "ok"
                                                                                   : "MISSES");
 }
@@ -269,6 +279,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_qtysummary: %s\n", qPrintable(error));
         return 1;
     }
+    // A message would stop the run: it is recorded and printed instead.
+    MessageResponder messages;
     g_ygclhz = std::make_unique<TFormygclhz>();
     g_cjclhz = std::make_unique<TFormcjclhz>();
     g_khhzcx = std::make_unique<TFormkhhzcx>();
@@ -292,6 +304,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    for (const QString &text : messages.texts())
+        std::printf("message: %s\n", qPrintable(text));
     g_ygclhz.reset();
     g_cjclhz.reset();
     g_khhzcx.reset();
