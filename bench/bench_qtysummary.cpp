@@ -4,22 +4,21 @@
 // same rows in the same run; and the by-employee printout of a month to its first preview page
 // and to a PDF file.
 
-#include "benchdata.h"
+#include "benchfixture.h"
 
 #include <common/dbgrid.h>
 #include <common/messages.h>
-#include <common/reportpreview.h>
-#include <common/reportrender.h>
+#include <reporting/reportpreview.h>
+#include <reporting/reportrender.h>
 #include <common/statuspanels.h>
 #include <data/dbhouse.h>
-#include <data/programfolder.h>
 #include <data/sharedquery.h>
 #include <wages/cjclhz.h>
 #include <wages/khhzcx.h>
 #include <wages/qtysummary.h>
 #include <wages/ygclhz.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,12 +26,12 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,7 +97,7 @@ struct PrintFigures
 };
 PrintFigures g_print;
 
-std::unique_ptr<Tdbhouse> g_house;
+Tdbhouse *g_house = nullptr;
 std::unique_ptr<TFormygclhz> g_ygclhz;
 std::unique_ptr<TFormcjclhz> g_cjclhz;
 std::unique_ptr<TFormkhhzcx> g_khhzcx;
@@ -237,7 +236,7 @@ void printSummary()
                     f.worstMs < target && ratio <= RatioGoal ? "ok" : "MISSES");
     }
     std::printf("\nBy-employee printout of March (%d rows, %d pages): first preview page "
-                "%.0f ms (target %.0f; of it %.0f ms the layout of every page), PDF %.0f ms "
+                "%.0f ms (target %.0f; of it %.0f ms reading the rows and laying out every page), PDF %.0f ms "
                 "(target %.0f) %s\n",
                 g_print.rows, g_print.pages, g_print.previewMs, PreviewTargetMs, g_print.layoutMs,
                 g_print.pdfMs, PdfTargetMs,
@@ -249,43 +248,19 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QString error;
-    bool filled = false;
-    double seconds = 0;
-    const QString cached = factoryDatabase(&error, &filled, &seconds);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_qtysummary: %s\n", qPrintable(error));
-        return 1;
-    }
-    if (filled)
-        std::printf("Filled the factory database in %.1f s\n", seconds);
     // The summaries only read: the cached file itself serves.
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error)) {
-        std::fprintf(stderr, "bench_qtysummary: %s\n", qPrintable(error));
+    BenchProgram program(argc, argv, {"bench_qtysummary", BenchDatabase::Factory});
+    if (!program.ok())
         return 1;
-    }
-    g_outFolder = folder.path();
-    SetProgramFolder(folder.path());
-    g_house = std::make_unique<Tdbhouse>();
-    if (!g_house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_qtysummary: %s\n", qPrintable(error));
-        return 1;
-    }
+    g_house = &program.house();
+    g_outFolder = program.folder();
     // A message would stop the run: it is recorded and printed instead.
     MessageResponder messages;
     g_ygclhz = std::make_unique<TFormygclhz>();
     g_cjclhz = std::make_unique<TFormcjclhz>();
     g_khhzcx = std::make_unique<TFormkhhzcx>();
-    for (QWidget *w : {static_cast<QWidget *>(g_ygclhz.get()), static_cast<QWidget *>(g_cjclhz.get()),
-                       static_cast<QWidget *>(g_khhzcx.get())}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{g_ygclhz.get(), g_cjclhz.get(),
+                                                        g_khhzcx.get()}) {
         w->resize(1000, 620);
         w->show();
     }
@@ -301,15 +276,13 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-    for (const QString &text : messages.texts())
-        std::printf("message: %s\n", qPrintable(text));
+    const int rc = program.run([&messages] {
+        printSummary();
+        for (const QString &text : messages.texts())
+            std::printf("message: %s\n", qPrintable(text));
+    });
     g_ygclhz.reset();
     g_cjclhz.reset();
     g_khhzcx.reset();
-    g_house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return rc;
 }

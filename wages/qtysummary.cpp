@@ -88,7 +88,6 @@ QtySummaryTotals openSummary(SharedQuery &q, const QStringList &groupColumns,
                              const QList<QPair<QString, QString>> &sums, const Period &period,
                              const QtySummaryFilter &filter, const QString &orderBy)
 {
-    const QString table = QStringLiteral("qtysum_") + q.name().toLower();
     QStringList declarations;
     QStringList terms;
     QStringList names;
@@ -99,13 +98,18 @@ QtySummaryTotals openSummary(SharedQuery &q, const QStringList &groupColumns,
         terms << expression + QStringLiteral(" as ") + name;
         names << name;
     }
+    // One table per query and shape, emptied and filled again: a table cannot be dropped
+    // while another grid still reads a result table of the connection.
+    const QString table = QStringLiteral("qtysum_%1_%2")
+                              .arg(q.name(), (groupColumns + names).join(QLatin1Char('_')))
+                              .toLower();
     const QString group = groupColumns.join(QLatin1Char(','));
 
     q.close();
     SharedQuery &scratch = dbhouse().query(QStringLiteral("qsum"));
-    runStatement(scratch, QStringLiteral("drop table if exists temp.%1").arg(table));
-    runStatement(scratch, QStringLiteral("create temp table %1 (%2)")
+    runStatement(scratch, QStringLiteral("create temp table if not exists %1 (%2)")
                               .arg(table, declarations.join(QLatin1Char(','))));
+    runStatement(scratch, QStringLiteral("delete from %1").arg(table));
     scratch.clearSql();
     scratch.addSql(QStringLiteral("insert into %1 select %2,%3 from jjgzbak")
                        .arg(table, group, terms.join(QLatin1Char(',')))

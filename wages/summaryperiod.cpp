@@ -7,7 +7,7 @@
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <common/reportpreview.h>
+#include <reporting/reportpreview.h>
 #include <common/statuspanels.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>

@@ -13,7 +13,7 @@
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <common/reportpreview.h>
+#include <reporting/reportpreview.h>
 #include <common/statuspanels.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>

@@ -9,7 +9,7 @@
 #include <common/filedialogs.h>
 #include <common/messages.h>
 #include <common/querymodel.h>
-#include <common/reportpreview.h>
+#include <reporting/reportpreview.h>
 #include <common/statuspanels.h>
 #include <common/xlsreader.h>
 #include <wages/cjclhz.h>

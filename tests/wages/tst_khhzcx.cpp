@@ -33,6 +33,7 @@ private slots:
     void emptyAndBadInput();
     void exportWritesTheGridOnScreen();
     void styleLookupIgnoresTheText();
+    void bothGridsKeepTheirResults();
 
 private:
     QString panel(int index)
@@ -181,6 +182,29 @@ void TestKhhzcx::styleLookupIgnoresTheText()
     click("BitBtn1");
     QCOMPARE(edit("Edit1")->text(), QStringLiteral("B7"));
     QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestKhhzcx::bothGridsKeepTheirResults()
+{
+    // A month of more rows than the grid reads at first: its result stays open behind the
+    // date grid while that one is queried again and again.
+    TestProgram::exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<600) "
+        "insert into jjgzbak(ygbh,ygxm,bmmc,hh,gxbh,gxmc,gxdj,sl,nf,yf,rq) "
+        "select '004','赵六','缝制车间','C9',printf('%03d',i),'工序'||i,0.1,1,2024,5,'2024-05-06' "
+        "from n"));
+    click("spSkinButton2");
+    QCOMPARE(panel(1), QStringLiteral("614"));
+    QVERIFY(dbhouse().query(QStringLiteral("qkh")).fetchedCount() < 602);
+    choose("RadioButton1");
+    for (int i = 0; i < 2; ++i) {
+        click("spSkinButton2");
+        QCOMPARE(m_messages->texts(), QStringList());
+        QCOMPARE(panel(1), QStringLiteral("614"));
+    }
+    choose("rb1");
+    QCOMPARE(m_window->monthGrid()->queryModel()->rowCount() > 0, true);
+    QCOMPARE(panel(3), QStringLiteral("68.2"));
 }
 
 QTEST_MAIN(TestKhhzcx)

@@ -6,8 +6,8 @@
 
 #include <common/convert.h>
 #include <common/messages.h>
-#include <common/reportpreview.h>
-#include <common/reportrender.h>
+#include <reporting/reportpreview.h>
+#include <reporting/reportrender.h>
 #include <wages/qtysummary.h>
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include <common/dbgrid.h>
 #include <common/messages.h>
 #include <common/querymodel.h>
-#include <common/reportpreview.h>
+#include <reporting/reportpreview.h>
 #include <common/statuspanels.h>
 #include <wages/ygclhz.h>
 
