@@ -28,6 +28,8 @@
 
 namespace {
 
+const QString MoneyFormat = QStringLiteral("0.00");
+
 SharedQuery &monthQuery()
 {
     return dbhouse().query(QStringLiteral("qkh"));
@@ -52,7 +54,9 @@ TDbGrid *styleGrid(const char *name, SharedQuery &query, bool withPeriod, QWidge
     grid->addColumn(QStringLiteral("gxbh"), QStringLiteral("工序编号"), 80);
     grid->addColumn(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 180);
     grid->addColumn(QStringLiteral("expr1007"), QStringLiteral("员工所做总数量"), 110);
-    grid->addColumn(QStringLiteral("expr1008"), QStringLiteral("员工工资金额"), 110);
+    // Money reads to the cent; the result and its export keep every digit.
+    grid->addColumn(QStringLiteral("expr1008"), QStringLiteral("员工工资金额"), 110).displayFormat =
+        MoneyFormat;
     grid->setQuery(&query);
     return grid;
 }
@@ -199,10 +203,8 @@ void TFormkhhzcx::showGrid(bool month)
 void TFormkhhzcx::showTotals()
 {
     const std::optional<QtySummaryTotals> &totals = m_totals[m_rb1->isChecked() ? 0 : 1];
-    // Money to the cent; the grid and the export keep the full amounts.
     m_sb1->setPanelText(1, totals ? FloatToStr(totals->quantity) : QString());
-    m_sb1->setPanelText(3, totals ? FormatFloat(QStringLiteral("0.##"), totals->amount)
-                                  : QString());
+    m_sb1->setPanelText(3, totals ? FormatFloat(MoneyFormat, totals->amount) : QString());
 }
 
 void TFormkhhzcx::rb1Click()

@@ -84,20 +84,20 @@ void TestKhhzcx::stepsAtTheirPrices()
     const int qty = model->columnOf(QStringLiteral("expr1007"));
     const int amount = model->columnOf(QStringLiteral("expr1008"));
     QCOMPARE(model->index(0, qty).data().toString(), QStringLiteral("10.0000"));
-    QCOMPARE(model->index(0, amount).data().toString(), QStringLiteral("5.0000"));
+    QCOMPARE(model->index(0, amount).data().toString(), QStringLiteral("5.00"));
     QCOMPARE(model->index(1, qty).data().toString(), QStringLiteral("4.0000"));
-    QCOMPARE(model->index(1, amount).data().toString(), QStringLiteral("3.2000"));
+    QCOMPARE(model->index(1, amount).data().toString(), QStringLiteral("3.20"));
     QCOMPARE(panel(1), QStringLiteral("14"));
-    QCOMPARE(panel(3), QStringLiteral("8.2"));
+    QCOMPARE(panel(3), QStringLiteral("8.20"));
 
-    // 钉扣 of A1 at 0.8 and 0.9; the amount panel to the cent.
+    // 钉扣 of A1 at 0.8 and 0.9; money to the cent.
     setMonth(3);
     edit("Edit1")->setText(QStringLiteral("A1"));
     edit("Edit4")->setText(QStringLiteral("钉扣"));
     click("spSkinButton2");
     QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(model->index(0, amount).data().toString(), QStringLiteral("6.5000"));
-    QCOMPARE(panel(3), QStringLiteral("6.5"));
+    QCOMPARE(model->index(0, amount).data().toString(), QStringLiteral("6.50"));
+    QCOMPARE(panel(3), QStringLiteral("6.50"));
 }
 
 void TestKhhzcx::panelsFollowTheGridOnScreen()
@@ -113,11 +113,11 @@ void TestKhhzcx::panelsFollowTheGridOnScreen()
     // 2024-04-01 to 2024-05-20: April's record of A1 and May's B7.
     QCOMPARE(m_window->dateGrid()->queryModel()->rowCount(), 3);
     QCOMPARE(panel(1), QStringLiteral("16"));
-    QCOMPARE(panel(3), QStringLiteral("9.2"));
+    QCOMPARE(panel(3), QStringLiteral("9.20"));
     choose("rb1");
     QVERIFY(m_window->monthGrid()->isVisible());
     QCOMPARE(panel(1), QStringLiteral("14"));
-    QCOMPARE(panel(3), QStringLiteral("8.2"));
+    QCOMPARE(panel(3), QStringLiteral("8.20"));
 }
 
 void TestKhhzcx::emptyAndBadInput_data()
@@ -125,10 +125,11 @@ void TestKhhzcx::emptyAndBadInput_data()
     QTest::addColumn<bool>("byDates");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("shownPanel");
-    QTest::newRow("empty month") << false << "" << "box" << "0";
-    QTest::newRow("empty date") << true << "" << "error" << "";
-    QTest::newRow("bad date") << true << "2024-5-x" << "error" << "";
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("empty month") << false << "" << "box" << "0" << "0.00";
+    QTest::newRow("empty date") << true << "" << "error" << "" << "";
+    QTest::newRow("bad date") << true << "2024-5-x" << "error" << "" << "";
 }
 
 void TestKhhzcx::emptyAndBadInput()
@@ -136,7 +137,8 @@ void TestKhhzcx::emptyAndBadInput()
     QFETCH(bool, byDates);
     QFETCH(QString, from);
     QFETCH(QString, kind);
-    QFETCH(QString, shownPanel);
+    QFETCH(QString, quantity);
+    QFETCH(QString, amount);
     choose(byDates ? "RadioButton1" : "rb1");
     click("spSkinButton2");
     setMonth(6);
@@ -148,8 +150,8 @@ void TestKhhzcx::emptyAndBadInput()
     if (kind == QLatin1String("box"))
         QCOMPARE(m_messages->lastText(), QStringLiteral("没有您需要查询的记录！"));
     QVERIFY(!dbhouse().query(byDates ? QStringLiteral("qkh2") : QStringLiteral("qkh")).isOpen());
-    QCOMPARE(panel(1), shownPanel);
-    QCOMPARE(panel(3), shownPanel);
+    QCOMPARE(panel(1), quantity);
+    QCOMPARE(panel(3), amount);
 }
 
 void TestKhhzcx::exportWritesTheGridOnScreen()
@@ -204,7 +206,7 @@ void TestKhhzcx::bothGridsKeepTheirResults()
     }
     choose("rb1");
     QCOMPARE(m_window->monthGrid()->queryModel()->rowCount() > 0, true);
-    QCOMPARE(panel(3), QStringLiteral("68.2"));
+    QCOMPARE(panel(3), QStringLiteral("68.20"));
 }
 
 QTEST_MAIN(TestKhhzcx)
