@@ -8,11 +8,11 @@
 
 #include <common/dbgrid.h>
 #include <common/messages.h>
-#include <reporting/reportpreview.h>
-#include <reporting/reportrender.h>
 #include <common/statuspanels.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
+#include <reporting/reportpreview.h>
+#include <reporting/reportrender.h>
 #include <wages/cjclhz.h>
 #include <wages/khhzcx.h>
 #include <wages/qtysummary.h>

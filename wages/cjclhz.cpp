@@ -5,13 +5,10 @@
 #include "summaryperiod.h"
 
 #include <common/buttonrow.h>
-#include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <reporting/reportpreview.h>
-#include <common/statuspanels.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 

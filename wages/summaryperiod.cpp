@@ -7,10 +7,10 @@
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <reporting/reportpreview.h>
 #include <common/statuspanels.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
+#include <reporting/reportpreview.h>
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,6 @@
 #include "summaryperiod.h"
 
 #include <common/buttonrow.h>
-#include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/dchh.h>
@@ -13,8 +12,6 @@
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <reporting/reportpreview.h>
-#include <common/statuspanels.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 

@@ -9,9 +9,9 @@
 #include <common/filedialogs.h>
 #include <common/messages.h>
 #include <common/querymodel.h>
-#include <reporting/reportpreview.h>
 #include <common/statuspanels.h>
 #include <common/xlsreader.h>
+#include <reporting/reportpreview.h>
 #include <wages/cjclhz.h>
 
 #include <QHeaderView>

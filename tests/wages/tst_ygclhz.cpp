@@ -7,8 +7,8 @@
 #include <common/dbgrid.h>
 #include <common/messages.h>
 #include <common/querymodel.h>
-#include <reporting/reportpreview.h>
 #include <common/statuspanels.h>
+#include <reporting/reportpreview.h>
 #include <wages/ygclhz.h>
 
 #include <QHeaderView>
