@@ -9,8 +9,12 @@
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
 #include <wages/cjclhz.h>
+#include <wages/gzkk.h>
 #include <wages/gzsc.h>
+#include <wages/jbgzlr.h>
+#include <wages/jsgzcx.h>
 #include <wages/khhzcx.h>
+#include <wages/xsgz.h>
 #include <wages/ygclhz.h>
 
 namespace {
@@ -33,6 +37,10 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
+    TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
+    TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
+    TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
     TFormmain::registerWorkWindow(window<TFormygclhz>("TFormygclhz"));
     TFormmain::registerWorkWindow(window<TFormcjclhz>("TFormcjclhz"));
     TFormmain::registerWorkWindow(window<TFormkhhzcx>("TFormkhhzcx"));
