@@ -235,6 +235,8 @@ void printSummary()
                     c.name, f.worstMs, f.plainMs, ratio, qPrintable(f.count), qPrintable(f.total),
                     f.worstMs < target && ratio <= RatioGoal ? "ok" : "MISSES");
     }
+    if (g_print.pages == 0)
+        return;
     std::printf("\nBy-employee printout of March (%d rows, %d pages): first preview page "
                 "%.0f ms (target %.0f; of it %.0f ms reading the rows and laying out every page), PDF %.0f ms "
                 "(target %.0f) %s\n",
