@@ -186,9 +186,12 @@ bool Tdbhouse::connectTo(const QString &path, QString *error)
             else if (probe.value(0).toInt() != 3)
                 why = QStringLiteral("%1 is not a riridivu database").arg(path);
             probe.finish();
-            // A larger page cache helps the summaries over years of records.
-            if (why.isEmpty())
+            // A larger page cache helps the summaries over years of records, and helper
+            // threads share the large sorts of their GROUP BY.
+            if (why.isEmpty()) {
                 probe.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+                probe.exec(QStringLiteral("PRAGMA threads=4"));
+            }
         }
     }
     if (why.isEmpty() && !registerCollations())
