@@ -111,6 +111,7 @@ void TAdminWageFields::reset()
     Edit3->setText(DateToStr(today));
     for (QLineEdit *e : {Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10})
         e->clear();
+    BitBtn8Click();
 }
 
 void TAdminWageFields::load(int year, int month, const QString &date, const QString &ygbh,
