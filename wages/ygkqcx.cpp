@@ -204,15 +204,16 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     fieldsRow->addWidget(m_edit8);
     fieldsRow->addWidget(label("所属部门"));
     fieldsRow->addWidget(m_comboBox1);
-    fieldsRow->addWidget(label("日期从"));
-    fieldsRow->addWidget(m_edit11);
-    fieldsRow->addWidget(bitBtn12);
-    fieldsRow->addWidget(label("到"));
-    fieldsRow->addWidget(m_edit12);
-    fieldsRow->addWidget(bitBtn13);
     fieldsRow->addStretch(1);
     boxLayout->addLayout(fieldsRow);
     auto *queryButtons = new QHBoxLayout;
+    queryButtons->addWidget(label("日期从"));
+    queryButtons->addWidget(m_edit11);
+    queryButtons->addWidget(bitBtn12);
+    queryButtons->addWidget(label("到"));
+    queryButtons->addWidget(m_edit12);
+    queryButtons->addWidget(bitBtn13);
+    queryButtons->addSpacing(12);
     AddButtonRow(queryButtons, this,
                  {{"BitBtn7", "查询", &TFormygkqcx::BitBtn7Click},
                   {"BitBtn8", "导出Excel", &TFormygkqcx::BitBtn8Click},
