@@ -2,11 +2,12 @@
 #include "kqfields.h"
 
 #include "attendance.h"
+#include "tabwindow.h"
+#include "wagemonth.h"
 
 #include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/datefield.h>
-#include <common/dcryxx.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
@@ -66,16 +67,8 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
     : QObject(parent)
     , m_parent(parent)
 {
-    auto edit = [parent](const char *name, int width) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        if (width > 0)
-            e->setFixedWidth(width);
-        return e;
-    };
-    auto label = [parent](const char *text) {
-        return new QLabel(QString::fromUtf8(text), parent);
-    };
+    auto edit = [parent](const char *name, int width) { return NewEdit(parent, name, width); };
+    auto label = [parent](const char *text) { return NewLabel(parent, text); };
     Edit3 = edit("Edit3", 70);
     Edit4 = edit("Edit4", 50);
     Edit10 = edit("Edit10", 100);
@@ -119,23 +112,9 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
 void TAttendanceFields::BitBtn6Click()
 {
     Guard([this] {
+        if (!LookUpEmployee(m_parent, Edit1->text(), "bmmc"))
+            return;
         SharedQuery &qdcry = dbhouse().query(QStringLiteral("qdcry"));
-        qdcry.close();
-        qdcry.clearSql();
-        qdcry.addSql(QStringLiteral("select * from ryk  where ygbh like :ygbh or ygxm like :ygxm "
-                                    "or pyzjh like :pyzjh  order by bmmc  "));
-        const QString pattern = Edit1->text() + QLatin1Char('%');
-        qdcry.setText(QStringLiteral("ygbh"), pattern);
-        qdcry.setText(QStringLiteral("ygxm"), pattern);
-        qdcry.setText(QStringLiteral("pyzjh"), pattern);
-        qdcry.open();
-        if (qdcry.isEmpty()) {
-            qdcry.close();
-            ShowMessage(QStringLiteral("没有找到员工信息！"));
-            return;
-        }
-        if (!PickEmployee(m_parent, QString()))
-            return;
         Edit1->setText(qdcry.asString(QStringLiteral("ygbh")));
         Edit2->setText(qdcry.asString(QStringLiteral("ygxm")));
         Edit9->setText(qdcry.asString(QStringLiteral("bmmc")));

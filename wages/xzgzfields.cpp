@@ -1,7 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "xzgzfields.h"
 
-#include "attendance.h"
+#include "tabwindow.h"
+#include "wagemonth.h"
 
 #include <common/buttonrow.h>
 #include <common/clock.h>
@@ -16,23 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QString CentText(double value)
-{
-    return FormatFloat(QStringLiteral("0.00"), value);
-}
-
 TAdminWageFields::TAdminWageFields(QWidget *parent, QGridLayout *grid, QPushButton *lookup)
     : QObject(parent)
 {
-    auto edit = [parent](const char *name, int width) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
-        return e;
-    };
-    auto label = [parent](const char *text) {
-        return new QLabel(QString::fromUtf8(text), parent);
-    };
+    auto edit = [parent](const char *name, int width) { return NewEdit(parent, name, width); };
+    auto label = [parent](const char *text) { return NewLabel(parent, text); };
     Edit1 = edit("Edit1", 70);
     Edit2 = edit("Edit2", 50);
     Edit3 = edit("Edit3", 100);

@@ -53,6 +53,3 @@ public:
 private:
     bool m_computing = false;
 };
-
-/// Money as a list shows it: to the cent.
-QString CentText(double value);

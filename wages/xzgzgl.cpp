@@ -2,8 +2,9 @@
 #include "xzgzgl.h"
 
 #include "adminwages.h"
-#include "attendance.h"
 #include "plgz.h"
+#include "tabwindow.h"
+#include "wagemonth.h"
 #include "xgxzgz.h"
 #include "xzgzfields.h"
 
@@ -12,7 +13,6 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
-#include <common/dcryxx.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -70,30 +70,10 @@ void addWageColumns(TDbGrid *grid, bool totalFirst)
     if (!totalFirst)
         columns.append(total);
     columns.append(date);
-    grid->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows | GridOption::RowNumbers);
     for (const Column &c : std::as_const(columns))
         grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
     for (const char *money : {"dxje", "jjje", "jbje", "kkje", "zgzje"})
         grid->column(QString::fromLatin1(money))->displayFormat = QStringLiteral("0.00");
-}
-
-StatusPanels *newStatusBar(const char *name, const char *countCaption, QWidget *parent)
-{
-    auto *sb = new StatusPanels(4, 120, parent);
-    sb->setObjectName(QString::fromLatin1(name));
-    sb->setSizeGripEnabled(false);
-    sb->setPanelText(0, QString::fromUtf8(countCaption));
-    sb->setPanelText(2, QStringLiteral("总金额："));
-    return sb;
-}
-
-/// Opens qsum's statement and gives its sum to the cent.
-QString sumText(SharedQuery &qsum)
-{
-    qsum.open();
-    const double sum = qsum.asFloat(QStringLiteral("expr1001"));
-    qsum.close();
-    return CentText(sum);
 }
 
 /// The month statements of a wage list: qsum and the list query, both of year and month.
@@ -114,7 +94,7 @@ void openMonthList(SharedQuery &list, int year, int month, StatusPanels *sb, TDb
     grid->openQuery();
     if (sb) {
         sb->setPanelText(1, IntToStr(list.recordCount()));
-        sb->setPanelText(3, sumText(qsum));
+        sb->setPanelText(3, CentSum(qsum));
     }
 }
 
@@ -125,23 +105,12 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
 {
     setOwnedQueries({QStringLiteral("qxzgz"), QStringLiteral("qxscx")});
     resize(980, 620);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pg1 = new QTabWidget(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    layout->addWidget(m_pg1);
+    m_pg1 = AddPageControl(this);
 
     // --- 工资录入
-    auto *tab1 = new QWidget;
-    tab1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *tab1Layout = new QVBoxLayout(tab1);
-    tab1Layout->setContentsMargins(4, 4, 4, 0);
-    tab1Layout->setSpacing(4);
-    auto *header = new QGroupBox(tab1);
-    header->setObjectName(QStringLiteral("GroupBox1"));
-    auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(8, 6, 8, 6);
-    headerLayout->setSpacing(4);
+    const TabPage tab1 = AddTabPage(m_pg1, "TabSheet1", QStringLiteral("工资录入"));
+    QGroupBox *header = nullptr;
+    QVBoxLayout *headerLayout = AddGroup(tab1, "GroupBox1", QString(), &header);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
@@ -149,10 +118,7 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
     m_fields = new TAdminWageFields(header, grid, bitBtn6);
     grid->setColumnStretch(7, 1);
     headerLayout->addLayout(grid);
-    auto *hint = new QLabel(QStringLiteral("提示：回车光标自动移后移动！"), header);
-    hint->setObjectName(QStringLiteral("Label11"));
-    hint->setStyleSheet(QStringLiteral("color: red"));
-    headerLayout->addWidget(hint);
+    AddHint(header, headerLayout, "Label11", QStringLiteral("提示：回车光标自动移后移动！"));
     auto *buttons = new QHBoxLayout;
     const QList<QPushButton *> row =
         AddButtonRow(buttons, this,
@@ -167,15 +133,9 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
                      80, header);
     buttons->addStretch(1);
     headerLayout->addLayout(buttons);
-    tab1Layout->addWidget(header);
-    m_dbGrid1 = new TDbGrid(tab1);
-    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_dbGrid1 = AddListGrid(tab1, "DBGrid1", &qxzgz());
     addWageColumns(m_dbGrid1, false);
-    m_dbGrid1->setQuery(&qxzgz());
-    tab1Layout->addWidget(m_dbGrid1, 1);
-    m_sb1 = newStatusBar("sb1", "记录数：", tab1);
-    tab1Layout->addWidget(m_sb1);
-    m_pg1->addTab(tab1, QStringLiteral("工资录入"));
+    m_sb1 = AddListStatus(tab1, "sb1", QStringLiteral("记录数："), QStringLiteral("总金额："));
 
     // Enter walks the header; on the number it looks the employee up, on the total it adds up.
     QPushButton *save = row.at(1);
@@ -202,21 +162,12 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
             [this] { m_fields->Edit4->setFocus(Qt::OtherFocusReason); });
 
     // --- 工资查询
-    auto *tab2 = new QWidget;
-    tab2->setObjectName(QStringLiteral("TabSheet2"));
-    auto *tab2Layout = new QVBoxLayout(tab2);
-    tab2Layout->setContentsMargins(4, 4, 4, 0);
-    tab2Layout->setSpacing(4);
-    auto *box = new QGroupBox(QStringLiteral("查询条件"), tab2);
-    box->setObjectName(QStringLiteral("GroupBox2"));
-    auto *boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(8, 6, 8, 6);
-    auto edit = [box](const char *name, int width) {
-        auto *e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
-        return e;
-    };
+    const TabPage tab2 = AddTabPage(m_pg1, "TabSheet2", QStringLiteral("工资查询"));
+    QGroupBox *box = nullptr;
+    QVBoxLayout *boxColumn = AddGroup(tab2, "GroupBox2", QStringLiteral("查询条件"), &box);
+    auto *boxLayout = new QHBoxLayout;
+    boxColumn->addLayout(boxLayout);
+    auto edit = [box](const char *name, int width) { return NewEdit(box, name, width); };
     m_edit17 = edit("Edit17", 60);
     m_edit18 = edit("Edit18", 40);
     m_edit19 = edit("Edit19", 100);
@@ -234,19 +185,10 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
                   {"BitBtn11", "返回", &TFormxzgzgl::BitBtn5Click}},
                  70, box);
     boxLayout->addStretch(1);
-    tab2Layout->addWidget(box);
-    auto *queryHint = new QLabel(QStringLiteral("提示：请先点击查询按钮！"), tab2);
-    queryHint->setObjectName(QStringLiteral("Label20"));
-    queryHint->setStyleSheet(QStringLiteral("color: red"));
-    tab2Layout->addWidget(queryHint);
-    m_dbGrid2 = new TDbGrid(tab2);
-    m_dbGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    AddHint(tab2.page, tab2.layout, "Label20", QStringLiteral("提示：请先点击查询按钮！"));
+    m_dbGrid2 = AddListGrid(tab2, "DBGrid2", &qxscx());
     addWageColumns(m_dbGrid2, true);
-    m_dbGrid2->setQuery(&qxscx());
-    tab2Layout->addWidget(m_dbGrid2, 1);
-    m_sb2 = newStatusBar("sb2", "总记录数：", tab2);
-    tab2Layout->addWidget(m_sb2);
-    m_pg1->addTab(tab2, QStringLiteral("工资查询"));
+    m_sb2 = AddListStatus(tab2, "sb2", QStringLiteral("总记录数："), QStringLiteral("总金额："));
 
     connect(bitBtn6, &QPushButton::clicked, this, &TFormxzgzgl::BitBtn6Click);
     connect(m_dbGrid1, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid1CellClick);
@@ -292,23 +234,9 @@ void TFormxzgzgl::BitBtn1Click()
 
 void TFormxzgzgl::lookupEmployee()
 {
+    if (!LookUpEmployee(this, m_fields->Edit4->text(), "iid"))
+        Abort();
     SharedQuery &qdcry = dbhouse().query(QStringLiteral("qdcry"));
-    qdcry.close();
-    qdcry.clearSql();
-    qdcry.addSql(QStringLiteral("select * from ryk  where ygbh like :ygbh or ygxm like :ygxm or "
-                                "pyzjh like :pyzjh  order by  iid "));
-    const QString pattern = m_fields->Edit4->text() + QLatin1Char('%');
-    qdcry.setText(QStringLiteral("ygbh"), pattern);
-    qdcry.setText(QStringLiteral("ygxm"), pattern);
-    qdcry.setText(QStringLiteral("pyzjh"), pattern);
-    qdcry.open();
-    if (qdcry.isEmpty()) {
-        qdcry.close();
-        ShowMessage(QStringLiteral("没有找到员工信息！"));
-        Abort();
-    }
-    if (!PickEmployee(this, QString()))
-        Abort();
     m_fields->Edit4->setText(qdcry.asString(QStringLiteral("ygbh")));
     m_fields->Edit5->setText(qdcry.asString(QStringLiteral("ygxm")));
 }
@@ -363,12 +291,10 @@ void TFormxzgzgl::DBGrid2CellClick()
 void TFormxzgzgl::BitBtn3Click()
 {
     Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (!q.isOpen() || q.isEmpty())
+        qint64 iid = 0;
+        if (!ConfirmDeleteRow(qxzgz(), &iid))
             return;
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
-            return;
-        DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
+        DeleteAdminWage(iid);
         loadHeaderMonth();
     });
 }
@@ -471,23 +397,21 @@ void TFormxzgzgl::BitBtn9Click()
         q.addSql(QStringLiteral(" order by iid "));
         m_dbGrid2->openQuery();
         m_sb2->setPanelText(1, IntToStr(q.recordCount()));
-        m_sb2->setPanelText(3, sumText(qsum));
+        m_sb2->setPanelText(3, CentSum(qsum));
     });
 }
 
 void TFormxzgzgl::BitBtn12Click()
 {
     Guard([this] {
-        SharedQuery &q = qxscx();
-        if (!q.isOpen() || q.isEmpty())
+        qint64 iid = 0;
+        if (!ConfirmDeleteRow(qxscx(), &iid))
             return;
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
-            return;
-        DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
+        DeleteAdminWage(iid);
         // Both lists show the first tab's month afterwards.
         const int year = StrToInt(m_fields->Edit1->text());
         const int month = StrToInt(m_fields->Edit2->text());
-        openMonthList(q, year, month, m_sb2, m_dbGrid2);
+        openMonthList(qxscx(), year, month, m_sb2, m_dbGrid2);
         openMonthList(qxzgz(), year, month, nullptr, m_dbGrid1);
         m_listYear = year;
         m_listMonth = month;

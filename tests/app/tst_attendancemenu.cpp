@@ -27,15 +27,6 @@
 
 namespace {
 
-void whenModal(const std::function<void(QDialog *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        body(dialog);
-    });
-}
-
 QString parameters()
 {
     QSqlQuery q(dbhouse().database());
@@ -113,7 +104,7 @@ void TestAttendanceMenu::n14()
     QAction *n14 = m_main->menuItem(QStringLiteral("N14"));
     QVERIFY(n14->isEnabled());
     bool shown = false;
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         shown = true;
         QVERIFY(qobject_cast<TFormkqsz *>(d));
         QCOMPARE(d->windowTitle(), QStringLiteral("全勤奖参数设置"));

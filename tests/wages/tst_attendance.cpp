@@ -30,18 +30,8 @@ namespace {
 /// Every attendance row as "ygbh,nf,yf,kqts,ycqts,je,rq,bzsm", ordered by number.
 QStringList attendanceRows()
 {
-    QSqlQuery q(dbhouse().database());
-    if (!q.exec(QStringLiteral("select ygbh,nf,yf,kqts,ycqts,je,rq,bzsm,ygxm,bmmc,czy from x_kqjlb "
-                               "order by ygbh, nf, yf")))
-        qFatal("query failed");
-    QStringList rows;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < 8; ++i)
-            cells.append(q.value(i).toString());
-        rows.append(cells.join(QLatin1Char(',')));
-    }
-    return rows;
+    return TestProgram::rows(QStringLiteral(
+        "select ygbh,nf,yf,kqts,ycqts,je,rq,bzsm from x_kqjlb order by ygbh, nf, yf"));
 }
 
 /// A time-clock summary: B2 the period, from the fifth row on number, name, department and L.
@@ -87,15 +77,6 @@ void writeHandSheet(const QString &path, const QList<QVariantList> &rows)
     }
     QString error;
     QVERIFY2(book.save(path, &error), qPrintable(error));
-}
-
-void whenModal(const std::function<void(QDialog *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        body(dialog);
-    });
 }
 
 } // namespace

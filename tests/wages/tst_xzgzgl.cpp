@@ -29,15 +29,6 @@
 
 namespace {
 
-void whenModal(const std::function<void(QDialog *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        body(dialog);
-    });
-}
-
 void setText(QWidget *parent, const char *name, const QString &text)
 {
     child<QLineEdit>(parent, name)->setText(text);
@@ -53,24 +44,9 @@ void press(QWidget *parent, const char *name)
     child<QPushButton>(parent, name)->click();
 }
 
-QStringList rows(const QString &sql)
-{
-    QSqlQuery q(dbhouse().database());
-    if (!q.exec(sql))
-        qFatal("query failed: %s", qPrintable(sql));
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells.append(q.value(i).toString());
-        out.append(cells.join(QLatin1Char(',')));
-    }
-    return out;
-}
-
 QStringList wages()
 {
-    return rows(QStringLiteral("select nf,yf,ygbh,ygxm,dxje,jjje,jbje,kkje,zgzje,drq,glgz,qqje "
+    return TestProgram::rows(QStringLiteral("select nf,yf,ygbh,ygxm,dxje,jjje,jbje,kkje,zgzje,drq,glgz,qqje "
                                "from x_xzgzb order by nf,yf,ygbh"));
 }
 
@@ -134,7 +110,7 @@ void TestXzgzgl::saveInsertsThenOverwrites()
 
     setText(w, "Edit4", QStringLiteral("A0"));
     bool picked = false;
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         picked = true;
         d->reject();
     });
@@ -218,7 +194,7 @@ void TestXzgzgl::monthDeleteTakesTheListedMonth()
     QCOMPARE(wages().size(), 3);
     m_messages->answer(IdYes);
     press(w, "BitBtn15");
-    QCOMPARE(rows(QStringLiteral("select yf, ygbh from x_xzgzb")), QStringList{"5,A01"});
+    QCOMPARE(TestProgram::rows(QStringLiteral("select yf, ygbh from x_xzgzb")), QStringList{"5,A01"});
     QCOMPARE(w->monthGrid()->model()->rowCount(), 0);
     QCOMPARE(child<StatusPanels>(w, "sb1")->panelText(3), QStringLiteral("0.00"));
     // An empty list deletes nothing and asks nothing.
@@ -291,7 +267,7 @@ void TestXzgzgl::copy()
         "(2025,5,'A03','郑前',1000,0,0,0,1000,'2025-05-01',null)"));
     TFormxzgzgl *w = openWindow();
     bool ran = false;
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         ran = true;
         QVERIFY(qobject_cast<TFormplgz *>(d));
         const char *const names[] = {"cbsnf", "cbsyf", "cbnf", "cbyf"};
@@ -313,7 +289,7 @@ void TestXzgzgl::copy()
 
     // "返回" changes nothing and says nothing.
     m_messages->clear();
-    whenModal([](QDialog *d) { press(d, "BitBtn2"); });
+    WhenModal([](QDialog *d) { press(d, "BitBtn2"); });
     press(w, "BitBtn13");
     QCOMPARE(m_messages->count(), 0);
     QCOMPARE(wages(), after);
@@ -333,7 +309,7 @@ void TestXzgzgl::editDialogRefusesASecondRow()
     QCOMPARE(child<StatusPanels>(w, "sb2")->panelText(3), QStringLiteral("6100.00"));
     qxscx.first();
     w->queryGrid()->refresh();
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         QVERIFY(qobject_cast<TFormxgxzgz *>(d));
         QCOMPARE(text(d, "Edit2"), QStringLiteral("4"));
         QCOMPARE(text(d, "Edit9"), QStringLiteral("3000"));

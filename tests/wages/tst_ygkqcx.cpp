@@ -30,15 +30,6 @@
 
 namespace {
 
-void whenModal(const std::function<void(QDialog *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        body(dialog);
-    });
-}
-
 void type(QWidget *parent, const char *name, const QString &text)
 {
     auto *edit = child<QLineEdit>(parent, name);
@@ -54,21 +45,6 @@ void type(QWidget *parent, const char *name, const QString &text)
 QString text(QWidget *parent, const char *name)
 {
     return child<QLineEdit>(parent, name)->text();
-}
-
-QStringList rows(const QString &sql)
-{
-    QSqlQuery q(dbhouse().database());
-    if (!q.exec(sql))
-        qFatal("query failed: %s", qPrintable(sql));
-    QStringList out;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells.append(q.value(i).toString());
-        out.append(cells.join(QLatin1Char(',')));
-    }
-    return out;
 }
 
 } // namespace
@@ -161,7 +137,7 @@ void TestYgkqcx::typedMonthFeedsTheWageSheet()
     enter(QStringLiteral("004"), QStringLiteral("28"));
     enter(QStringLiteral("006"), QStringLiteral("25"));
     QCOMPARE(m_messages->texts(), QStringList());
-    QCOMPARE(rows(QStringLiteral("select ygbh,ygxm,bmmc,nf,yf,kqts,ycqts,je,czy,rq from x_kqjlb "
+    QCOMPARE(TestProgram::rows(QStringLiteral("select ygbh,ygxm,bmmc,nf,yf,kqts,ycqts,je,czy,rq from x_kqjlb "
                                  "order by ygbh")),
              (QStringList{QStringLiteral("002,李四,车缝,2024,3,24,26,100,admin,2024-03-31"),
                           QStringLiteral("003,王五,包装,2024,3,26,26,100,admin,2024-03-31"),
@@ -173,7 +149,7 @@ void TestYgkqcx::typedMonthFeedsTheWageSheet()
     QCOMPARE(w->entryGrid()->model()->rowCount(), 4);
 
     GenerateWageSheet(WagePeriod::wageMonth(2024, 3), true);
-    QCOMPARE(rows(QStringLiteral("select ygbh, ifnull(qqje,'-'), sfje from hfsck order by ygbh")),
+    QCOMPARE(TestProgram::rows(QStringLiteral("select ygbh, ifnull(qqje,'-'), sfje from hfsck order by ygbh")),
              (QStringList{QStringLiteral("001,-,1200"), QStringLiteral("002,100,925.5"),
                           QStringLiteral("003,100,2150"), QStringLiteral("004,100,210"),
                           QStringLiteral("005,-,51.234")}));
@@ -266,7 +242,7 @@ void TestYgkqcx::queryEditAndDelete()
     QVERIFY(qkq2.locate(QStringLiteral("ygbh"), QStringLiteral("002")));
     w->queryGrid()->refresh();
     bool ran = false;
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         ran = true;
         QVERIFY(qobject_cast<TFormxgkq *>(d));
         QCOMPARE(text(d, "Edit5"), QStringLiteral("20"));
@@ -288,7 +264,7 @@ void TestYgkqcx::queryEditAndDelete()
     });
     child<QPushButton>(w, "BitBtn15")->click();
     QVERIFY(ran);
-    QCOMPARE(rows(QStringLiteral("select kqts, je, ycqts, czy from x_kqjlb where ygbh='002'")),
+    QCOMPARE(TestProgram::rows(QStringLiteral("select kqts, je, ycqts, czy from x_kqjlb where ygbh='002'")),
              QStringList{QStringLiteral("25,100,26,a")});
     // The list is back on the edited row.
     QCOMPARE(qkq2.asString(QStringLiteral("ygbh")), QStringLiteral("002"));
@@ -296,11 +272,11 @@ void TestYgkqcx::queryEditAndDelete()
     // Delete asks; No keeps the row.
     m_messages->answer(IdNo);
     child<QPushButton>(w, "BitBtn10")->click();
-    QCOMPARE(rows(QStringLiteral("select count(*) from x_kqjlb")), QStringList{"4"});
+    QCOMPARE(TestProgram::rows(QStringLiteral("select count(*) from x_kqjlb")), QStringList{"4"});
     m_messages->answer(IdYes);
     child<QPushButton>(w, "BitBtn10")->click();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除此条记录吗？"));
-    QCOMPARE(rows(QStringLiteral("select ygbh from x_kqjlb where nf=2024 and yf=3 order by ygbh")),
+    QCOMPARE(TestProgram::rows(QStringLiteral("select ygbh from x_kqjlb where nf=2024 and yf=3 order by ygbh")),
              (QStringList{"001", "003"}));
     QCOMPARE(qkq2.recordCount(), 2);
     QCOMPARE(w->entryGrid()->model()->rowCount(), 2);
