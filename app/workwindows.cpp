@@ -8,9 +8,13 @@
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/gzkk.h>
 #include <wages/gzsc.h>
 #include <wages/xzgzgl.h>
 #include <wages/ygkqcx.h>
+#include <wages/jbgzlr.h>
+#include <wages/jsgzcx.h>
+#include <wages/xsgz.h>
 
 namespace {
 
@@ -34,4 +38,8 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
     TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
     TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
+    TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
+    TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
+    TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
+    TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
 }

@@ -1,7 +1,8 @@
 // riridivu - piece-rate and hourly wage program
-#include "benchfixture.h"
 // The employee list's search on 1,000 employees: "查询" with a name or initials prefix must
 // answer, the grid refreshed and painted, in under 50 ms.
+
+#include "benchfixture.h"
 
 #include <common/dbgrid.h>
 #include <common/pinyin.h>

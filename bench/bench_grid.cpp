@@ -1,7 +1,8 @@
 // riridivu - piece-rate and hourly wage program
-#include "benchfixture.h"
 // The extended grid on a 200,000-row result: the first screen and a title-click sort must each
 // show in under a second, without the result being read into memory.
+
+#include "benchfixture.h"
 
 #include <common/dbgrid.h>
 #include <common/querymodel.h>

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
-#include "benchfixture.h"
 // Pinyin initials of the texts the windows store them for: names and step names.
+
+#include "benchfixture.h"
 
 #include <common/pinyin.h>
 

@@ -1,7 +1,8 @@
 // riridivu - piece-rate and hourly wage program
-#include "benchfixture.h"
 // The wage sheet of 1,000 employees through the shipped template: rendered to a PDF file, and
 // shown in the preview up to its first page.
+
+#include "benchfixture.h"
 
 #include <reporting/report.h>
 #include <reporting/reportpreview.h>

@@ -1,8 +1,9 @@
 // riridivu - piece-rate and hourly wage program
-#include "benchfixture.h"
 // The import of a 10,000-row base-step sheet through the import dialog, into an empty
 // catalogue (all inserts) and into one that already holds every number (all updates):
 // under 2 s from the click to the success message.
+
+#include "benchfixture.h"
 
 #include <common/filedialogs.h>
 #include <common/messages.h>

@@ -1,7 +1,8 @@
 // riridivu - piece-rate and hourly wage program
-#include "benchfixture.h"
 // The style import of a sheet of 10,000 style names into a fresh database: the import function
 // alone, and the dialog's button with its progress bar.
+
+#include "benchfixture.h"
 
 #include <common/filedialogs.h>
 #include <common/messages.h>

@@ -110,7 +110,9 @@ void TImportDialog::BitBtn1Click()
 void TImportDialog::runImportAction(const ImportAction &action)
 {
     Guard([this, &action] {
-        if (!action.question.isEmpty() && !AskYesNo(action.question))
+        // An import replaces rows: Enter answers 否.
+        if (!action.question.isEmpty()
+            && !AskYesNo(action.question, QStringLiteral("询问"), MsgDefault::Decline))
             return;
         const QString path = ChooseOpenFile(
             this, QStringLiteral("Excel files (*.xls);;All files (*.*)"),

@@ -2,8 +2,8 @@
 #include "kqfields.h"
 
 #include "attendance.h"
-#include "tabwindow.h"
-#include "wagemonth.h"
+#include "wageentries.h"
+#include "wageform.h"
 
 #include <common/buttonrow.h>
 #include <common/convert.h>
@@ -67,8 +67,8 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
     : QObject(parent)
     , m_parent(parent)
 {
-    auto edit = [parent](const char *name, int width) { return NewEdit(parent, name, width); };
-    auto label = [parent](const char *text) { return NewLabel(parent, text); };
+    auto edit = [parent](const char *name, int width) { return NewEdit(name, parent, width); };
+    auto label = [parent](const char *text) { return NewLabel(QString::fromUtf8(text), parent); };
     Edit3 = edit("Edit3", 70);
     Edit4 = edit("Edit4", 50);
     Edit10 = edit("Edit10", 100);
@@ -112,7 +112,7 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
 void TAttendanceFields::BitBtn6Click()
 {
     Guard([this] {
-        if (!LookUpEmployee(m_parent, Edit1->text(), "bmmc"))
+        if (!LookupEmployee(m_parent, Edit1->text()))
             return;
         SharedQuery &qdcry = dbhouse().query(QStringLiteral("qdcry"));
         Edit1->setText(qdcry.asString(QStringLiteral("ygbh")));
@@ -135,27 +135,17 @@ void TAttendanceFields::Edit5Change()
 
 AttendanceRecord TAttendanceFields::read(bool emptyBonusIsZero) const
 {
-    const struct
-    {
-        QLineEdit *edit;
-        const char *message;
-    } required[] = {
-        {Edit3, "年份不能为空！"},     {Edit4, "月份不能为空！"},
-        {Edit1, "员工编号不能为空！"}, {Edit2, "员工姓名不能为空！"},
-        {Edit5, "出勤天数为空！"},     {Edit10, "日期不能为空！"},
-    };
-    for (const auto &r : required) {
-        if (r.edit->text().isEmpty()) {
-            ShowMessage(QString::fromUtf8(r.message));
-            Abort();
-        }
-    }
+    RequireFields({{Edit3, "年份不能为空！"},
+                   {Edit4, "月份不能为空！"},
+                   {Edit1, "员工编号不能为空！"},
+                   {Edit2, "员工姓名不能为空！"},
+                   {Edit5, "出勤天数为空！"},
+                   {Edit10, "日期不能为空！"}});
     if (emptyBonusIsZero && Edit13->text().isEmpty())
         Edit13->setText(QStringLiteral("0"));
     AttendanceRecord record;
     record.nf = StrToInt(Edit3->text());
-    record.yf = StrToInt(Edit4->text());
-    RequireWageMonth(record.yf);
+    record.yf = WageMonthOfText(Edit4->text());
     record.ygbh = Edit1->text();
     record.ygxm = Edit2->text();
     record.bmmc = Edit9->text();

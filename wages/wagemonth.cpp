@@ -1,18 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "wagemonth.h"
 
-#include <common/guard.h>
-#include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
-
-void RequireWageMonth(int month)
-{
-    if (month < 1 || month > 12) {
-        ShowMessage(QStringLiteral("月份必须在1到12之间！"));
-        Abort();
-    }
-}
 
 bool WageMonthRowExists(const QString &table, int year, int month, const QString &ygbh,
                         qint64 exceptIid)

@@ -3,17 +3,16 @@
 
 #include "adminwages.h"
 #include "plgz.h"
-#include "tabwindow.h"
+#include "wageentries.h"
+#include "wageform.h"
 #include "wagemonth.h"
 #include "xgxzgz.h"
 #include "xzgzfields.h"
 
 #include <common/buttonrow.h>
-#include <common/clock.h>
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
-#include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
@@ -31,19 +30,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 
 namespace {
-
-SharedQuery &qxzgz()
-{
-    return dbhouse().query(QStringLiteral("qxzgz"));
-}
-
-SharedQuery &qxscx()
-{
-    return dbhouse().query(QStringLiteral("qxscx"));
-}
 
 void addWageColumns(TDbGrid *grid, bool totalFirst)
 {
@@ -70,47 +60,34 @@ void addWageColumns(TDbGrid *grid, bool totalFirst)
     if (!totalFirst)
         columns.append(total);
     columns.append(date);
-    for (const Column &c : std::as_const(columns))
-        grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-    for (const char *money : {"dxje", "jjje", "jbje", "kkje", "zgzje"})
-        grid->column(QString::fromLatin1(money))->displayFormat = QStringLiteral("0.00");
+    for (const Column &c : std::as_const(columns)) {
+        GridColumn &column =
+            grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        if (QByteArray(c.field).endsWith("je"))
+            column.displayFormat = CentFormat;
+    }
 }
 
-/// The month statements of a wage list: qsum and the list query, both of year and month.
-void openMonthList(SharedQuery &list, int year, int month, StatusPanels *sb, TDbGrid *grid)
+QLabel *addHint(const QString &text, QWidget *parent, QVBoxLayout *layout)
 {
-    SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
-    for (SharedQuery *q : {&list, &qsum}) {
-        q->close();
-        q->clearSql();
-    }
-    list.addSql(QStringLiteral("select * from x_xzgzb where nf= :nf and yf= :yf order by iid "));
-    qsum.addSql(QStringLiteral("select sum(zgzje) as expr1001 from x_xzgzb where nf= :nf and "
-                               "yf= :yf  "));
-    for (SharedQuery *q : {&list, &qsum}) {
-        q->setInt(QStringLiteral("nf"), year);
-        q->setInt(QStringLiteral("yf"), month);
-    }
-    grid->openQuery();
-    if (sb) {
-        sb->setPanelText(1, IntToStr(list.recordCount()));
-        sb->setPanelText(3, CentSum(qsum));
-    }
+    QLabel *hint = NewLabel(text, parent);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: red"));
+    layout->addWidget(hint);
+    return hint;
 }
 
 } // namespace
 
 TFormxzgzgl::TFormxzgzgl(QWidget *parent)
-    : TWorkWindow(QStringLiteral("Formxzgzgl"), QStringLiteral("行政工资管理"), parent)
+    : TPeriodWageWindow(QStringLiteral("Formxzgzgl"), QStringLiteral("行政工资管理"),
+                        QStringLiteral("x_xzgzb"), QStringLiteral("zgzje"),
+                        QStringLiteral("qxzgz"), parent)
 {
-    setOwnedQueries({QStringLiteral("qxzgz"), QStringLiteral("qxscx")});
-    resize(980, 620);
-    m_pg1 = AddPageControl(this);
-
-    // --- 工资录入
-    const TabPage tab1 = AddTabPage(m_pg1, "TabSheet1", QStringLiteral("工资录入"));
-    QGroupBox *header = nullptr;
-    QVBoxLayout *headerLayout = AddGroup(tab1, "GroupBox1", QString(), &header);
+    auto *header = new QGroupBox(entryPage());
+    header->setObjectName(QStringLiteral("GroupBox1"));
+    auto *headerLayout = new QVBoxLayout(header);
+    headerLayout->setSpacing(4);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
@@ -118,81 +95,65 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
     m_fields = new TAdminWageFields(header, grid, bitBtn6);
     grid->setColumnStretch(7, 1);
     headerLayout->addLayout(grid);
-    AddHint(header, headerLayout, "Label11", QStringLiteral("提示：回车光标自动移后移动！"));
+    addHint(QStringLiteral("提示：回车光标自动移后移动！"), header, headerLayout);
     auto *buttons = new QHBoxLayout;
-    const QList<QPushButton *> row =
-        AddButtonRow(buttons, this,
-                     {{"BitBtn1", "新增", &TFormxzgzgl::BitBtn1Click},
-                      {"BitBtn2", "保存", &TFormxzgzgl::BitBtn2Click},
-                      {"BitBtn3", "删除", &TFormxzgzgl::BitBtn3Click},
-                      {"BitBtn4", "导出Excel", &TFormxzgzgl::BitBtn4Click},
-                      {"BitBtn13", "复制工资", &TFormxzgzgl::BitBtn13Click},
-                      {"BitBtn14", "刷新数据", &TFormxzgzgl::BitBtn14Click},
-                      {"BitBtn15", "批量删除", &TFormxzgzgl::BitBtn15Click},
-                      {"BitBtn5", "返回", &TFormxzgzgl::BitBtn5Click}},
-                     80, header);
+    AddButtonRow(buttons, this,
+                 {{"BitBtn1", "新增", &TFormxzgzgl::BitBtn1Click},
+                  {"BitBtn2", "保存", &TFormxzgzgl::BitBtn2Click},
+                  {"BitBtn3", "删除", &TFormxzgzgl::BitBtn3Click}},
+                 80, header);
+    QPushButton *export1 = MakeButton(header, "BitBtn4", QStringLiteral("导出Excel"), 80);
+    buttons->addWidget(export1);
+    AddButtonRow(buttons, this,
+                 {{"BitBtn13", "复制工资", &TFormxzgzgl::BitBtn13Click},
+                  {"BitBtn14", "刷新数据", &TFormxzgzgl::BitBtn14Click},
+                  {"BitBtn15", "批量删除", &TFormxzgzgl::BitBtn15Click},
+                  {"BitBtn5", "返回", &TWorkWindow::closeWindow}},
+                 80, header);
     buttons->addStretch(1);
     headerLayout->addLayout(buttons);
-    m_dbGrid1 = AddListGrid(tab1, "DBGrid1", &qxzgz());
-    addWageColumns(m_dbGrid1, false);
-    m_sb1 = AddListStatus(tab1, "sb1", QStringLiteral("记录数："), QStringLiteral("总金额："));
+    entryLayout()->addWidget(header);
+    addEntryList(GridOption::RowSelect | GridOption::WheelAsArrows, QStringLiteral("记录数："),
+                 [](TDbGrid *g) { addWageColumns(g, false); });
+
+    QWidget *filters = m_query.Edit17->parentWidget();
+    AddButtonRow(m_query.row, this, {{"BitBtn9", "查询", &TFormxzgzgl::BitBtn9Click}}, 0, filters);
+    QPushButton *export2 = MakeButton(filters, "BitBtn10", QStringLiteral("导出Excel"));
+    m_query.row->addWidget(export2);
+    AddButtonRow(m_query.row, this,
+                 {{"BitBtn12", "删除", &TFormxzgzgl::BitBtn12Click},
+                  {"BitBtn17", "修改", &TFormxzgzgl::BitBtn17Click},
+                  {"BitBtn11", "返回", &TWorkWindow::closeWindow}},
+                 0, filters);
+    addHint(QStringLiteral("提示：请先点击查询按钮！"), filters, m_query.boxLayout);
+    addWageColumns(m_query.DBGrid2, true);
+
+    ExportOnClick(export1, m_dbGrid1, false);
+    ExportOnClick(export2, m_query.DBGrid2, false);
 
     // Enter walks the header; on the number it looks the employee up, on the total it adds up.
-    QPushButton *save = row.at(1);
     const QList<QPair<QLineEdit *, QWidget *>> walk = {
         {m_fields->Edit1, m_fields->Edit2}, {m_fields->Edit2, m_fields->Edit3},
         {m_fields->Edit3, m_fields->Edit4}, {m_fields->Edit5, m_fields->Edit6},
         {m_fields->Edit6, m_fields->Edit7}, {m_fields->Edit7, m_fields->Edit10},
         {m_fields->Edit10, m_fields->Edit8}, {m_fields->Edit8, m_fields->Edit9}};
-    for (const auto &step : walk) {
-        QWidget *to = step.second;
-        connect(step.first, &QLineEdit::returnPressed, to,
-                [to] { to->setFocus(Qt::OtherFocusReason); });
-    }
-    connect(m_fields->Edit4, &QLineEdit::returnPressed, this, [this] {
-        Guard([this] { lookupEmployee(); });
+    for (const auto &step : walk)
+        EnterMovesTo(step.first, step.second);
+    OnEnter(m_fields->Edit4, [this] {
+        lookupEmployee();
         m_fields->Edit5->setFocus(Qt::OtherFocusReason);
     });
-    connect(m_fields->Edit9, &QLineEdit::returnPressed, this, [this, save] {
+    QWidget *save = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+    OnEnter(m_fields->Edit9, [this, save] {
         m_fields->BitBtn8Click();
         save->setFocus(Qt::OtherFocusReason);
     });
     connect(AttachDatePicker(m_fields->Edit3, m_fields->BitBtn7, ButtonMode::Always),
             &TDatePickerLink::picked, this,
             [this] { m_fields->Edit4->setFocus(Qt::OtherFocusReason); });
-
-    // --- 工资查询
-    const TabPage tab2 = AddTabPage(m_pg1, "TabSheet2", QStringLiteral("工资查询"));
-    QGroupBox *box = nullptr;
-    QVBoxLayout *boxColumn = AddGroup(tab2, "GroupBox2", QStringLiteral("查询条件"), &box);
-    auto *boxLayout = new QHBoxLayout;
-    boxColumn->addLayout(boxLayout);
-    auto edit = [box](const char *name, int width) { return NewEdit(box, name, width); };
-    m_edit17 = edit("Edit17", 60);
-    m_edit18 = edit("Edit18", 40);
-    m_edit19 = edit("Edit19", 100);
-    boxLayout->addWidget(new QLabel(QStringLiteral("工资年份"), box));
-    boxLayout->addWidget(m_edit17);
-    boxLayout->addWidget(new QLabel(QStringLiteral("工资月份"), box));
-    boxLayout->addWidget(m_edit18);
-    boxLayout->addWidget(new QLabel(QStringLiteral("员工编号或姓名"), box));
-    boxLayout->addWidget(m_edit19);
-    AddButtonRow(boxLayout, this,
-                 {{"BitBtn9", "查询", &TFormxzgzgl::BitBtn9Click},
-                  {"BitBtn10", "导出Excel", &TFormxzgzgl::BitBtn10Click},
-                  {"BitBtn12", "删除", &TFormxzgzgl::BitBtn12Click},
-                  {"BitBtn17", "修改", &TFormxzgzgl::BitBtn17Click},
-                  {"BitBtn11", "返回", &TFormxzgzgl::BitBtn5Click}},
-                 70, box);
-    boxLayout->addStretch(1);
-    AddHint(tab2.page, tab2.layout, "Label20", QStringLiteral("提示：请先点击查询按钮！"));
-    m_dbGrid2 = AddListGrid(tab2, "DBGrid2", &qxscx());
-    addWageColumns(m_dbGrid2, true);
-    m_sb2 = AddListStatus(tab2, "sb2", QStringLiteral("总记录数："), QStringLiteral("总金额："));
-
     connect(bitBtn6, &QPushButton::clicked, this, &TFormxzgzgl::BitBtn6Click);
     connect(m_dbGrid1, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid1CellClick);
-    connect(m_dbGrid2, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid2CellClick);
+    connect(m_query.DBGrid2, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid2CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormxzgzgl::pg1Change);
 }
 
@@ -207,34 +168,36 @@ void TFormxzgzgl::showEvent(QShowEvent *event)
 
 void TFormxzgzgl::FormShow()
 {
-    m_fields->reset();
-    m_fields->Edit1->setFocus(Qt::OtherFocusReason);
+    newWage();
     loadHeaderMonth();
 }
 
-void TFormxzgzgl::loadMonth(int year, int month)
+void TFormxzgzgl::newWage()
 {
-    openMonthList(qxzgz(), year, month, m_sb1, m_dbGrid1);
+    m_fields->reset();
+    m_fields->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormxzgzgl::loadMonth(const QString &year, const QString &month)
+{
+    reloadEntryMonth(year, month);
     m_listYear = year;
     m_listMonth = month;
 }
 
 void TFormxzgzgl::loadHeaderMonth()
 {
-    loadMonth(StrToInt(m_fields->Edit1->text()), StrToInt(m_fields->Edit2->text()));
+    loadMonth(m_fields->Edit1->text(), m_fields->Edit2->text());
 }
 
 void TFormxzgzgl::BitBtn1Click()
 {
-    Guard([this] {
-        m_fields->reset();
-        m_fields->Edit1->setFocus(Qt::OtherFocusReason);
-    });
+    Guard([this] { newWage(); });
 }
 
 void TFormxzgzgl::lookupEmployee()
 {
-    if (!LookUpEmployee(this, m_fields->Edit4->text(), "iid"))
+    if (!LookupEmployee(this, m_fields->Edit4->text()))
         Abort();
     SharedQuery &qdcry = dbhouse().query(QStringLiteral("qdcry"));
     m_fields->Edit4->setText(qdcry.asString(QStringLiteral("ygbh")));
@@ -256,45 +219,33 @@ void TFormxzgzgl::BitBtn2Click()
         bool updated = false;
         const qint64 iid = SaveAdminWage(record, &updated);
         loadHeaderMonth();
-        if (updated && qxzgz().locate(QStringLiteral("iid"), iid))
+        if (updated && entryList().locate(QStringLiteral("iid"), iid))
             m_dbGrid1->refresh();
-        m_fields->reset();
-        m_fields->Edit1->setFocus(Qt::OtherFocusReason);
+        newWage();
     });
 }
 
 void TFormxzgzgl::DBGrid1CellClick()
 {
     Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (!q.isOpen() || q.isEmpty())
-            return;
+        SharedQuery &q = RequireRow(entryList());
         SelectedRecordId = q.asInteger(QStringLiteral("iid"));
-        m_fields->load(int(q.asInteger(QStringLiteral("nf"))), int(q.asInteger(QStringLiteral("yf"))),
-                       DisplayDateText(q.asDateTime(QStringLiteral("drq"))),
-                       q.asString(QStringLiteral("ygbh")), q.asString(QStringLiteral("ygxm")),
-                       q.asString(QStringLiteral("dxje")), q.asString(QStringLiteral("jjje")),
-                       q.asString(QStringLiteral("jbje")), q.asString(QStringLiteral("kkje")),
-                       q.asString(QStringLiteral("zgzje")));
+        m_fields->load(q);
     });
 }
 
 void TFormxzgzgl::DBGrid2CellClick()
 {
-    Guard([] {
-        SharedQuery &q = qxscx();
-        if (q.isOpen() && !q.isEmpty())
-            SelectedRecordId = q.asInteger(QStringLiteral("iid"));
-    });
+    Guard([this] { SelectedRecordId = RequireRow(queryList()).asInteger(QStringLiteral("iid")); });
 }
 
 void TFormxzgzgl::BitBtn3Click()
 {
     Guard([this] {
-        qint64 iid = 0;
-        if (!ConfirmDeleteRow(qxzgz(), &iid))
+        SharedQuery &q = RequireRow(entryList());
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        DeleteAdminWage(iid);
+        DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
         loadHeaderMonth();
     });
 }
@@ -313,52 +264,25 @@ void TFormxzgzgl::BitBtn14Click()
 void TFormxzgzgl::BitBtn15Click()
 {
     Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (!q.isOpen() || q.isEmpty())
-            return;
+        RequireRow(entryList());
         // The month the list shows, which the header may no longer name after a save.
-        const int year = m_listYear;
-        const int month = m_listMonth;
-        if (!AskYesNo(QStringLiteral("您确定要删除年份为:") + IntToStr(year)
-                      + QStringLiteral("月份为:") + IntToStr(month)
-                      + QStringLiteral("行政工资吗")))
+        const QString year = m_listYear;
+        const QString month = m_listMonth;
+        if (!AskDelete(QStringLiteral("您确定要删除年份为:") + year + QStringLiteral("月份为:")
+                       + month + QStringLiteral("行政工资吗")))
             return;
-        DeleteAdminWageMonth(year, month);
+        DeleteAdminWageMonth(StrToInt(year), StrToInt(month));
         loadMonth(year, month);
     });
-}
-
-void TFormxzgzgl::BitBtn4Click()
-{
-    Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid1);
-    });
-}
-
-void TFormxzgzgl::BitBtn10Click()
-{
-    Guard([this] {
-        SharedQuery &q = qxscx();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid2);
-    });
-}
-
-void TFormxzgzgl::BitBtn5Click()
-{
-    Guard([this] { closeWindow(); });
 }
 
 void TFormxzgzgl::pg1Change(int index)
 {
     Guard([this, index] {
         if (index == 1) {
-            const QDate today = Today();
-            m_edit17->setText(IntToStr(today.year()));
-            m_edit18->setText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
-            m_edit19->clear();
+            m_query.Edit17->setText(ThisYearText());
+            m_query.Edit18->setText(ThisMonthText());
+            m_query.Edit19->clear();
         } else {
             loadHeaderMonth();
         }
@@ -367,80 +291,38 @@ void TFormxzgzgl::pg1Change(int index)
 
 void TFormxzgzgl::BitBtn9Click()
 {
-    Guard([this] {
-        const QString year = m_edit17->text();
-        const QString month = m_edit18->text();
-        const int y = year.isEmpty() ? 0 : StrToInt(year);
-        const int m = month.isEmpty() ? 0 : StrToInt(month);
-        const QString pattern = m_edit19->text() + QLatin1Char('%');
-        SharedQuery &q = qxscx();
-        SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
-        for (SharedQuery *s : {&q, &qsum}) {
-            s->close();
-            s->clearSql();
-        }
-        q.addSql(QStringLiteral("select * from x_xzgzb where (ygbh like :ygbh or ygxm like :ygxm) "));
-        qsum.addSql(QStringLiteral("select sum(zgzje) as expr1001 from x_xzgzb where (ygbh like "
-                                   ":ygbh or ygxm like :ygxm) "));
-        for (SharedQuery *s : {&q, &qsum}) {
-            s->setText(QStringLiteral("ygbh"), pattern);
-            s->setText(QStringLiteral("ygxm"), pattern);
-            if (!year.isEmpty()) {
-                s->addSql(QStringLiteral(" and nf= :nf "));
-                s->setInt(QStringLiteral("nf"), y);
-            }
-            if (!month.isEmpty()) {
-                s->addSql(QStringLiteral(" and yf= :yf "));
-                s->setInt(QStringLiteral("yf"), m);
-            }
-        }
-        q.addSql(QStringLiteral(" order by iid "));
-        m_dbGrid2->openQuery();
-        m_sb2->setPanelText(1, IntToStr(q.recordCount()));
-        m_sb2->setPanelText(3, CentSum(qsum));
-    });
+    Guard([this] { runQuery(QStringLiteral(" order by iid ")); });
 }
 
 void TFormxzgzgl::BitBtn12Click()
 {
     Guard([this] {
-        qint64 iid = 0;
-        if (!ConfirmDeleteRow(qxscx(), &iid))
+        SharedQuery &q = RequireRow(queryList());
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        DeleteAdminWage(iid);
+        DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
         // Both lists show the first tab's month afterwards.
-        const int year = StrToInt(m_fields->Edit1->text());
-        const int month = StrToInt(m_fields->Edit2->text());
-        openMonthList(qxscx(), year, month, m_sb2, m_dbGrid2);
-        openMonthList(qxzgz(), year, month, nullptr, m_dbGrid1);
-        m_listYear = year;
-        m_listMonth = month;
+        showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
+        m_listYear = m_fields->Edit1->text();
+        m_listMonth = m_fields->Edit2->text();
     });
 }
 
 void TFormxzgzgl::BitBtn17Click()
 {
     Guard([this] {
-        SharedQuery &q = qxscx();
-        if (!q.isOpen() || q.isEmpty())
-            return;
+        SharedQuery &q = RequireRow(queryList());
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
         SelectedRecordId = iid;
         const std::unique_ptr<TFormxgxzgz> dialog(new TFormxgxzgz(iid, this));
         dialog->ini();
-        dialog->fields()->load(
-            int(q.asInteger(QStringLiteral("nf"))), int(q.asInteger(QStringLiteral("yf"))),
-            DisplayDateText(q.asDateTime(QStringLiteral("drq"))),
-            q.asString(QStringLiteral("ygbh")), q.asString(QStringLiteral("ygxm")),
-            q.asString(QStringLiteral("dxje")), q.asString(QStringLiteral("jjje")),
-            q.asString(QStringLiteral("jbje")), q.asString(QStringLiteral("kkje")),
-            q.asString(QStringLiteral("zgzje")));
+        dialog->fields()->load(q);
         if (dialog->exec() != IdYes)
             return;
         UpdateAdminWage(iid, dialog->record());
         q.close();
         q.reopenAt(QStringLiteral("iid"), iid);
-        m_dbGrid2->refresh();
+        m_query.DBGrid2->refresh();
     });
 }
 
@@ -451,17 +333,15 @@ void TFormxzgzgl::BitBtn13Click()
         if (dialog->exec() != IdYes)
             return;
         const int targetYear = StrToInt(dialog->targetYearText());
-        const int targetMonth = StrToInt(dialog->targetMonthText());
+        const int targetMonth = WageMonthOfText(dialog->targetMonthText());
         const int sourceYear = StrToInt(dialog->sourceYearText());
-        const int sourceMonth = StrToInt(dialog->sourceMonthText());
+        const int sourceMonth = WageMonthOfText(dialog->sourceMonthText());
         const QDateTime date = StrToDateTime(dialog->copyDateText());
-        RequireWageMonth(sourceMonth);
-        RequireWageMonth(targetMonth);
         if (CopyAdminWageMonth(sourceYear, sourceMonth, targetYear, targetMonth, date) == 0) {
             ShowMessage(QStringLiteral("上个月没有工资要复制！"));
             return;
         }
-        loadMonth(targetYear, targetMonth);
+        loadMonth(dialog->targetYearText(), dialog->targetMonthText());
         m_fields->Edit1->setText(dialog->targetYearText());
         m_fields->Edit2->setText(dialog->targetMonthText());
         ShowMessage(QStringLiteral("复制成功！"));

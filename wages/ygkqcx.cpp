@@ -5,6 +5,7 @@
 #include "drkq.h"
 #include "kqfields.h"
 #include "tabwindow.h"
+#include "wageform.h"
 #include "wagemonth.h"
 #include "xgkq.h"
 
@@ -91,11 +92,6 @@ void openEntryList(TDbGrid *grid, int year, int month)
     grid->openQuery();
 }
 
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 void moveOnEnter(QLineEdit *from, QWidget *to)
 {
     QObject::connect(from, &QLineEdit::returnPressed, to,
@@ -125,16 +121,20 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     AddButtonRow(buttons, this,
                  {{"BitBtn5", "新增", &TFormygkqcx::BitBtn5Click},
                   {"BitBtn1", "保存", &TFormygkqcx::BitBtn1Click},
-                  {"BitBtn2", "删除", &TFormygkqcx::BitBtn2Click},
-                  {"BitBtn3", "导出Excel", &TFormygkqcx::BitBtn3Click},
-                  {"BitBtn14", "导入考勤记录", &TFormygkqcx::BitBtn14Click},
-                  {"BitBtn4", "返回", &TFormygkqcx::BitBtn4Click}},
+                  {"BitBtn2", "删除", &TFormygkqcx::BitBtn2Click}},
+                 80, header);
+    QPushButton *export1 = MakeButton(header, "BitBtn3", QStringLiteral("导出Excel"), 80);
+    buttons->addWidget(export1);
+    AddButtonRow(buttons, this,
+                 {{"BitBtn14", "导入考勤记录", &TFormygkqcx::BitBtn14Click},
+                  {"BitBtn4", "返回", &TWorkWindow::closeWindow}},
                  80, header);
     buttons->addStretch(1);
     headerLayout->addLayout(buttons);
     m_dbGrid1 = AddListGrid(tab1, "DBGrid1", &qygkqcx());
     addAttendanceColumns(m_dbGrid1);
-    m_sb1 = AddListStatus(tab1, "sb1", QStringLiteral("总记录数："), QStringLiteral("合计金额："));
+    m_sb1 = NewTotalsBar("sb1", QStringLiteral("总记录数："), QStringLiteral("合计金额："), tab1.page);
+    tab1.layout->addWidget(m_sb1);
 
     InstallNumericKeyFilter(m_fields->Edit3);
     InstallNumericKeyFilter(m_fields->Edit4);
@@ -149,7 +149,7 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     QGroupBox *box = nullptr;
     QVBoxLayout *boxLayout = AddGroup(tab2, "GroupBox2", QStringLiteral("查询条件"), &box);
     auto *fieldsRow = new QHBoxLayout;
-    auto edit = [box](const char *name, int width) { return NewEdit(box, name, width); };
+    auto edit = [box](const char *name, int width) { return NewEdit(name, box, width); };
     m_edit6 = edit("Edit6", 60);
     m_edit7 = edit("Edit7", 40);
     m_edit8 = edit("Edit8", 100);
@@ -169,7 +169,7 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
         b->hide();
     }
-    auto label = [box](const char *text) { return NewLabel(box, text); };
+    auto label = [box](const char *text) { return NewLabel(QString::fromUtf8(text), box); };
     fieldsRow->addWidget(label("年份"));
     fieldsRow->addWidget(m_edit6);
     fieldsRow->addWidget(label("月份"));
@@ -189,17 +189,23 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     queryButtons->addWidget(bitBtn13);
     queryButtons->addSpacing(12);
     AddButtonRow(queryButtons, this,
-                 {{"BitBtn7", "查询", &TFormygkqcx::BitBtn7Click},
-                  {"BitBtn8", "导出Excel", &TFormygkqcx::BitBtn8Click},
-                  {"BitBtn10", "删除", &TFormygkqcx::BitBtn10Click},
+                 {{"BitBtn7", "查询", &TFormygkqcx::BitBtn7Click}},
+                 80, box);
+    QPushButton *export2 = MakeButton(box, "BitBtn8", QStringLiteral("导出Excel"), 80);
+    queryButtons->addWidget(export2);
+    AddButtonRow(queryButtons, this,
+                 {{"BitBtn10", "删除", &TFormygkqcx::BitBtn10Click},
                   {"BitBtn15", "修改", &TFormygkqcx::BitBtn15Click},
-                  {"BitBtn9", "返回", &TFormygkqcx::BitBtn4Click}},
+                  {"BitBtn9", "返回", &TWorkWindow::closeWindow}},
                  80, box);
     queryButtons->addStretch(1);
     boxLayout->addLayout(queryButtons);
     m_dbGrid2 = AddListGrid(tab2, "DBGrid2", &qkq2());
     addAttendanceColumns(m_dbGrid2);
-    m_sb2 = AddListStatus(tab2, "sb2", QStringLiteral("总记录数："), QStringLiteral("合计金额："));
+    m_sb2 = NewTotalsBar("sb2", QStringLiteral("总记录数："), QStringLiteral("合计金额："), tab2.page);
+    tab2.layout->addWidget(m_sb2);
+    ExportOnClick(export1, m_dbGrid1, false);
+    ExportOnClick(export2, m_dbGrid2, false);
 
     connect(AttachDatePicker(m_edit11, bitBtn12), &TDatePickerLink::picked, this,
             [this] { m_edit12->setFocus(Qt::OtherFocusReason); });
@@ -222,7 +228,7 @@ void TFormygkqcx::FormShow()
 {
     const QDate today = Today();
     m_fields->Edit3->setText(IntToStr(today.year()));
-    m_fields->Edit4->setText(twoDigits(today.month()));
+    m_fields->Edit4->setText(ThisMonthText());
     m_fields->Edit1->clear();
     m_fields->Edit2->clear();
     m_fields->Edit5->clear();
@@ -259,15 +265,7 @@ void TFormygkqcx::newEntry()
 
 void TFormygkqcx::showEntryTotals()
 {
-    SharedQuery &q = qygkqcx();
-    m_sb1->setPanelText(1, IntToStr(q.recordCount()));
-    SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
-    qsum.close();
-    qsum.clearSql();
-    qsum.addSql(QStringLiteral("select sum(je) as expr1001 from x_kqjlb where nf= :nf and yf= :yf "));
-    qsum.setInt(QStringLiteral("nf"), q.param(QStringLiteral("nf")).toInt());
-    qsum.setInt(QStringLiteral("yf"), q.param(QStringLiteral("yf")).toInt());
-    m_sb1->setPanelText(3, CentSum(qsum));
+    ShowListTotals(qygkqcx(), QStringLiteral("je"), m_sb1);
 }
 
 void TFormygkqcx::BitBtn1Click()
@@ -287,20 +285,11 @@ void TFormygkqcx::BitBtn1Click()
 void TFormygkqcx::BitBtn2Click()
 {
     Guard([this] {
-        qint64 iid = 0;
-        if (!ConfirmDeleteRow(qygkqcx(), &iid))
+        const qint64 iid = RequireRow(qygkqcx()).asInteger(QStringLiteral("iid"));
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
         deleteRow(iid);
         newEntry();
-    });
-}
-
-void TFormygkqcx::BitBtn3Click()
-{
-    Guard([this] {
-        SharedQuery &q = qygkqcx();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid1);
     });
 }
 
@@ -314,18 +303,13 @@ void TFormygkqcx::BitBtn14Click()
     });
 }
 
-void TFormygkqcx::BitBtn4Click()
-{
-    Guard([this] { closeWindow(); });
-}
-
 void TFormygkqcx::pg1Change(int index)
 {
     if (index != 1)
         return;
     const QDate today = Today();
     m_edit6->setText(IntToStr(today.year()));
-    m_edit7->setText(twoDigits(today.month()));
+    m_edit7->setText(ThisMonthText());
     m_edit8->clear();
 }
 
@@ -341,7 +325,6 @@ void TFormygkqcx::runQuery()
         Abort();
     }
     SharedQuery &q = qkq2();
-    SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
     const bool byMonth = !m_edit7->text().isEmpty();
     const int year = StrToInt(m_edit6->text());
     const int month = byMonth ? StrToInt(m_edit7->text()) : 0;
@@ -387,12 +370,10 @@ void TFormygkqcx::runQuery()
         if (to.isValid())
             query.setDateTime(QStringLiteral("rq1"), to);
     };
-    build(qsum, QStringLiteral("select sum(je) as expr1001 from x_kqjlb "));
     build(q, QStringLiteral("select * from x_kqjlb "));
     q.addSql(QStringLiteral(" order by ygbh "));
     m_dbGrid2->openQuery();
-    m_sb2->setPanelText(1, IntToStr(q.recordCount()));
-    m_sb2->setPanelText(3, CentSum(qsum));
+    ShowListTotals(q, QStringLiteral("je"), m_sb2);
 }
 
 void TFormygkqcx::DBGrid2CellClick()
@@ -404,20 +385,11 @@ void TFormygkqcx::DBGrid2CellClick()
     });
 }
 
-void TFormygkqcx::BitBtn8Click()
-{
-    Guard([this] {
-        SharedQuery &q = qkq2();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid2);
-    });
-}
-
 void TFormygkqcx::BitBtn10Click()
 {
     Guard([this] {
-        qint64 iid = 0;
-        if (!ConfirmDeleteRow(qkq2(), &iid))
+        const qint64 iid = RequireRow(qkq2()).asInteger(QStringLiteral("iid"));
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
         deleteRow(iid);
         runQuery();

@@ -342,6 +342,7 @@ void TestAttendance::dialogRunsBothImports()
     QCOMPARE(asked, 0);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("您确定要导入考勤机生成的记录吗")});
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("询问"));
+    QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     QVERIFY(attendanceRows().isEmpty());
 
     // The hand-made sheet: no question, and the dialog stays open for the next one.

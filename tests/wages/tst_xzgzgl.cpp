@@ -159,7 +159,7 @@ void TestXzgzgl::saveInsertsThenOverwrites()
     } refusals[] = {{"Edit4", "", "员工编号不能为空！"},
                     {"Edit5", "", "员工姓名不能为空！"},
                     {"Edit2", "13", "月份必须在1到12之间！"},
-                    {"Edit6", "三千", "'三千' is not a valid floating point value"}};
+                    {"Edit6", "三千", "“三千”不是有效的数字。"}};
     for (const auto &r : refusals) {
         setText(w, "Edit1", QStringLiteral("2025"));
         setText(w, "Edit2", QStringLiteral("5"));
@@ -191,6 +191,7 @@ void TestXzgzgl::monthDeleteTakesTheListedMonth()
     m_messages->answer(IdNo);
     press(w, "BitBtn15");
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除年份为:2025月份为:4行政工资吗"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(wages().size(), 3);
     m_messages->answer(IdYes);
     press(w, "BitBtn15");
@@ -251,7 +252,7 @@ void TestXzgzgl::copy_data()
         << QStringList{"2025", "4", "2025", "13", "2025-05-20"} << "月份必须在1到12之间！"
         << (april + may);
     QTest::newRow("bad date")
-        << QStringList{"2025", "4", "2025", "5", "五月"} << "'五月' is not a valid date and time"
+        << QStringList{"2025", "4", "2025", "5", "五月"} << "“五月”不是有效的日期。"
         << (april + may);
 }
 

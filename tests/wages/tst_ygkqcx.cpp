@@ -176,7 +176,7 @@ void TestYgkqcx::saveRefuses_data()
     QTest::newRow("month 13") << fields << "月份必须在1到12之间！";
     fields = good;
     fields[5] = QStringLiteral("三月");
-    QTest::newRow("date") << fields << "'三月' is not a valid date and time";
+    QTest::newRow("date") << fields << "“三月”不是有效的日期。";
     fields = good;
     fields[2] = QStringLiteral("002");
     QTest::newRow("the month's row is there") << fields << "此员工在本年月记录已录入了！";
@@ -276,6 +276,7 @@ void TestYgkqcx::queryEditAndDelete()
     m_messages->answer(IdYes);
     child<QPushButton>(w, "BitBtn10")->click();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除此条记录吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(TestProgram::rows(QStringLiteral("select ygbh from x_kqjlb where nf=2024 and yf=3 order by ygbh")),
              (QStringList{"001", "003"}));
     QCOMPARE(qkq2.recordCount(), 2);
