@@ -116,20 +116,11 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
     addEntryList(GridOption::RowSelect | GridOption::WheelAsArrows, QStringLiteral("记录数："),
                  [](TDbGrid *g) { addWageColumns(g, false); });
 
-    QWidget *filters = m_query.Edit17->parentWidget();
-    AddButtonRow(m_query.row, this, {{"BitBtn9", "查询", &TFormxzgzgl::BitBtn9Click}}, 0, filters);
-    QPushButton *export2 = MakeButton(filters, "BitBtn10", QStringLiteral("导出Excel"));
-    m_query.row->addWidget(export2);
-    AddButtonRow(m_query.row, this,
-                 {{"BitBtn12", "删除", &TFormxzgzgl::BitBtn12Click},
-                  {"BitBtn17", "修改", &TFormxzgzgl::BitBtn17Click},
-                  {"BitBtn11", "返回", &TWorkWindow::closeWindow}},
-                 0, filters);
-    addHint(QStringLiteral("提示：请先点击查询按钮！"), filters, m_query.boxLayout);
+    addQueryButtons(this, &TFormxzgzgl::BitBtn9Click, &TFormxzgzgl::BitBtn12Click, "BitBtn17",
+                    &TFormxzgzgl::BitBtn17Click);
     addWageColumns(m_query.DBGrid2, true);
 
     ExportOnClick(export1, m_dbGrid1, false);
-    ExportOnClick(export2, m_query.DBGrid2, false);
 
     // Enter walks the header; on the number it looks the employee up, on the total it adds up.
     const QList<QPair<QLineEdit *, QWidget *>> walk = {
