@@ -67,7 +67,13 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
     : QObject(parent)
     , m_parent(parent)
 {
-    auto edit = [parent](const char *name, int width) { return NewEdit(name, parent, width); };
+    // Fixed widths: the header keeps its shape however wide the window is.
+    auto edit = [parent](const char *name, int width) {
+        QLineEdit *e = NewEdit(name, parent);
+        if (width > 0)
+            e->setFixedWidth(width);
+        return e;
+    };
     auto label = [parent](const char *text) { return NewLabel(QString::fromUtf8(text), parent); };
     Edit3 = edit("Edit3", 70);
     Edit4 = edit("Edit4", 50);

@@ -22,7 +22,13 @@
 TAdminWageFields::TAdminWageFields(QWidget *parent, QGridLayout *grid, QPushButton *lookup)
     : QObject(parent)
 {
-    auto edit = [parent](const char *name, int width) { return NewEdit(name, parent, width); };
+    // Fixed widths: the header keeps its shape however wide the window is.
+    auto edit = [parent](const char *name, int width) {
+        QLineEdit *e = NewEdit(name, parent);
+        if (width > 0)
+            e->setFixedWidth(width);
+        return e;
+    };
     auto label = [parent](const char *text) { return NewLabel(QString::fromUtf8(text), parent); };
     Edit1 = edit("Edit1", 70);
     Edit2 = edit("Edit2", 50);

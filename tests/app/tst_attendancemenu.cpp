@@ -129,8 +129,6 @@ void TestAttendanceMenu::n14()
         // The window fits the main window with the navigation panel as it is.
         auto *w = qobject_cast<TFormygkqcx *>(m_main->openInstance(QStringLiteral("TFormygkqcx")));
         QVERIFY(w);
-        qDebug() << w->minimumSizeHint() << m_main->mdiArea()->size();
-        w->grab().save(QStringLiteral("/tmp/i16/ygkqcx.png"));
         QVERIFY(w->minimumSizeHint().width() <= m_main->mdiArea()->width());
         QVERIFY(w->minimumSizeHint().height() <= m_main->mdiArea()->height());
     }
@@ -145,7 +143,6 @@ void TestAttendanceMenu::n6OpensTheWageWindow()
     QVERIFY(w);
     QVERIFY(w->minimumSizeHint().width() <= m_main->mdiArea()->width());
     QVERIFY(w->minimumSizeHint().height() <= m_main->mdiArea()->height());
-    w->grab().save(QStringLiteral("/tmp/i16/xzgzgl.png"));
     m_main->navButton(QStringLiteral("spSkinButton7"))->click();
     QVERIFY(m_main->openInstance(QStringLiteral("TFormxzgzgl")));
     QVERIFY(m_main->openInstance(QStringLiteral("TFormxzgzgl")) != w);
