@@ -47,6 +47,12 @@ double daysOf(const QString &text)
     }
 }
 
+/// Text as stored: empty, never NULL.
+QString stored(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
@@ -84,15 +90,15 @@ void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int 
             ++result.replaced;
         else
             ++result.added;
-        insert.bindValue(0, r.ygbh);
-        insert.bindValue(1, r.ygxm);
+        insert.bindValue(0, stored(r.ygbh));
+        insert.bindValue(1, stored(r.ygxm));
         insert.bindValue(2, r.nf);
         insert.bindValue(3, r.yf);
         insert.bindValue(4, r.kqts);
         insert.bindValue(5, r.ycqts);
         insert.bindValue(6, FullAttendanceBonus(r.kqts, parameters));
-        insert.bindValue(7, CurrentOperator);
-        insert.bindValue(8, r.bmmc);
+        insert.bindValue(7, stored(CurrentOperator));
+        insert.bindValue(8, stored(r.bmmc));
         insert.bindValue(9, CanonicalDateText(r.rq));
         if (!insert.exec())
             throw DbError(insert.lastError().text());
