@@ -4,6 +4,8 @@
 #include "main.h"
 
 #include <entry/gzlr2.h>
+#include <entry/gzlr3.h>
+#include <entry/sglr.h>
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
@@ -36,6 +38,8 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
+    TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
     TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
     TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
     TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
