@@ -2,6 +2,7 @@
 #include "kqfields.h"
 
 #include "attendance.h"
+#include "tabwindow.h"
 #include "wageentries.h"
 #include "wageform.h"
 
@@ -67,12 +68,8 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
     : QObject(parent)
     , m_parent(parent)
 {
-    // Fixed widths: the header keeps its shape however wide the window is.
     auto edit = [parent](const char *name, int width) {
-        QLineEdit *e = NewEdit(name, parent);
-        if (width > 0)
-            e->setFixedWidth(width);
-        return e;
+        return NewFixedEdit(name, parent, width);
     };
     auto label = [parent](const char *text) { return NewLabel(QString::fromUtf8(text), parent); };
     Edit3 = edit("Edit3", 70);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -77,3 +78,12 @@ QVBoxLayout *SetUpEditDialog(QDialog *dialog, const char *name, const QString &c
     return layout;
 }
 
+
+QLineEdit *NewFixedEdit(const char *name, QWidget *parent, int width)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (width > 0)
+        e->setFixedWidth(width);
+    return e;
+}

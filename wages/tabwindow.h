@@ -6,6 +6,7 @@
 class QDialog;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -38,3 +39,7 @@ TDbGrid *AddListGrid(const TabPage &page, const char *name, SharedQuery *query);
 /// Sets up an edit dialog of the wage windows: name, caption, a fixed border with a close box,
 /// and its column layout, which keeps the dialog at the size of its contents.
 QVBoxLayout *SetUpEditDialog(QDialog *dialog, const char *name, const QString &caption);
+
+/// An edit of that objectName and, when width is above 0, of that fixed width, so a header of
+/// fields keeps its shape however wide the window is.
+QLineEdit *NewFixedEdit(const char *name, QWidget *parent, int width);

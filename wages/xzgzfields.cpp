@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "xzgzfields.h"
 
+#include "tabwindow.h"
 #include "wageentries.h"
 #include "wageform.h"
 
@@ -22,12 +23,8 @@
 TAdminWageFields::TAdminWageFields(QWidget *parent, QGridLayout *grid, QPushButton *lookup)
     : QObject(parent)
 {
-    // Fixed widths: the header keeps its shape however wide the window is.
     auto edit = [parent](const char *name, int width) {
-        QLineEdit *e = NewEdit(name, parent);
-        if (width > 0)
-            e->setFixedWidth(width);
-        return e;
+        return NewFixedEdit(name, parent, width);
     };
     auto label = [parent](const char *text) { return NewLabel(QString::fromUtf8(text), parent); };
     Edit1 = edit("Edit1", 70);
