@@ -32,13 +32,7 @@ constexpr int Rows = BenchEmployees;
 constexpr int Month = 6;
 constexpr double TargetSeconds = 1.0;
 
-struct Figures
-{
-    double meanSeconds = 0;
-    double worstSeconds = 0;
-    QString message;
-};
-std::map<std::string, Figures> g_figures;
+std::map<std::string, ClickFigures> g_figures;
 QString g_sheet;
 
 QString number(int i)
@@ -114,7 +108,7 @@ const struct Case
 void BM_AttendanceImport(benchmark::State &state, const Case *c)
 {
     g_sheet = QDir(QDir::tempPath()).filePath(QString::fromLatin1(c->file));
-    Figures f;
+    ClickFigures f;
     double total = 0;
     for (auto _ : state) {
         const double seconds = importOnce(c->button, &f.message);
@@ -136,11 +130,7 @@ void printSummary()
         const auto found = g_figures.find(c.name);
         if (found == g_figures.end())
             continue;
-        const Figures &f = found->second;
-        std::printf("  %-32s mean %7.1f ms  slowest %7.1f ms  %-8s (%s)\n", c.name,
-                    f.meanSeconds * 1000, f.worstSeconds * 1000,
-                    f.worstSeconds < TargetSeconds ? "ok" : "TOO SLOW",
-                    qPrintable(QString(f.message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        PrintClickFigures(c.name, found->second, TargetSeconds);
     }
 }
 
