@@ -235,16 +235,8 @@ void TFormygkqcx::FormShow()
     m_fields->Edit10->setText(DateToStr(today));
     m_edit11->setText(DateToStr(today));
     m_edit12->setText(DateToStr(today));
-    SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc "));
-    qcx.open();
-    m_comboBox1->clear();
-    for (; !qcx.eof(); qcx.next())
-        m_comboBox1->addItem(qcx.asString(QStringLiteral("bmmc")));
-    qcx.close();
-    m_comboBox1->setCurrentText(QString());
+    FillList(m_comboBox1,
+             QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
     newEntry();
 }
 
