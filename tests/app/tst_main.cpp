@@ -187,7 +187,7 @@ void TestMain::lockedBeforeLogin()
     QVERIFY(m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
     QVERIFY(m_main->menuItem(QStringLiteral("N14"))->isEnabled());
     // Not built yet: disabled for the administrator too.
-    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton2"))->isEnabled());
+    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton14"))->isEnabled());
 }
 
 void TestMain::firstShowingSetsBackupFolderAndStartsLogin()
