@@ -13,6 +13,8 @@
 #include <wages/cjclhz.h>
 #include <wages/gzkk.h>
 #include <wages/gzsc.h>
+#include <wages/xzgzgl.h>
+#include <wages/ygkqcx.h>
 #include <wages/jbgzlr.h>
 #include <wages/jsgzcx.h>
 #include <wages/khhzcx.h>
@@ -41,6 +43,8 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
     TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
     TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
+    TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
+    TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
     TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
     TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
     TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
