@@ -3,7 +3,9 @@
 
 #include "main.h"
 
+#include <entry/drgz.h>
 #include <entry/gzlr2.h>
+#include <entry/mthzcx.h>
 #include <master/ccjegl.h>
 #include <master/dyzl.h>
 #include <master/hhgl.h>
@@ -41,5 +43,14 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow({QStringLiteral("TFormdyzl"), OpenKind::Dialog, true,
                                    [](QWidget *parent) -> QWidget * {
                                        return new TFormdyzl(parent);
+                                   }});
+    // The piece-work import leaves an open work window open.
+    TFormmain::registerWorkWindow({QStringLiteral("TFormdrgz"), OpenKind::Dialog, false,
+                                   [](QWidget *parent) -> QWidget * {
+                                       return new TFormdrgz(parent);
+                                   }});
+    TFormmain::registerWorkWindow({QStringLiteral("TFormmthzcx"), OpenKind::Dialog, true,
+                                   [](QWidget *parent) -> QWidget * {
+                                       return new TFormmthzcx(parent);
                                    }});
 }
