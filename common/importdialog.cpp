@@ -124,7 +124,9 @@ void TImportDialog::BitBtn1Click()
 void TImportDialog::runImportAction(const ImportAction &action)
 {
     Guard([this, &action] {
-        if (!action.question.isEmpty() && !AskYesNo(action.question))
+        // An import question precedes replacing data: Enter answers No.
+        if (!action.question.isEmpty()
+            && !AskYesNo(action.question, QStringLiteral("询问"), MsgDefault::Decline))
             return;
         const QString path = ChooseOpenFile(
             this, QStringLiteral("Excel files (*.xls);;All files (*.*)"),

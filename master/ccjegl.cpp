@@ -188,7 +188,8 @@ void TFormccjegl::BitBtn3Click()
         SharedQuery &q = bands();
         if (!q.isOpen() || q.isEmpty())
             Abort();
-        if (!AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？")))
+        if (!AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"),
+                      MsgDefault::Decline))
             Abort();
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
         qup.close();

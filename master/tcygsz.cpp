@@ -247,7 +247,8 @@ void TFormtcygsz::BitBtn5Click()
         SharedQuery &q = listQuery();
         if (!q.isOpen() || q.isEmpty())
             Abort();
-        if (!AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？")))
+        if (!AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"),
+                      MsgDefault::Decline))
             Abort();
         SharedQuery &qup =
             statement("qup", QStringLiteral("delete from ygtcb where iid= :iid "));
