@@ -155,6 +155,9 @@ QList<ReportItem> employeeHeader(bool withDepartment, const QString &periodSuffi
 
 } // namespace
 
+// The summaries and the per-day list order by their whole grouping, term for term: SQLite then
+// sorts the records once and hands out the groups as it sums them, so the grid's first screen
+// does not wait for every group to be summed and sorted a second time.
 void BuildCheckSummary(SharedQuery &q, const CheckFilter &f)
 {
     if (!f.dateRange) {
@@ -171,7 +174,8 @@ void BuildCheckSummary(SharedQuery &q, const CheckFilter &f)
         }
         addExactFilters(q, f, true);
         addDocumentFilter(q, f);
-        q.addSql(QStringLiteral(" group by nf,yf,ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj order by ygbh"));
+        q.addSql(QStringLiteral(" group by ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj,nf,yf "
+                                "order by ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj,nf,yf"));
         return;
     }
     // Both dates converted before the query is touched.
@@ -201,7 +205,8 @@ void BuildCheckSummary(SharedQuery &q, const CheckFilter &f)
         q.setDateTime(QStringLiteral("rq1"), to);
     }
     addDocumentFilter(q, f);
-    q.addSql(QStringLiteral(" group by ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj order by ygbh"));
+    q.addSql(QStringLiteral(" group by ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj "
+                            "order by ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj"));
 }
 
 void BuildDailyList(SharedQuery &q, const CheckFilter &f)
@@ -217,8 +222,8 @@ void BuildDailyList(SharedQuery &q, const CheckFilter &f)
     q.setText(QStringLiteral("ygxm"), f.name + QLatin1Char('%'));
     addExactFilters(q, f, true);
     addDocumentFilter(q, f);
-    q.addSql(QStringLiteral(" group by nf,yf,substr(rq,1,10),ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj "
-                            "order by ygbh,substr(rq,1,10)"));
+    q.addSql(QStringLiteral(" group by ygbh,substr(rq,1,10),ygxm,bmmc,hh,gxmc,dw,gxdj,nf,yf "
+                            "order by ygbh,substr(rq,1,10),ygxm,bmmc,hh,gxmc,dw,gxdj,nf,yf"));
 }
 
 ReportLayout MonthCheckListLayout()
