@@ -61,3 +61,15 @@ private:
 /// values of params bound to the statement's :name parameters; the error text when it does
 /// not prepare.
 std::string BenchQueryPlan(const QString &statement, const SharedQuery *params = nullptr);
+/// What a benchmark that clicks through a window measured over its iterations: the mean and
+/// slowest time from the click to the result, and the last message the window showed.
+struct ClickFigures
+{
+    double meanSeconds = 0;
+    double worstSeconds = 0;
+    QString message;
+};
+
+/// One summary line: name, mean and slowest in ms, "ok" or "TOO SLOW" against the target, and
+/// the message on one line.
+void PrintClickFigures(const char *name, const ClickFigures &figures, double targetSeconds);

@@ -124,7 +124,7 @@ void TImportDialog::BitBtn1Click()
 void TImportDialog::runImportAction(const ImportAction &action)
 {
     Guard([this, &action] {
-        // An import question precedes replacing data: Enter answers No.
+        // An import replaces rows: Enter answers 否.
         if (!action.question.isEmpty()
             && !AskYesNo(action.question, QStringLiteral("询问"), MsgDefault::Decline))
             return;

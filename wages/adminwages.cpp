@@ -32,21 +32,6 @@ void setAmounts(SharedQuery &q, const AdminWageRecord &r)
 
 } // namespace
 
-bool AdminWageRowExists(int year, int month, const QString &ygbh, qint64 exceptIid)
-{
-    SharedQuery &qcx = fresh("qcx");
-    qcx.addSql(QStringLiteral("select count(*) as expr1001 from x_xzgzb where nf= :nf and "
-                              "yf= :yf and ygbh= :ygbh and iid<> :iid "));
-    qcx.setInt(QStringLiteral("nf"), year);
-    qcx.setInt(QStringLiteral("yf"), month);
-    qcx.setText(QStringLiteral("ygbh"), ygbh);
-    qcx.setInt(QStringLiteral("iid"), exceptIid);
-    qcx.open();
-    const bool found = qcx.asInteger(QStringLiteral("expr1001")) > 0;
-    qcx.close();
-    return found;
-}
-
 qint64 SaveAdminWage(const AdminWageRecord &record, bool *updated)
 {
     Transaction transaction;

@@ -27,9 +27,6 @@ qint64 SaveAdminWage(const AdminWageRecord &record, bool *updated = nullptr);
 /// Rewrites the row iid (employee excepted: the number stays).
 void UpdateAdminWage(qint64 iid, const AdminWageRecord &record);
 
-/// Whether a row other than exceptIid holds the wage of that employee and month.
-bool AdminWageRowExists(int year, int month, const QString &ygbh, qint64 exceptIid);
-
 /// Deletes one row; the rows deleted.
 int DeleteAdminWage(qint64 iid);
 /// Deletes the whole month; the rows deleted.

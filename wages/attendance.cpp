@@ -3,8 +3,6 @@
 
 #include <common/clock.h>
 #include <common/convert.h>
-#include <common/guard.h>
-#include <common/messages.h>
 #include <common/xlsbook.h>
 #include <common/xlsreader.h>
 #include <data/dberror.h>
@@ -49,14 +47,22 @@ double daysOf(const QString &text)
     }
 }
 
+/// Text as stored: empty, never NULL.
+QString stored(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
         throw DbError(q.lastError().text());
 }
 
-/// Writes the rows in one transaction, each replacing the stored row of its employee and month.
-AttendanceImportCounts writeRows(const QList<ImportRow> &rows, const AttendanceProgress &progress)
+/// Writes the rows read from sheet rows firstRow on, in one transaction, each replacing the
+/// stored row of its employee and month; counts gets result with what was added and replaced.
+void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int firstRow,
+               int sheetRows, const AttendanceProgress &progress, AttendanceImportCounts *counts)
 {
     Tdbhouse &house = dbhouse();
     QSqlDatabase db = house.database();
@@ -73,8 +79,6 @@ AttendanceImportCounts writeRows(const QList<ImportRow> &rows, const AttendanceP
     prepareOrThrow(insert,
                    QStringLiteral("insert into x_kqjlb(ygbh,ygxm,nf,yf,kqts,ycqts,je,czy,bmmc,rq)"
                                   " values(?,?,?,?,?,?,?,?,?,?)"));
-    AttendanceImportCounts counts;
-    const int total = int(rows.size());
     int done = 0;
     for (const ImportRow &r : rows) {
         remove.bindValue(0, r.nf);
@@ -83,28 +87,29 @@ AttendanceImportCounts writeRows(const QList<ImportRow> &rows, const AttendanceP
         if (!remove.exec())
             throw DbError(remove.lastError().text());
         if (remove.numRowsAffected() > 0)
-            ++counts.replaced;
+            ++result.replaced;
         else
-            ++counts.added;
-        insert.bindValue(0, r.ygbh);
-        insert.bindValue(1, r.ygxm);
+            ++result.added;
+        insert.bindValue(0, stored(r.ygbh));
+        insert.bindValue(1, stored(r.ygxm));
         insert.bindValue(2, r.nf);
         insert.bindValue(3, r.yf);
         insert.bindValue(4, r.kqts);
         insert.bindValue(5, r.ycqts);
         insert.bindValue(6, FullAttendanceBonus(r.kqts, parameters));
-        insert.bindValue(7, CurrentOperator);
-        insert.bindValue(8, r.bmmc);
+        insert.bindValue(7, stored(CurrentOperator));
+        insert.bindValue(8, stored(r.bmmc));
         insert.bindValue(9, CanonicalDateText(r.rq));
         if (!insert.exec())
             throw DbError(insert.lastError().text());
         if (progress)
-            progress(++done, total);
+            progress(qMin(sheetRows, firstRow + ++done), sheetRows);
     }
     remove.finish();
     insert.finish();
     transaction.commit();
-    return counts;
+    if (counts)
+        *counts = result;
 }
 
 bool failWith(QString *error, const QString &why)
@@ -156,31 +161,6 @@ QString AttendanceImportMessage(const AttendanceImportCounts &counts)
         .arg(counts.skipped);
 }
 
-void RequireWageMonth(int month)
-{
-    if (month < 1 || month > 12) {
-        ShowMessage(QStringLiteral("月份必须在1到12之间！"));
-        Abort();
-    }
-}
-
-bool AttendanceRowExists(int year, int month, const QString &ygbh, qint64 exceptIid)
-{
-    SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select count(*) as expr1001 from x_kqjlb where nf= :nf and "
-                              "yf= :yf and ygbh= :ygbh and iid<> :iid "));
-    qcx.setInt(QStringLiteral("nf"), year);
-    qcx.setInt(QStringLiteral("yf"), month);
-    qcx.setText(QStringLiteral("ygbh"), ygbh);
-    qcx.setInt(QStringLiteral("iid"), exceptIid);
-    qcx.open();
-    const bool found = qcx.asInteger(QStringLiteral("expr1001")) > 0;
-    qcx.close();
-    return found;
-}
-
 bool ImportTimeClockAttendance(const QString &path, AttendanceImportCounts *counts,
                                QString *error, const AttendanceProgress &progress)
 {
@@ -230,14 +210,7 @@ bool ImportTimeClockAttendance(const QString &path, AttendanceImportCounts *coun
         row.rq = today;
         accepted.append(row);
     }
-    const AttendanceImportCounts written = writeRows(accepted, [&](int value, int) {
-        if (progress)
-            progress(qMin(rows, 4 + value), rows);
-    });
-    result.added = written.added;
-    result.replaced = written.replaced;
-    if (counts)
-        *counts = result;
+    writeRows(accepted, result, 4, rows, progress, counts);
     return true;
 }
 
@@ -301,14 +274,7 @@ bool ImportHandAttendance(const QString &path, AttendanceImportCounts *counts, Q
         }
         accepted.append(row);
     }
-    const AttendanceImportCounts written = writeRows(accepted, [&](int value, int) {
-        if (progress)
-            progress(qMin(rows, 1 + value), rows);
-    });
-    result.added = written.added;
-    result.replaced = written.replaced;
-    if (counts)
-        *counts = result;
+    writeRows(accepted, result, 1, rows, progress, counts);
     return true;
 }
 

@@ -66,9 +66,3 @@ inline const QString TimeClockAttendanceSampleName = QStringLiteral("考勤机�
 inline const QString HandAttendanceSampleName = QStringLiteral("手工考勤记录导入格式.xls");
 bool WriteTimeClockAttendanceSample(const QString &path, QString *error = nullptr);
 bool WriteHandAttendanceSample(const QString &path, QString *error = nullptr);
-
-/// "月份必须在1到12之间！" unless 1 <= month <= 12.
-void RequireWageMonth(int month);
-
-/// Whether another row than exceptIid holds the attendance of that employee and month.
-bool AttendanceRowExists(int year, int month, const QString &ygbh, qint64 exceptIid = -1);

@@ -2,11 +2,13 @@
 #include "kqfields.h"
 
 #include "attendance.h"
+#include "tabwindow.h"
+#include "wageentries.h"
+#include "wageform.h"
 
 #include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/datefield.h>
-#include <common/dcryxx.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
@@ -67,15 +69,9 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
     , m_parent(parent)
 {
     auto edit = [parent](const char *name, int width) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        if (width > 0)
-            e->setFixedWidth(width);
-        return e;
+        return NewFixedEdit(name, parent, width);
     };
-    auto label = [parent](const char *text) {
-        return new QLabel(QString::fromUtf8(text), parent);
-    };
+    auto label = [parent](const char *text) { return NewLabel(QString::fromUtf8(text), parent); };
     Edit3 = edit("Edit3", 70);
     Edit4 = edit("Edit4", 50);
     Edit10 = edit("Edit10", 100);
@@ -119,23 +115,9 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
 void TAttendanceFields::BitBtn6Click()
 {
     Guard([this] {
+        if (!LookupEmployee(m_parent, Edit1->text()))
+            return;
         SharedQuery &qdcry = dbhouse().query(QStringLiteral("qdcry"));
-        qdcry.close();
-        qdcry.clearSql();
-        qdcry.addSql(QStringLiteral("select * from ryk  where ygbh like :ygbh or ygxm like :ygxm "
-                                    "or pyzjh like :pyzjh  order by bmmc  "));
-        const QString pattern = Edit1->text() + QLatin1Char('%');
-        qdcry.setText(QStringLiteral("ygbh"), pattern);
-        qdcry.setText(QStringLiteral("ygxm"), pattern);
-        qdcry.setText(QStringLiteral("pyzjh"), pattern);
-        qdcry.open();
-        if (qdcry.isEmpty()) {
-            qdcry.close();
-            ShowMessage(QStringLiteral("没有找到员工信息！"));
-            return;
-        }
-        if (!PickEmployee(m_parent, QString()))
-            return;
         Edit1->setText(qdcry.asString(QStringLiteral("ygbh")));
         Edit2->setText(qdcry.asString(QStringLiteral("ygxm")));
         Edit9->setText(qdcry.asString(QStringLiteral("bmmc")));
@@ -156,27 +138,17 @@ void TAttendanceFields::Edit5Change()
 
 AttendanceRecord TAttendanceFields::read(bool emptyBonusIsZero) const
 {
-    const struct
-    {
-        QLineEdit *edit;
-        const char *message;
-    } required[] = {
-        {Edit3, "年份不能为空！"},     {Edit4, "月份不能为空！"},
-        {Edit1, "员工编号不能为空！"}, {Edit2, "员工姓名不能为空！"},
-        {Edit5, "出勤天数为空！"},     {Edit10, "日期不能为空！"},
-    };
-    for (const auto &r : required) {
-        if (r.edit->text().isEmpty()) {
-            ShowMessage(QString::fromUtf8(r.message));
-            Abort();
-        }
-    }
+    RequireFields({{Edit3, "年份不能为空！"},
+                   {Edit4, "月份不能为空！"},
+                   {Edit1, "员工编号不能为空！"},
+                   {Edit2, "员工姓名不能为空！"},
+                   {Edit5, "出勤天数为空！"},
+                   {Edit10, "日期不能为空！"}});
     if (emptyBonusIsZero && Edit13->text().isEmpty())
         Edit13->setText(QStringLiteral("0"));
     AttendanceRecord record;
     record.nf = StrToInt(Edit3->text());
-    record.yf = StrToInt(Edit4->text());
-    RequireWageMonth(record.yf);
+    record.yf = WageMonthOfText(Edit4->text());
     record.ygbh = Edit1->text();
     record.ygxm = Edit2->text();
     record.bmmc = Edit9->text();

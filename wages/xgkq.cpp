@@ -3,6 +3,8 @@
 
 #include "attendance.h"
 #include "kqfields.h"
+#include "tabwindow.h"
+#include "wagemonth.h"
 
 #include <common/buttonrow.h>
 #include <common/convert.h>
@@ -20,12 +22,7 @@ TFormxgkq::TFormxgkq(qint64 iid, QWidget *owner)
     : QDialog(owner)
     , m_iid(iid)
 {
-    setObjectName(QStringLiteral("Formxgkq"));
-    setWindowTitle(QStringLiteral("修改全勤奖"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 10);
+    QVBoxLayout *layout = SetUpEditDialog(this, "Formxgkq", QStringLiteral("修改全勤奖"));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     m_fields = new TAttendanceFields(this, grid);
@@ -39,7 +36,6 @@ TFormxgkq::TFormxgkq(qint64 iid, QWidget *owner)
                  80);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TFormxgkq::load(const SharedQuery &query)
@@ -60,7 +56,8 @@ void TFormxgkq::BitBtn1Click()
     Guard([this] {
         const AttendanceRecord record = m_fields->read(false);
         // Moving the row onto an employee and month that has one would pay the bonus twice.
-        if (AttendanceRowExists(record.nf, record.yf, record.ygbh, m_iid)) {
+        if (WageMonthRowExists(QStringLiteral("x_kqjlb"), record.nf, record.yf, record.ygbh,
+                               m_iid)) {
             ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
             return;
         }

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "xgxzgz.h"
 
+#include "tabwindow.h"
+#include "wagemonth.h"
 #include "xzgzfields.h"
 
 #include <common/buttonrow.h>
@@ -19,12 +21,7 @@ TFormxgxzgz::TFormxgxzgz(qint64 iid, QWidget *owner)
     : QDialog(owner)
     , m_iid(iid)
 {
-    setObjectName(QStringLiteral("Formxgxzgz"));
-    setWindowTitle(QStringLiteral("修改行政人员工资"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 10);
+    QVBoxLayout *layout = SetUpEditDialog(this, "Formxgxzgz", QStringLiteral("修改行政人员工资"));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     m_fields = new TAdminWageFields(this, grid);
@@ -43,7 +40,6 @@ TFormxgxzgz::TFormxgxzgz(qint64 iid, QWidget *owner)
                  80);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(AttachDatePicker(m_fields->Edit3, m_fields->BitBtn7, ButtonMode::Always),
             &TDatePickerLink::picked, this,
             [this] { m_ebzsm->setFocus(Qt::OtherFocusReason); });
@@ -60,7 +56,8 @@ void TFormxgxzgz::BitBtn1Click()
     Guard([this] {
         const AdminWageRecord record = m_fields->read();
         // A second row of the employee's month would be counted twice.
-        if (AdminWageRowExists(record.nf, record.yf, record.ygbh, m_iid)) {
+        if (WageMonthRowExists(QStringLiteral("x_xzgzb"), record.nf, record.yf, record.ygbh,
+                               m_iid)) {
             ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
             return;
         }

@@ -1,7 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "xzgzfields.h"
 
-#include "attendance.h"
+#include "tabwindow.h"
+#include "wageentries.h"
+#include "wageform.h"
 
 #include <common/buttonrow.h>
 #include <common/clock.h>
@@ -9,6 +11,8 @@
 #include <common/datefield.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <data/sharedquery.h>
+#include <data/valuetext.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,23 +20,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QString CentText(double value)
-{
-    return FormatFloat(QStringLiteral("0.00"), value);
-}
-
 TAdminWageFields::TAdminWageFields(QWidget *parent, QGridLayout *grid, QPushButton *lookup)
     : QObject(parent)
 {
     auto edit = [parent](const char *name, int width) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
-        return e;
+        return NewFixedEdit(name, parent, width);
     };
-    auto label = [parent](const char *text) {
-        return new QLabel(QString::fromUtf8(text), parent);
-    };
+    auto label = [parent](const char *text) { return NewLabel(QString::fromUtf8(text), parent); };
     Edit1 = edit("Edit1", 70);
     Edit2 = edit("Edit2", 50);
     Edit3 = edit("Edit3", 100);
@@ -111,38 +105,29 @@ void TAdminWageFields::reset()
     Edit3->setText(DateToStr(today));
     for (QLineEdit *e : {Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10})
         e->clear();
+    BitBtn8Click();
 }
 
-void TAdminWageFields::load(int year, int month, const QString &date, const QString &ygbh,
-                            const QString &ygxm, const QString &dxje, const QString &jjje,
-                            const QString &jbje, const QString &kkje, const QString &zgzje)
+void TAdminWageFields::load(const SharedQuery &row)
 {
-    Edit1->setText(IntToStr(year));
-    Edit2->setText(IntToStr(month));
-    Edit3->setText(date);
-    Edit4->setText(ygbh);
-    Edit5->setText(ygxm);
-    Edit6->setText(dxje);
-    Edit7->setText(jjje);
-    Edit10->setText(jbje);
-    Edit8->setText(kkje);
-    Edit9->setText(zgzje);
+    Edit1->setText(IntToStr(row.asInteger(QStringLiteral("nf"))));
+    Edit2->setText(IntToStr(row.asInteger(QStringLiteral("yf"))));
+    Edit3->setText(DisplayDateText(row.asDateTime(QStringLiteral("drq"))));
+    Edit4->setText(row.asString(QStringLiteral("ygbh")));
+    Edit5->setText(row.asString(QStringLiteral("ygxm")));
+    Edit6->setText(row.asString(QStringLiteral("dxje")));
+    Edit7->setText(row.asString(QStringLiteral("jjje")));
+    Edit10->setText(row.asString(QStringLiteral("jbje")));
+    Edit8->setText(row.asString(QStringLiteral("kkje")));
+    Edit9->setText(row.asString(QStringLiteral("zgzje")));
 }
 
 AdminWageRecord TAdminWageFields::read() const
 {
-    if (Edit4->text().isEmpty()) {
-        ShowMessage(QStringLiteral("员工编号不能为空！"));
-        Abort();
-    }
-    if (Edit5->text().isEmpty()) {
-        ShowMessage(QStringLiteral("员工姓名不能为空！"));
-        Abort();
-    }
+    RequireFields({{Edit4, "员工编号不能为空！"}, {Edit5, "员工姓名不能为空！"}});
     AdminWageRecord r;
     r.nf = StrToInt(Edit1->text());
-    r.yf = StrToInt(Edit2->text());
-    RequireWageMonth(r.yf);
+    r.yf = WageMonthOfText(Edit2->text());
     r.ygbh = Edit4->text();
     r.ygxm = Edit5->text();
     r.dxje = StrToFloat(Edit6->text());

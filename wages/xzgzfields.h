@@ -9,6 +9,7 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class SharedQuery;
 
 /// The administrative wage fields that the wage window and its edit dialog share: year Edit1,
 /// month Edit2, date Edit3 with "选择" BitBtn7, employee number Edit4 and name Edit5, base pay
@@ -41,10 +42,9 @@ public:
     void BitBtn8Click();
     /// Year, month and date of today; every other field emptied (the amounts then read "0").
     void reset();
-    /// Shows a stored row: the stored total last, so it is the one shown.
-    void load(int year, int month, const QString &date, const QString &ygbh,
-              const QString &ygxm, const QString &dxje, const QString &jjje,
-              const QString &jbje, const QString &kkje, const QString &zgzje);
+    /// Shows the current row of a list of x_xzgzb: the stored total last, so it is the one
+    /// shown.
+    void load(const SharedQuery &row);
     /// The record of the fields: employee number and name required (their messages), every
     /// number and the date converted (a bad one throws ConversionError), a month outside 1 to
     /// 12 refused. The total is stored as shown.
@@ -53,6 +53,3 @@ public:
 private:
     bool m_computing = false;
 };
-
-/// Money as a list shows it: to the cent.
-QString CentText(double value);

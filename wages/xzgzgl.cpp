@@ -2,18 +2,17 @@
 #include "xzgzgl.h"
 
 #include "adminwages.h"
-#include "attendance.h"
 #include "plgz.h"
+#include "wageentries.h"
+#include "wageform.h"
+#include "wagemonth.h"
 #include "xgxzgz.h"
 #include "xzgzfields.h"
 
 #include <common/buttonrow.h>
-#include <common/clock.h>
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
-#include <common/dcryxx.h>
-#include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
@@ -31,19 +30,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 
 namespace {
-
-SharedQuery &qxzgz()
-{
-    return dbhouse().query(QStringLiteral("qxzgz"));
-}
-
-SharedQuery &qxscx()
-{
-    return dbhouse().query(QStringLiteral("qxscx"));
-}
 
 void addWageColumns(TDbGrid *grid, bool totalFirst)
 {
@@ -70,77 +60,33 @@ void addWageColumns(TDbGrid *grid, bool totalFirst)
     if (!totalFirst)
         columns.append(total);
     columns.append(date);
-    grid->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows | GridOption::RowNumbers);
-    for (const Column &c : std::as_const(columns))
-        grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-    for (const char *money : {"dxje", "jjje", "jbje", "kkje", "zgzje"})
-        grid->column(QString::fromLatin1(money))->displayFormat = QStringLiteral("0.00");
+    for (const Column &c : std::as_const(columns)) {
+        GridColumn &column =
+            grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        if (QByteArray(c.field).endsWith("je"))
+            column.displayFormat = CentFormat;
+    }
 }
 
-StatusPanels *newStatusBar(const char *name, const char *countCaption, QWidget *parent)
+QLabel *addHint(const QString &text, QWidget *parent, QVBoxLayout *layout)
 {
-    auto *sb = new StatusPanels(4, 120, parent);
-    sb->setObjectName(QString::fromLatin1(name));
-    sb->setSizeGripEnabled(false);
-    sb->setPanelText(0, QString::fromUtf8(countCaption));
-    sb->setPanelText(2, QStringLiteral("总金额："));
-    return sb;
-}
-
-/// Opens qsum's statement and gives its sum to the cent.
-QString sumText(SharedQuery &qsum)
-{
-    qsum.open();
-    const double sum = qsum.asFloat(QStringLiteral("expr1001"));
-    qsum.close();
-    return CentText(sum);
-}
-
-/// The month statements of a wage list: qsum and the list query, both of year and month.
-void openMonthList(SharedQuery &list, int year, int month, StatusPanels *sb, TDbGrid *grid)
-{
-    SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
-    for (SharedQuery *q : {&list, &qsum}) {
-        q->close();
-        q->clearSql();
-    }
-    list.addSql(QStringLiteral("select * from x_xzgzb where nf= :nf and yf= :yf order by iid "));
-    qsum.addSql(QStringLiteral("select sum(zgzje) as expr1001 from x_xzgzb where nf= :nf and "
-                               "yf= :yf  "));
-    for (SharedQuery *q : {&list, &qsum}) {
-        q->setInt(QStringLiteral("nf"), year);
-        q->setInt(QStringLiteral("yf"), month);
-    }
-    grid->openQuery();
-    if (sb) {
-        sb->setPanelText(1, IntToStr(list.recordCount()));
-        sb->setPanelText(3, sumText(qsum));
-    }
+    QLabel *hint = NewLabel(text, parent);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: red"));
+    layout->addWidget(hint);
+    return hint;
 }
 
 } // namespace
 
 TFormxzgzgl::TFormxzgzgl(QWidget *parent)
-    : TWorkWindow(QStringLiteral("Formxzgzgl"), QStringLiteral("行政工资管理"), parent)
+    : TPeriodWageWindow(QStringLiteral("Formxzgzgl"), QStringLiteral("行政工资管理"),
+                        QStringLiteral("x_xzgzb"), QStringLiteral("zgzje"),
+                        QStringLiteral("qxzgz"), parent)
 {
-    setOwnedQueries({QStringLiteral("qxzgz"), QStringLiteral("qxscx")});
-    resize(980, 620);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pg1 = new QTabWidget(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    layout->addWidget(m_pg1);
-
-    // --- 工资录入
-    auto *tab1 = new QWidget;
-    tab1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *tab1Layout = new QVBoxLayout(tab1);
-    tab1Layout->setContentsMargins(4, 4, 4, 0);
-    tab1Layout->setSpacing(4);
-    auto *header = new QGroupBox(tab1);
+    auto *header = new QGroupBox(entryPage());
     header->setObjectName(QStringLiteral("GroupBox1"));
     auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(8, 6, 8, 6);
     headerLayout->setSpacing(4);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -149,108 +95,56 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
     m_fields = new TAdminWageFields(header, grid, bitBtn6);
     grid->setColumnStretch(7, 1);
     headerLayout->addLayout(grid);
-    auto *hint = new QLabel(QStringLiteral("提示：回车光标自动移后移动！"), header);
-    hint->setObjectName(QStringLiteral("Label11"));
-    hint->setStyleSheet(QStringLiteral("color: red"));
-    headerLayout->addWidget(hint);
+    addHint(QStringLiteral("提示：回车光标自动移后移动！"), header, headerLayout);
     auto *buttons = new QHBoxLayout;
-    const QList<QPushButton *> row =
-        AddButtonRow(buttons, this,
-                     {{"BitBtn1", "新增", &TFormxzgzgl::BitBtn1Click},
-                      {"BitBtn2", "保存", &TFormxzgzgl::BitBtn2Click},
-                      {"BitBtn3", "删除", &TFormxzgzgl::BitBtn3Click},
-                      {"BitBtn4", "导出Excel", &TFormxzgzgl::BitBtn4Click},
-                      {"BitBtn13", "复制工资", &TFormxzgzgl::BitBtn13Click},
-                      {"BitBtn14", "刷新数据", &TFormxzgzgl::BitBtn14Click},
-                      {"BitBtn15", "批量删除", &TFormxzgzgl::BitBtn15Click},
-                      {"BitBtn5", "返回", &TFormxzgzgl::BitBtn5Click}},
-                     80, header);
+    AddButtonRow(buttons, this,
+                 {{"BitBtn1", "新增", &TFormxzgzgl::BitBtn1Click},
+                  {"BitBtn2", "保存", &TFormxzgzgl::BitBtn2Click},
+                  {"BitBtn3", "删除", &TFormxzgzgl::BitBtn3Click}},
+                 80, header);
+    QPushButton *export1 = MakeButton(header, "BitBtn4", QStringLiteral("导出Excel"), 80);
+    buttons->addWidget(export1);
+    AddButtonRow(buttons, this,
+                 {{"BitBtn13", "复制工资", &TFormxzgzgl::BitBtn13Click},
+                  {"BitBtn14", "刷新数据", &TFormxzgzgl::BitBtn14Click},
+                  {"BitBtn15", "批量删除", &TFormxzgzgl::BitBtn15Click},
+                  {"BitBtn5", "返回", &TWorkWindow::closeWindow}},
+                 80, header);
     buttons->addStretch(1);
     headerLayout->addLayout(buttons);
-    tab1Layout->addWidget(header);
-    m_dbGrid1 = new TDbGrid(tab1);
-    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    addWageColumns(m_dbGrid1, false);
-    m_dbGrid1->setQuery(&qxzgz());
-    tab1Layout->addWidget(m_dbGrid1, 1);
-    m_sb1 = newStatusBar("sb1", "记录数：", tab1);
-    tab1Layout->addWidget(m_sb1);
-    m_pg1->addTab(tab1, QStringLiteral("工资录入"));
+    entryLayout()->addWidget(header);
+    addEntryList(GridOption::RowSelect | GridOption::WheelAsArrows, QStringLiteral("记录数："),
+                 [](TDbGrid *g) { addWageColumns(g, false); });
+
+    addQueryButtons(this, &TFormxzgzgl::BitBtn9Click, &TFormxzgzgl::BitBtn12Click, "BitBtn17",
+                    &TFormxzgzgl::BitBtn17Click);
+    addWageColumns(m_query.DBGrid2, true);
+
+    ExportOnClick(export1, m_dbGrid1, false);
 
     // Enter walks the header; on the number it looks the employee up, on the total it adds up.
-    QPushButton *save = row.at(1);
     const QList<QPair<QLineEdit *, QWidget *>> walk = {
         {m_fields->Edit1, m_fields->Edit2}, {m_fields->Edit2, m_fields->Edit3},
         {m_fields->Edit3, m_fields->Edit4}, {m_fields->Edit5, m_fields->Edit6},
         {m_fields->Edit6, m_fields->Edit7}, {m_fields->Edit7, m_fields->Edit10},
         {m_fields->Edit10, m_fields->Edit8}, {m_fields->Edit8, m_fields->Edit9}};
-    for (const auto &step : walk) {
-        QWidget *to = step.second;
-        connect(step.first, &QLineEdit::returnPressed, to,
-                [to] { to->setFocus(Qt::OtherFocusReason); });
-    }
-    connect(m_fields->Edit4, &QLineEdit::returnPressed, this, [this] {
-        Guard([this] { lookupEmployee(); });
+    for (const auto &step : walk)
+        EnterMovesTo(step.first, step.second);
+    OnEnter(m_fields->Edit4, [this] {
+        lookupEmployee();
         m_fields->Edit5->setFocus(Qt::OtherFocusReason);
     });
-    connect(m_fields->Edit9, &QLineEdit::returnPressed, this, [this, save] {
+    QWidget *save = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+    OnEnter(m_fields->Edit9, [this, save] {
         m_fields->BitBtn8Click();
         save->setFocus(Qt::OtherFocusReason);
     });
     connect(AttachDatePicker(m_fields->Edit3, m_fields->BitBtn7, ButtonMode::Always),
             &TDatePickerLink::picked, this,
             [this] { m_fields->Edit4->setFocus(Qt::OtherFocusReason); });
-
-    // --- 工资查询
-    auto *tab2 = new QWidget;
-    tab2->setObjectName(QStringLiteral("TabSheet2"));
-    auto *tab2Layout = new QVBoxLayout(tab2);
-    tab2Layout->setContentsMargins(4, 4, 4, 0);
-    tab2Layout->setSpacing(4);
-    auto *box = new QGroupBox(QStringLiteral("查询条件"), tab2);
-    box->setObjectName(QStringLiteral("GroupBox2"));
-    auto *boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(8, 6, 8, 6);
-    auto edit = [box](const char *name, int width) {
-        auto *e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
-        return e;
-    };
-    m_edit17 = edit("Edit17", 60);
-    m_edit18 = edit("Edit18", 40);
-    m_edit19 = edit("Edit19", 100);
-    boxLayout->addWidget(new QLabel(QStringLiteral("工资年份"), box));
-    boxLayout->addWidget(m_edit17);
-    boxLayout->addWidget(new QLabel(QStringLiteral("工资月份"), box));
-    boxLayout->addWidget(m_edit18);
-    boxLayout->addWidget(new QLabel(QStringLiteral("员工编号或姓名"), box));
-    boxLayout->addWidget(m_edit19);
-    AddButtonRow(boxLayout, this,
-                 {{"BitBtn9", "查询", &TFormxzgzgl::BitBtn9Click},
-                  {"BitBtn10", "导出Excel", &TFormxzgzgl::BitBtn10Click},
-                  {"BitBtn12", "删除", &TFormxzgzgl::BitBtn12Click},
-                  {"BitBtn17", "修改", &TFormxzgzgl::BitBtn17Click},
-                  {"BitBtn11", "返回", &TFormxzgzgl::BitBtn5Click}},
-                 70, box);
-    boxLayout->addStretch(1);
-    tab2Layout->addWidget(box);
-    auto *queryHint = new QLabel(QStringLiteral("提示：请先点击查询按钮！"), tab2);
-    queryHint->setObjectName(QStringLiteral("Label20"));
-    queryHint->setStyleSheet(QStringLiteral("color: red"));
-    tab2Layout->addWidget(queryHint);
-    m_dbGrid2 = new TDbGrid(tab2);
-    m_dbGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    addWageColumns(m_dbGrid2, true);
-    m_dbGrid2->setQuery(&qxscx());
-    tab2Layout->addWidget(m_dbGrid2, 1);
-    m_sb2 = newStatusBar("sb2", "总记录数：", tab2);
-    tab2Layout->addWidget(m_sb2);
-    m_pg1->addTab(tab2, QStringLiteral("工资查询"));
-
     connect(bitBtn6, &QPushButton::clicked, this, &TFormxzgzgl::BitBtn6Click);
     connect(m_dbGrid1, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid1CellClick);
-    connect(m_dbGrid2, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid2CellClick);
+    connect(m_query.DBGrid2, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid2CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormxzgzgl::pg1Change);
 }
 
@@ -265,50 +159,38 @@ void TFormxzgzgl::showEvent(QShowEvent *event)
 
 void TFormxzgzgl::FormShow()
 {
-    m_fields->reset();
-    m_fields->Edit1->setFocus(Qt::OtherFocusReason);
+    newWage();
     loadHeaderMonth();
 }
 
-void TFormxzgzgl::loadMonth(int year, int month)
+void TFormxzgzgl::newWage()
 {
-    openMonthList(qxzgz(), year, month, m_sb1, m_dbGrid1);
+    m_fields->reset();
+    m_fields->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormxzgzgl::loadMonth(const QString &year, const QString &month)
+{
+    reloadEntryMonth(year, month);
     m_listYear = year;
     m_listMonth = month;
 }
 
 void TFormxzgzgl::loadHeaderMonth()
 {
-    loadMonth(StrToInt(m_fields->Edit1->text()), StrToInt(m_fields->Edit2->text()));
+    loadMonth(m_fields->Edit1->text(), m_fields->Edit2->text());
 }
 
 void TFormxzgzgl::BitBtn1Click()
 {
-    Guard([this] {
-        m_fields->reset();
-        m_fields->Edit1->setFocus(Qt::OtherFocusReason);
-    });
+    Guard([this] { newWage(); });
 }
 
 void TFormxzgzgl::lookupEmployee()
 {
+    if (!LookupEmployee(this, m_fields->Edit4->text()))
+        Abort();
     SharedQuery &qdcry = dbhouse().query(QStringLiteral("qdcry"));
-    qdcry.close();
-    qdcry.clearSql();
-    qdcry.addSql(QStringLiteral("select * from ryk  where ygbh like :ygbh or ygxm like :ygxm or "
-                                "pyzjh like :pyzjh  order by  iid "));
-    const QString pattern = m_fields->Edit4->text() + QLatin1Char('%');
-    qdcry.setText(QStringLiteral("ygbh"), pattern);
-    qdcry.setText(QStringLiteral("ygxm"), pattern);
-    qdcry.setText(QStringLiteral("pyzjh"), pattern);
-    qdcry.open();
-    if (qdcry.isEmpty()) {
-        qdcry.close();
-        ShowMessage(QStringLiteral("没有找到员工信息！"));
-        Abort();
-    }
-    if (!PickEmployee(this, QString()))
-        Abort();
     m_fields->Edit4->setText(qdcry.asString(QStringLiteral("ygbh")));
     m_fields->Edit5->setText(qdcry.asString(QStringLiteral("ygxm")));
 }
@@ -328,45 +210,31 @@ void TFormxzgzgl::BitBtn2Click()
         bool updated = false;
         const qint64 iid = SaveAdminWage(record, &updated);
         loadHeaderMonth();
-        if (updated && qxzgz().locate(QStringLiteral("iid"), iid))
+        if (updated && entryList().locate(QStringLiteral("iid"), iid))
             m_dbGrid1->refresh();
-        m_fields->reset();
-        m_fields->Edit1->setFocus(Qt::OtherFocusReason);
+        newWage();
     });
 }
 
 void TFormxzgzgl::DBGrid1CellClick()
 {
     Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (!q.isOpen() || q.isEmpty())
-            return;
+        SharedQuery &q = RequireRow(entryList());
         SelectedRecordId = q.asInteger(QStringLiteral("iid"));
-        m_fields->load(int(q.asInteger(QStringLiteral("nf"))), int(q.asInteger(QStringLiteral("yf"))),
-                       DisplayDateText(q.asDateTime(QStringLiteral("drq"))),
-                       q.asString(QStringLiteral("ygbh")), q.asString(QStringLiteral("ygxm")),
-                       q.asString(QStringLiteral("dxje")), q.asString(QStringLiteral("jjje")),
-                       q.asString(QStringLiteral("jbje")), q.asString(QStringLiteral("kkje")),
-                       q.asString(QStringLiteral("zgzje")));
+        m_fields->load(q);
     });
 }
 
 void TFormxzgzgl::DBGrid2CellClick()
 {
-    Guard([] {
-        SharedQuery &q = qxscx();
-        if (q.isOpen() && !q.isEmpty())
-            SelectedRecordId = q.asInteger(QStringLiteral("iid"));
-    });
+    Guard([this] { SelectedRecordId = RequireRow(queryList()).asInteger(QStringLiteral("iid")); });
 }
 
 void TFormxzgzgl::BitBtn3Click()
 {
     Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (!q.isOpen() || q.isEmpty())
-            return;
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
+        SharedQuery &q = RequireRow(entryList());
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
         DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
         loadHeaderMonth();
@@ -387,52 +255,25 @@ void TFormxzgzgl::BitBtn14Click()
 void TFormxzgzgl::BitBtn15Click()
 {
     Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (!q.isOpen() || q.isEmpty())
-            return;
+        RequireRow(entryList());
         // The month the list shows, which the header may no longer name after a save.
-        const int year = m_listYear;
-        const int month = m_listMonth;
-        if (!AskYesNo(QStringLiteral("您确定要删除年份为:") + IntToStr(year)
-                      + QStringLiteral("月份为:") + IntToStr(month)
-                      + QStringLiteral("行政工资吗")))
+        const QString year = m_listYear;
+        const QString month = m_listMonth;
+        if (!AskDelete(QStringLiteral("您确定要删除年份为:") + year + QStringLiteral("月份为:")
+                       + month + QStringLiteral("行政工资吗")))
             return;
-        DeleteAdminWageMonth(year, month);
+        DeleteAdminWageMonth(StrToInt(year), StrToInt(month));
         loadMonth(year, month);
     });
-}
-
-void TFormxzgzgl::BitBtn4Click()
-{
-    Guard([this] {
-        SharedQuery &q = qxzgz();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid1);
-    });
-}
-
-void TFormxzgzgl::BitBtn10Click()
-{
-    Guard([this] {
-        SharedQuery &q = qxscx();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid2);
-    });
-}
-
-void TFormxzgzgl::BitBtn5Click()
-{
-    Guard([this] { closeWindow(); });
 }
 
 void TFormxzgzgl::pg1Change(int index)
 {
     Guard([this, index] {
         if (index == 1) {
-            const QDate today = Today();
-            m_edit17->setText(IntToStr(today.year()));
-            m_edit18->setText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
-            m_edit19->clear();
+            m_query.Edit17->setText(ThisYearText());
+            m_query.Edit18->setText(ThisMonthText());
+            m_query.Edit19->clear();
         } else {
             loadHeaderMonth();
         }
@@ -441,82 +282,38 @@ void TFormxzgzgl::pg1Change(int index)
 
 void TFormxzgzgl::BitBtn9Click()
 {
-    Guard([this] {
-        const QString year = m_edit17->text();
-        const QString month = m_edit18->text();
-        const int y = year.isEmpty() ? 0 : StrToInt(year);
-        const int m = month.isEmpty() ? 0 : StrToInt(month);
-        const QString pattern = m_edit19->text() + QLatin1Char('%');
-        SharedQuery &q = qxscx();
-        SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
-        for (SharedQuery *s : {&q, &qsum}) {
-            s->close();
-            s->clearSql();
-        }
-        q.addSql(QStringLiteral("select * from x_xzgzb where (ygbh like :ygbh or ygxm like :ygxm) "));
-        qsum.addSql(QStringLiteral("select sum(zgzje) as expr1001 from x_xzgzb where (ygbh like "
-                                   ":ygbh or ygxm like :ygxm) "));
-        for (SharedQuery *s : {&q, &qsum}) {
-            s->setText(QStringLiteral("ygbh"), pattern);
-            s->setText(QStringLiteral("ygxm"), pattern);
-            if (!year.isEmpty()) {
-                s->addSql(QStringLiteral(" and nf= :nf "));
-                s->setInt(QStringLiteral("nf"), y);
-            }
-            if (!month.isEmpty()) {
-                s->addSql(QStringLiteral(" and yf= :yf "));
-                s->setInt(QStringLiteral("yf"), m);
-            }
-        }
-        q.addSql(QStringLiteral(" order by iid "));
-        m_dbGrid2->openQuery();
-        m_sb2->setPanelText(1, IntToStr(q.recordCount()));
-        m_sb2->setPanelText(3, sumText(qsum));
-    });
+    Guard([this] { runQuery(QStringLiteral(" order by iid ")); });
 }
 
 void TFormxzgzgl::BitBtn12Click()
 {
     Guard([this] {
-        SharedQuery &q = qxscx();
-        if (!q.isOpen() || q.isEmpty())
-            return;
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
+        SharedQuery &q = RequireRow(queryList());
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
         DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
         // Both lists show the first tab's month afterwards.
-        const int year = StrToInt(m_fields->Edit1->text());
-        const int month = StrToInt(m_fields->Edit2->text());
-        openMonthList(q, year, month, m_sb2, m_dbGrid2);
-        openMonthList(qxzgz(), year, month, nullptr, m_dbGrid1);
-        m_listYear = year;
-        m_listMonth = month;
+        showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
+        m_listYear = m_fields->Edit1->text();
+        m_listMonth = m_fields->Edit2->text();
     });
 }
 
 void TFormxzgzgl::BitBtn17Click()
 {
     Guard([this] {
-        SharedQuery &q = qxscx();
-        if (!q.isOpen() || q.isEmpty())
-            return;
+        SharedQuery &q = RequireRow(queryList());
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
         SelectedRecordId = iid;
         const std::unique_ptr<TFormxgxzgz> dialog(new TFormxgxzgz(iid, this));
         dialog->ini();
-        dialog->fields()->load(
-            int(q.asInteger(QStringLiteral("nf"))), int(q.asInteger(QStringLiteral("yf"))),
-            DisplayDateText(q.asDateTime(QStringLiteral("drq"))),
-            q.asString(QStringLiteral("ygbh")), q.asString(QStringLiteral("ygxm")),
-            q.asString(QStringLiteral("dxje")), q.asString(QStringLiteral("jjje")),
-            q.asString(QStringLiteral("jbje")), q.asString(QStringLiteral("kkje")),
-            q.asString(QStringLiteral("zgzje")));
+        dialog->fields()->load(q);
         if (dialog->exec() != IdYes)
             return;
         UpdateAdminWage(iid, dialog->record());
         q.close();
         q.reopenAt(QStringLiteral("iid"), iid);
-        m_dbGrid2->refresh();
+        m_query.DBGrid2->refresh();
     });
 }
 
@@ -527,17 +324,15 @@ void TFormxzgzgl::BitBtn13Click()
         if (dialog->exec() != IdYes)
             return;
         const int targetYear = StrToInt(dialog->targetYearText());
-        const int targetMonth = StrToInt(dialog->targetMonthText());
+        const int targetMonth = WageMonthOfText(dialog->targetMonthText());
         const int sourceYear = StrToInt(dialog->sourceYearText());
-        const int sourceMonth = StrToInt(dialog->sourceMonthText());
+        const int sourceMonth = WageMonthOfText(dialog->sourceMonthText());
         const QDateTime date = StrToDateTime(dialog->copyDateText());
-        RequireWageMonth(sourceMonth);
-        RequireWageMonth(targetMonth);
         if (CopyAdminWageMonth(sourceYear, sourceMonth, targetYear, targetMonth, date) == 0) {
             ShowMessage(QStringLiteral("上个月没有工资要复制！"));
             return;
         }
-        loadMonth(targetYear, targetMonth);
+        loadMonth(dialog->targetYearText(), dialog->targetMonthText());
         m_fields->Edit1->setText(dialog->targetYearText());
         m_fields->Edit2->setText(dialog->targetMonthText());
         ShowMessage(QStringLiteral("复制成功！"));

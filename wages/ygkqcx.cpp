@@ -4,6 +4,9 @@
 #include "attendance.h"
 #include "drkq.h"
 #include "kqfields.h"
+#include "tabwindow.h"
+#include "wageform.h"
+#include "wagemonth.h"
 #include "xgkq.h"
 
 #include <common/buttonrow.h>
@@ -59,7 +62,6 @@ void addAttendanceColumns(TDbGrid *grid)
         {"ycqts", "全勤天数", 70},  {"je", "全勤奖", 70},        {"czy", "操作员", 70},
         {"rq", "日期", 90},         {"bzsm", "备注", 150},
     };
-    grid->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows | GridOption::RowNumbers);
     for (const auto &c : columns) {
         GridColumn &column = grid->addColumn(QString::fromLatin1(c.field),
                                              QString::fromUtf8(c.title), c.width);
@@ -68,28 +70,26 @@ void addAttendanceColumns(TDbGrid *grid)
     }
 }
 
-StatusPanels *newStatusBar(const char *name, QWidget *parent)
+void deleteRow(qint64 iid)
 {
-    auto *sb = new StatusPanels(4, 120, parent);
-    sb->setObjectName(QString::fromLatin1(name));
-    sb->setSizeGripEnabled(false);
-    sb->setPanelText(0, QStringLiteral("总记录数："));
-    sb->setPanelText(2, QStringLiteral("合计金额："));
-    return sb;
+    SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
+    qup.close();
+    qup.clearSql();
+    qup.addSql(QStringLiteral("delete from x_kqjlb where iid= :iid "));
+    qup.setInt(QStringLiteral("iid"), iid);
+    qup.exec();
 }
 
-/// The sum of je of a statement on qsum, shown to the cent.
-QString sumText(SharedQuery &qsum)
+/// The entry list: the attendance rows of one wage month.
+void openEntryList(TDbGrid *grid, int year, int month)
 {
-    qsum.open();
-    const double sum = qsum.asFloat(QStringLiteral("expr1001"));
-    qsum.close();
-    return FormatFloat(QStringLiteral("0.00"), sum);
-}
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    SharedQuery &entry = qygkqcx();
+    entry.close();
+    entry.clearSql();
+    entry.addSql(QStringLiteral("select * from x_kqjlb where nf= :nf and yf= :yf "));
+    entry.setInt(QStringLiteral("nf"), year);
+    entry.setInt(QStringLiteral("yf"), month);
+    grid->openQuery();
 }
 
 void moveOnEnter(QLineEdit *from, QWidget *to)
@@ -105,51 +105,36 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
 {
     setOwnedQueries({QStringLiteral("qygkqcx"), QStringLiteral("qkq2")});
     resize(980, 620);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pg1 = new QTabWidget(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    layout->addWidget(m_pg1);
+    m_pg1 = AddPageControl(this);
 
     // --- 考勤录入
-    auto *tab1 = new QWidget;
-    tab1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *tab1Layout = new QVBoxLayout(tab1);
-    tab1Layout->setContentsMargins(4, 4, 4, 0);
-    tab1Layout->setSpacing(4);
-    auto *header = new QGroupBox(tab1);
-    header->setObjectName(QStringLiteral("GroupBox1"));
-    auto *headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(8, 6, 8, 6);
+    const TabPage tab1 = AddTabPage(m_pg1, "TabSheet1", QStringLiteral("考勤录入"));
+    QGroupBox *header = nullptr;
+    QVBoxLayout *headerLayout = AddGroup(tab1, "GroupBox1", QString(), &header);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     m_fields = new TAttendanceFields(header, grid);
     grid->setColumnStretch(12, 1);
     headerLayout->addLayout(grid);
-    auto *hint = new QLabel(QStringLiteral("提示：直接输入好考勤数据后，再点保存按钮！"), header);
-    hint->setObjectName(QStringLiteral("Label10"));
-    hint->setStyleSheet(QStringLiteral("color: red"));
-    headerLayout->addWidget(hint);
+    AddHint(header, headerLayout, "Label10", QStringLiteral("提示：直接输入好考勤数据后，再点保存按钮！"));
     auto *buttons = new QHBoxLayout;
     AddButtonRow(buttons, this,
                  {{"BitBtn5", "新增", &TFormygkqcx::BitBtn5Click},
                   {"BitBtn1", "保存", &TFormygkqcx::BitBtn1Click},
-                  {"BitBtn2", "删除", &TFormygkqcx::BitBtn2Click},
-                  {"BitBtn3", "导出Excel", &TFormygkqcx::BitBtn3Click},
-                  {"BitBtn14", "导入考勤记录", &TFormygkqcx::BitBtn14Click},
-                  {"BitBtn4", "返回", &TFormygkqcx::BitBtn4Click}},
+                  {"BitBtn2", "删除", &TFormygkqcx::BitBtn2Click}},
+                 80, header);
+    QPushButton *export1 = MakeButton(header, "BitBtn3", QStringLiteral("导出Excel"), 80);
+    buttons->addWidget(export1);
+    AddButtonRow(buttons, this,
+                 {{"BitBtn14", "导入考勤记录", &TFormygkqcx::BitBtn14Click},
+                  {"BitBtn4", "返回", &TWorkWindow::closeWindow}},
                  80, header);
     buttons->addStretch(1);
     headerLayout->addLayout(buttons);
-    tab1Layout->addWidget(header);
-    m_dbGrid1 = new TDbGrid(tab1);
-    m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_dbGrid1 = AddListGrid(tab1, "DBGrid1", &qygkqcx());
     addAttendanceColumns(m_dbGrid1);
-    m_dbGrid1->setQuery(&qygkqcx());
-    tab1Layout->addWidget(m_dbGrid1, 1);
-    m_sb1 = newStatusBar("sb1", tab1);
-    tab1Layout->addWidget(m_sb1);
-    m_pg1->addTab(tab1, QStringLiteral("考勤录入"));
+    m_sb1 = NewTotalsBar("sb1", QStringLiteral("总记录数："), QStringLiteral("合计金额："), tab1.page);
+    tab1.layout->addWidget(m_sb1);
 
     InstallNumericKeyFilter(m_fields->Edit3);
     InstallNumericKeyFilter(m_fields->Edit4);
@@ -160,22 +145,11 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     moveOnEnter(m_fields->Edit2, m_fields->Edit5);
 
     // --- 考勤查询
-    auto *tab2 = new QWidget;
-    tab2->setObjectName(QStringLiteral("TabSheet2"));
-    auto *tab2Layout = new QVBoxLayout(tab2);
-    tab2Layout->setContentsMargins(4, 4, 4, 0);
-    tab2Layout->setSpacing(4);
-    auto *box = new QGroupBox(QStringLiteral("查询条件"), tab2);
-    box->setObjectName(QStringLiteral("GroupBox2"));
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(8, 6, 8, 6);
+    const TabPage tab2 = AddTabPage(m_pg1, "TabSheet2", QStringLiteral("考勤查询"));
+    QGroupBox *box = nullptr;
+    QVBoxLayout *boxLayout = AddGroup(tab2, "GroupBox2", QStringLiteral("查询条件"), &box);
     auto *fieldsRow = new QHBoxLayout;
-    auto edit = [box](const char *name, int width) {
-        auto *e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
-        return e;
-    };
+    auto edit = [box](const char *name, int width) { return NewEdit(name, box, width); };
     m_edit6 = edit("Edit6", 60);
     m_edit7 = edit("Edit7", 40);
     m_edit8 = edit("Edit8", 100);
@@ -195,7 +169,7 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
         b->hide();
     }
-    auto label = [box](const char *text) { return new QLabel(QString::fromUtf8(text), box); };
+    auto label = [box](const char *text) { return NewLabel(QString::fromUtf8(text), box); };
     fieldsRow->addWidget(label("年份"));
     fieldsRow->addWidget(m_edit6);
     fieldsRow->addWidget(label("月份"));
@@ -204,33 +178,34 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     fieldsRow->addWidget(m_edit8);
     fieldsRow->addWidget(label("所属部门"));
     fieldsRow->addWidget(m_comboBox1);
-    fieldsRow->addWidget(label("日期从"));
-    fieldsRow->addWidget(m_edit11);
-    fieldsRow->addWidget(bitBtn12);
-    fieldsRow->addWidget(label("到"));
-    fieldsRow->addWidget(m_edit12);
-    fieldsRow->addWidget(bitBtn13);
     fieldsRow->addStretch(1);
     boxLayout->addLayout(fieldsRow);
     auto *queryButtons = new QHBoxLayout;
+    queryButtons->addWidget(label("日期从"));
+    queryButtons->addWidget(m_edit11);
+    queryButtons->addWidget(bitBtn12);
+    queryButtons->addWidget(label("到"));
+    queryButtons->addWidget(m_edit12);
+    queryButtons->addWidget(bitBtn13);
+    queryButtons->addSpacing(12);
     AddButtonRow(queryButtons, this,
-                 {{"BitBtn7", "查询", &TFormygkqcx::BitBtn7Click},
-                  {"BitBtn8", "导出Excel", &TFormygkqcx::BitBtn8Click},
-                  {"BitBtn10", "删除", &TFormygkqcx::BitBtn10Click},
+                 {{"BitBtn7", "查询", &TFormygkqcx::BitBtn7Click}},
+                 80, box);
+    QPushButton *export2 = MakeButton(box, "BitBtn8", QStringLiteral("导出Excel"), 80);
+    queryButtons->addWidget(export2);
+    AddButtonRow(queryButtons, this,
+                 {{"BitBtn10", "删除", &TFormygkqcx::BitBtn10Click},
                   {"BitBtn15", "修改", &TFormygkqcx::BitBtn15Click},
-                  {"BitBtn9", "返回", &TFormygkqcx::BitBtn4Click}},
+                  {"BitBtn9", "返回", &TWorkWindow::closeWindow}},
                  80, box);
     queryButtons->addStretch(1);
     boxLayout->addLayout(queryButtons);
-    tab2Layout->addWidget(box);
-    m_dbGrid2 = new TDbGrid(tab2);
-    m_dbGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    m_dbGrid2 = AddListGrid(tab2, "DBGrid2", &qkq2());
     addAttendanceColumns(m_dbGrid2);
-    m_dbGrid2->setQuery(&qkq2());
-    tab2Layout->addWidget(m_dbGrid2, 1);
-    m_sb2 = newStatusBar("sb2", tab2);
-    tab2Layout->addWidget(m_sb2);
-    m_pg1->addTab(tab2, QStringLiteral("考勤查询"));
+    m_sb2 = NewTotalsBar("sb2", QStringLiteral("总记录数："), QStringLiteral("合计金额："), tab2.page);
+    tab2.layout->addWidget(m_sb2);
+    ExportOnClick(export1, m_dbGrid1, false);
+    ExportOnClick(export2, m_dbGrid2, false);
 
     connect(AttachDatePicker(m_edit11, bitBtn12), &TDatePickerLink::picked, this,
             [this] { m_edit12->setFocus(Qt::OtherFocusReason); });
@@ -253,23 +228,15 @@ void TFormygkqcx::FormShow()
 {
     const QDate today = Today();
     m_fields->Edit3->setText(IntToStr(today.year()));
-    m_fields->Edit4->setText(twoDigits(today.month()));
+    m_fields->Edit4->setText(ThisMonthText());
     m_fields->Edit1->clear();
     m_fields->Edit2->clear();
     m_fields->Edit5->clear();
     m_fields->Edit10->setText(DateToStr(today));
     m_edit11->setText(DateToStr(today));
     m_edit12->setText(DateToStr(today));
-    SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc "));
-    qcx.open();
-    m_comboBox1->clear();
-    for (; !qcx.eof(); qcx.next())
-        m_comboBox1->addItem(qcx.asString(QStringLiteral("bmmc")));
-    qcx.close();
-    m_comboBox1->setCurrentText(QString());
+    FillList(m_comboBox1,
+             QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
     newEntry();
 }
 
@@ -284,29 +251,13 @@ void TFormygkqcx::newEntry()
                          m_fields->ebzsm})
         e->clear();
     m_fields->Edit13->setText(QStringLiteral("0"));
-    const int year = StrToInt(m_fields->Edit3->text());
-    const int month = StrToInt(m_fields->Edit4->text());
-    SharedQuery &q = qygkqcx();
-    q.close();
-    q.clearSql();
-    q.addSql(QStringLiteral("select * from x_kqjlb where nf= :nf and yf= :yf "));
-    q.setInt(QStringLiteral("nf"), year);
-    q.setInt(QStringLiteral("yf"), month);
-    m_dbGrid1->openQuery();
+    openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()), StrToInt(m_fields->Edit4->text()));
     showEntryTotals();
 }
 
 void TFormygkqcx::showEntryTotals()
 {
-    SharedQuery &q = qygkqcx();
-    m_sb1->setPanelText(1, IntToStr(q.recordCount()));
-    SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
-    qsum.close();
-    qsum.clearSql();
-    qsum.addSql(QStringLiteral("select sum(je) as expr1001 from x_kqjlb where nf= :nf and yf= :yf "));
-    qsum.setInt(QStringLiteral("nf"), q.param(QStringLiteral("nf")).toInt());
-    qsum.setInt(QStringLiteral("yf"), q.param(QStringLiteral("yf")).toInt());
-    m_sb1->setPanelText(3, sumText(qsum));
+    ShowListTotals(qygkqcx(), QStringLiteral("je"), m_sb1);
 }
 
 void TFormygkqcx::BitBtn1Click()
@@ -314,7 +265,7 @@ void TFormygkqcx::BitBtn1Click()
     Guard([this] {
         const AttendanceRecord record = m_fields->read(true);
         // One row per employee and month: a second one would pay the bonus twice.
-        if (AttendanceRowExists(record.nf, record.yf, record.ygbh)) {
+        if (WageMonthRowExists(QStringLiteral("x_kqjlb"), record.nf, record.yf, record.ygbh)) {
             ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
             return;
         }
@@ -326,27 +277,11 @@ void TFormygkqcx::BitBtn1Click()
 void TFormygkqcx::BitBtn2Click()
 {
     Guard([this] {
-        SharedQuery &q = qygkqcx();
-        if (!q.isOpen() || q.isEmpty())
+        const qint64 iid = RequireRow(qygkqcx()).asInteger(QStringLiteral("iid"));
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
-            return;
-        SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
-        qup.close();
-        qup.clearSql();
-        qup.addSql(QStringLiteral("delete from x_kqjlb where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        qup.exec();
+        deleteRow(iid);
         newEntry();
-    });
-}
-
-void TFormygkqcx::BitBtn3Click()
-{
-    Guard([this] {
-        SharedQuery &q = qygkqcx();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid1);
     });
 }
 
@@ -360,18 +295,13 @@ void TFormygkqcx::BitBtn14Click()
     });
 }
 
-void TFormygkqcx::BitBtn4Click()
-{
-    Guard([this] { closeWindow(); });
-}
-
 void TFormygkqcx::pg1Change(int index)
 {
     if (index != 1)
         return;
     const QDate today = Today();
     m_edit6->setText(IntToStr(today.year()));
-    m_edit7->setText(twoDigits(today.month()));
+    m_edit7->setText(ThisMonthText());
     m_edit8->clear();
 }
 
@@ -387,7 +317,6 @@ void TFormygkqcx::runQuery()
         Abort();
     }
     SharedQuery &q = qkq2();
-    SharedQuery &qsum = dbhouse().query(QStringLiteral("qsum"));
     const bool byMonth = !m_edit7->text().isEmpty();
     const int year = StrToInt(m_edit6->text());
     const int month = byMonth ? StrToInt(m_edit7->text()) : 0;
@@ -433,12 +362,10 @@ void TFormygkqcx::runQuery()
         if (to.isValid())
             query.setDateTime(QStringLiteral("rq1"), to);
     };
-    build(qsum, QStringLiteral("select sum(je) as expr1001 from x_kqjlb "));
     build(q, QStringLiteral("select * from x_kqjlb "));
     q.addSql(QStringLiteral(" order by ygbh "));
     m_dbGrid2->openQuery();
-    m_sb2->setPanelText(1, IntToStr(q.recordCount()));
-    m_sb2->setPanelText(3, sumText(qsum));
+    ShowListTotals(q, QStringLiteral("je"), m_sb2);
 }
 
 void TFormygkqcx::DBGrid2CellClick()
@@ -450,39 +377,18 @@ void TFormygkqcx::DBGrid2CellClick()
     });
 }
 
-void TFormygkqcx::BitBtn8Click()
-{
-    Guard([this] {
-        SharedQuery &q = qkq2();
-        if (q.isOpen() && !q.isEmpty())
-            ExportGridToXlsAll(m_dbGrid2);
-    });
-}
-
 void TFormygkqcx::BitBtn10Click()
 {
     Guard([this] {
-        SharedQuery &q = qkq2();
-        if (!q.isOpen() || q.isEmpty())
+        const qint64 iid = RequireRow(qkq2()).asInteger(QStringLiteral("iid"));
+        if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        if (!AskYesNo(QStringLiteral("您确定要删除此条记录吗？")))
-            return;
-        SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
-        qup.close();
-        qup.clearSql();
-        qup.addSql(QStringLiteral("delete from x_kqjlb where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        qup.exec();
+        deleteRow(iid);
         runQuery();
         // The entry list follows; its totals wait for the next 新增.
         try {
-            SharedQuery &entry = qygkqcx();
-            entry.close();
-            entry.clearSql();
-            entry.addSql(QStringLiteral("select * from x_kqjlb where nf= :nf and yf= :yf "));
-            entry.setInt(QStringLiteral("nf"), StrToInt(m_fields->Edit3->text()));
-            entry.setInt(QStringLiteral("yf"), StrToInt(m_fields->Edit4->text()));
-            m_dbGrid1->openQuery();
+            openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()),
+                          StrToInt(m_fields->Edit4->text()));
         } catch (const std::exception &) {
             m_dbGrid1->refresh();
         }

@@ -37,17 +37,11 @@ private:
     void BitBtn1Click();
     /// "删除" of the entry tab.
     void BitBtn2Click();
-    /// "导出Excel" of the entry tab.
-    void BitBtn3Click();
     /// "导入考勤记录"
     void BitBtn14Click();
-    /// "返回"
-    void BitBtn4Click();
     /// "查询"
     void BitBtn7Click();
     void runQuery();
-    /// "导出Excel" of the query tab.
-    void BitBtn8Click();
     /// "删除" of the query tab.
     void BitBtn10Click();
     /// "修改"
