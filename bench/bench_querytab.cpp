@@ -85,22 +85,7 @@ TSavedRecordTab *g_tabs[4] = {};
 /// The query plan of a statement built around the list's SQL, with the list's parameters.
 std::string planOf(const QString &statement)
 {
-    SharedQuery &q = g_house->query(QStringLiteral("qsgcx"));
-    QSqlQuery plan(g_house->database());
-    if (!plan.prepare(QStringLiteral("explain query plan ") + statement))
-        return plan.lastError().text().toStdString();
-    static const QRegularExpression param(QStringLiteral(":(\\w+)"));
-    auto it = param.globalMatch(statement);
-    while (it.hasNext()) {
-        const QString name = it.next().captured(1);
-        plan.bindValue(QLatin1Char(':') + name, q.param(name));
-    }
-    if (!plan.exec())
-        return plan.lastError().text().toStdString();
-    std::string text;
-    while (plan.next())
-        text += (text.empty() ? "" : "; ") + plan.value(3).toString().toStdString();
-    return text;
+    return BenchQueryPlan(statement, &g_house->query(QStringLiteral("qsgcx")));
 }
 
 void BM_Query(benchmark::State &state, const Case &c)

@@ -128,6 +128,17 @@ void Tdbhouse::setupDeclaredQueries()
                              {"gxmc", K::Text}, {"dw", K::Text}, {"gxdj", K::Double},
                              {"pyzjh", K::Text}, {"sfxz", K::Boolean}});
     qdcgx.setDisplayFormat(QStringLiteral("gxdj"), money);
+    // The check summary: per employee and step, for a month, a date range or per work day.
+    const QList<DeclaredField> summary{{"ygbh", K::Text}, {"ygxm", K::Text}, {"bmmc", K::Text},
+                                       {"hh", K::Text},   {"gxmc", K::Text}, {"dw", K::Text},
+                                       {"gxdj", K::Double}};
+    QList<DeclaredField> monthSummary{{"nf", K::SmallInt}, {"yf", K::SmallInt}};
+    monthSummary.append(summary);
+    query(QStringLiteral("qmthzcx")).setDeclaredFields(monthSummary);
+    query(QStringLiteral("qmthzcx2")).setDeclaredFields(summary);
+    query(QStringLiteral("qmthzcx3")).setDeclaredFields(monthSummary);
+    for (const char *name : {"qmthzcx", "qmthzcx2", "qmthzcx3"})
+        query(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral("gxdj"), money);
     query(QStringLiteral("quserk"))
         .setDeclaredFields({{"dm", K::Text}, {"loginuser", K::Text}, {"pd", K::Text},
                             {"grant1", K::Text}, {"userid", K::Text}, {"yfjejx", K::Currency}});

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "sgcxtab.h"
 
+#include "mthzcx.h"
 #include "qczd.h"
 #include "sgxg.h"
 
@@ -220,35 +221,29 @@ void TSavedRecordTab::buildButtons()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    const struct
-    {
-        QPushButton **member;
-        const char *name;
-        const char *caption;
-        void (TSavedRecordTab::*slot)();
-    } list[] = {
-        {&spSkinButton6, "spSkinButton6", "查询", &TSavedRecordTab::spSkinButton6Click},
-        {&spSkinButton7, "spSkinButton7", "删除", &TSavedRecordTab::spSkinButton7Click},
-        {&spSkinButton10, "spSkinButton10", "修改", &TSavedRecordTab::spSkinButton10Click},
-        {&spSkinButton8, "spSkinButton8", "导出Excel", &TSavedRecordTab::spSkinButton8Click},
-        {&spSkinButton11, "spSkinButton11", "工资核对", nullptr},
-        {&spSkinButton12, "spSkinButton12", "清除工资", &TSavedRecordTab::spSkinButton12Click},
-        {&spSkinButton9, "spSkinButton9", "返回", &TSavedRecordTab::spSkinButton9Click},
-    };
-    for (const auto &b : list) {
-        if (b.member == &spSkinButton12 && !hasMonthClearing())
-            continue;
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), GroupBox2);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        button->setMinimumWidth(80);
-        if (b.slot)
-            connect(button, &QPushButton::clicked, this, b.slot);
-        *b.member = button;
-        buttons->addWidget(button);
+    const QList<QPushButton *> row = AddButtonRow(
+        buttons, this,
+        {{"spSkinButton6", "查询", &TSavedRecordTab::spSkinButton6Click},
+         {"spSkinButton7", "删除", &TSavedRecordTab::spSkinButton7Click},
+         {"spSkinButton10", "修改", &TSavedRecordTab::spSkinButton10Click},
+         {"spSkinButton8", "导出Excel", &TSavedRecordTab::spSkinButton8Click},
+         {"spSkinButton11", "工资核对", &TSavedRecordTab::spSkinButton11Click},
+         {"spSkinButton12", "清除工资", &TSavedRecordTab::spSkinButton12Click},
+         {"spSkinButton9", "返回", &TSavedRecordTab::spSkinButton9Click}},
+        80, GroupBox2);
+    spSkinButton6 = row.at(0);
+    spSkinButton7 = row.at(1);
+    spSkinButton10 = row.at(2);
+    spSkinButton8 = row.at(3);
+    spSkinButton11 = row.at(4);
+    spSkinButton12 = row.at(5);
+    spSkinButton9 = row.at(6);
+    // Only the tab of the one-style entry clears a month of wages.
+    if (!hasMonthClearing()) {
+        buttons->removeWidget(spSkinButton12);
+        delete spSkinButton12;
+        spSkinButton12 = nullptr;
     }
-    // The check summary it opens is not there yet.
-    spSkinButton11->setEnabled(false);
     buttons->addStretch(1);
     grid->addLayout(buttons, 4, 0, 1, 7);
 }
@@ -528,6 +523,15 @@ void TSavedRecordTab::spSkinButton8Click()
 }
 
 // --- Clearing an employee's month -------------------------------------------------------------
+
+void TSavedRecordTab::spSkinButton11Click()
+{
+    Guard([this] {
+        QPointer<TFormmthzcx> dialog = new TFormmthzcx(window());
+        dialog->exec();
+        delete dialog.data();
+    });
+}
 
 void TSavedRecordTab::spSkinButton12Click()
 {

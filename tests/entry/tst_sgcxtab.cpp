@@ -196,7 +196,14 @@ void TestSgcxtab::showsCurrentMonthByName()
     QCOMPARE(departments->itemText(0), QStringLiteral("包装"));
     QCOMPARE(departments->currentText(), QString());
     QVERIFY(child<QRadioButton>(m_tab, "rbb1")->isChecked());
-    QVERIFY(!child<QPushButton>(m_tab, "spSkinButton11")->isEnabled());
+    // "工资核对" opens the check summary modally over the window.
+    QString opened;
+    WhenModal([&opened](QDialog *d) {
+        opened = d->windowTitle();
+        d->reject();
+    });
+    child<QPushButton>(m_tab, "spSkinButton11")->click();
+    QCOMPARE(opened, QStringLiteral("汇总明细"));
 
     // What switching to the tab does.
     m_tab->BitBtn4Click();
