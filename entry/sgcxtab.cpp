@@ -405,6 +405,8 @@ void TSavedRecordTab::runQuery()
             }
         }
 
+        // Names and styles sort by pinyin through their stored sort keys, which the indexes
+        // of a year's records serve in every order.
         if (rbb2->isChecked())
             q.addSql(styleSortLine());
         else if (rbb3->isChecked())
@@ -412,7 +414,7 @@ void TSavedRecordTab::runQuery()
         else if (rbb4->isChecked())
             q.addSql(QStringLiteral(" order by iid "));
         else
-            q.addSql(QStringLiteral(" order by ygxm,iid "));
+            q.addSql(QStringLiteral(" order by ygxmpx,iid "));
 
         q.open();
     } catch (...) {
@@ -436,10 +438,10 @@ void TSavedRecordTab::showTotals()
     // Over the list's own statement and parameters, so count and total always describe the
     // rows shown. The shared qsum also serves the entry tab's totals and cannot be trusted to
     // still hold this filter when the list is reopened after an edit.
-    const QVariant total =
-        q.scalarOver(QStringLiteral("select sum(gxdj*sl) as expr1001 from (\n%1\n)"));
+    // One pass gives both: the count comes with the sum.
+    const double total = q.sumOver(QStringLiteral("gxdj*sl"));
     sb1->setPanelText(1, IntToStr(q.recordCount()));
-    sb1->setPanelText(3, FloatToStr(total.isValid() ? total.toDouble() : 0.0));
+    sb1->setPanelText(3, FloatToStr(total));
 }
 
 void TSavedRecordTab::releaseList()
@@ -516,11 +518,20 @@ void TSavedRecordTab::spSkinButton10Click()
             dialog->fillFrom(q);
             dialog->exec();
         }
-        // The list again with its last statement, on the row last clicked (else the first).
+        // The list as stored now, on the row last clicked (else the first). The edited row is
+        // read again in its place: the list keeps the rows it has read and reads on through
+        // its own statement, so a row near the end of a year is found again at once. A row the
+        // list has not read, or one the edit took out of the list, needs the list again.
         try {
-            q.close();
-            q.reopen();
-            q.locate(QStringLiteral("iid"), SelectedRecordId);
+            const SharedQuery::Refresh done = q.isOpen() ? q.refreshRow(SelectedRecordId)
+                                                         : SharedQuery::Refresh::NotFetched;
+            if (done == SharedQuery::Refresh::Gone) {
+                q.first();
+            } else if (done == SharedQuery::Refresh::NotFetched) {
+                q.close();
+                q.reopen();
+                q.locate(QStringLiteral("iid"), SelectedRecordId);
+            }
         } catch (...) {
             DBGrid2->refresh();
             clearTotals();
@@ -635,8 +646,8 @@ bool TSavedRecordTab::stylePrefix() const
 QString TSavedRecordTab::styleSortLine() const
 {
     if (m_mode == 2 || m_mode == 3)
-        return QStringLiteral(" order by hh,iid ");
-    return QStringLiteral(" order by hh,gxbh,iid ");
+        return QStringLiteral(" order by hhpx,iid ");
+    return QStringLiteral(" order by hhpx,gxbh,iid ");
 }
 
 QString TSavedRecordTab::documentCaption() const
