@@ -853,10 +853,10 @@ SharedQuery::Refresh SharedQuery::refreshRow(qint64 iid)
     m_rows.removeAt(at);
     if (m_countCache > 0)
         --m_countCache;
-    if (m_row > at || m_row >= m_rows.size())
+    if (m_row > at || !fetchTo(m_row))
         --m_row;
-    if (m_row < 0)
-        fetchTo(0) ? m_row = 0 : m_row = -1;
+    if (m_row < 0 && fetchTo(0))
+        m_row = 0;
     m_bof = m_row <= 0;
     m_eof = m_row < 0;
     return Refresh::Gone;

@@ -16,6 +16,10 @@
 
 -- Piece work ------------------------------------------------------------------------------
 
+-- ygxmpx and hhpx are the sort keys of ygxm and hh (bytes in GB2312 order, which is pinyin
+-- order for the common characters): lists of a year sort by name or style through plain
+-- byte-order indexes. The program keeps them right on every insert and update of the name or
+-- the style.
 CREATE TABLE jjgzbak (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     ygbh VARCHAR(50) COLLATE NOCASE,
@@ -36,9 +40,6 @@ CREATE TABLE jjgzbak (
     djh VARCHAR(50) COLLATE NOCASE,
     bzsm VARCHAR(255) COLLATE NOCASE,
     drrq DATETIME_TEXT,
-    -- Sort keys of ygxm and hh (bytes in GB2312 order, which is pinyin order for the common
-    -- characters): lists of a year sort by name or style through plain byte-order indexes.
-    -- The program keeps them right on every insert and update of the name or the style.
     ygxmpx BLOB,
     hhpx BLOB
 );
