@@ -324,7 +324,7 @@ void TSavedRecordTab::FormShow()
     SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
     qcx.close();
     qcx.clearSql();
-    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc "));
+    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
     qcx.open();
     ComboBox2->clear();
     for (qcx.first(); !qcx.eof(); qcx.next())
@@ -615,7 +615,7 @@ void TSavedRecordTab::BitBtn8Click()
         qdchh.close();
         qdchh.clearSql();
         qdchh.addSql(QStringLiteral("select distinct hh from sgkgx where hh like :hh  "));
-        qdchh.addSql(QStringLiteral(" order by hh "));
+        qdchh.addSql(QStringLiteral(" order by hh collate PINYIN "));
         qdchh.setText(QStringLiteral("hh"), Edit14->text() + QLatin1Char('%'));
         qdchh.open();
         if (PickStyle(this))

@@ -112,6 +112,7 @@ private slots:
     void cleanup();
 
     void showsCurrentMonthByName();
+    void namesStylesAndDepartmentsByPinyin();
     void filters_data();
     void filters();
     void sortOptions_data();
@@ -218,6 +219,31 @@ void TestSgcxtab::showsCurrentMonthByName()
     QCOMPARE(model->index(3, 9).data().toString(), QStringLiteral("0.25000"));
     QCOMPARE(model->index(3, 11).data().toString(), QStringLiteral("1.00000"));
     QCOMPARE(model->index(3, 12).data().toString(), QStringLiteral("2024-03-05 10:30:00"));
+}
+
+void TestSgcxtab::namesStylesAndDepartmentsByPinyin()
+{
+    // Code point order would put 外, 缝 and 赵 elsewhere.
+    TestProgram::exec(QStringLiteral(
+        "insert into ryk(ygbh,ygxm,bmmc) values('011','艾一','质检'),('012','艾二','裁剪'),"
+        "('013','艾三','缝制')"));
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,hh,gxbh,sl,gxdj,nf,yf) values"
+        "('011','外婆','外套',1,1,1,2025,1),('012','陈一','衬衫',1,1,1,2025,1),"
+        "('013','Ａa','裤子',1,1,1,2025,1),('014','阿姨','衬衫',1,1,1,2025,1)"));
+    m_tab->FormShow();
+    QStringList departments;
+    for (int i = 0; i < m_tab->ComboBox2->count(); ++i)
+        departments << m_tab->ComboBox2->itemText(i);
+    QCOMPARE(departments, (QStringList{"包装", "裁剪", "车缝", "缝制", "质检"}));
+
+    m_tab->Edit7->setText(QStringLiteral("2025"));
+    m_tab->ComboBox3->setEditText(QString());
+    query();
+    QCOMPARE(listed(), (QList<qint64>{11, 12, 10, 9})); // Ａa, a yi, chen, wai
+    m_tab->rbb2->click();
+    query();
+    QCOMPARE(listed(), (QList<qint64>{10, 12, 11, 9})); // chen shan, ku zi, wai tao
 }
 
 void TestSgcxtab::filters_data()
