@@ -96,7 +96,10 @@ std::map<int, EndFigures> g_end;
 std::unique_ptr<Tdbhouse> g_house;
 std::unique_ptr<QWidget> g_window;
 TSavedRecordTab *g_tab = nullptr;
-int g_years = 1;
+int g_years = 0; // of the database open, 0 for none
+std::unique_ptr<QTemporaryDir> g_folder;
+
+bool useDatabase(int years, QString *error);
 
 /// The query plan of a statement built around the list's SQL, with the list's parameters.
 std::string planOf(const QString &statement)
@@ -140,8 +143,13 @@ double query()
     return t.nsecsElapsed() / 1e6;
 }
 
-void BM_Query(benchmark::State &state, const Case &c)
+void BM_Query(benchmark::State &state, const Case &c, int years)
 {
+    QString error;
+    if (!useDatabase(years, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
     setFilters(c);
     Figures f;
     double total = 0;
@@ -184,49 +192,72 @@ qint64 sqliteCacheBytes()
 
 /// A year by name read to its end; then "修改" on a record near the end, the dialog answered
 /// at once after the record was written, as a save would do.
-void readToEndAndRelocate()
+void BM_ReadToEnd(benchmark::State &state, int years)
 {
-    EndFigures f;
-    setFilters(Cases[5]); // year_by_name
-    query();
-    SharedQuery &q = g_house->query(QStringLiteral("qsgcx"));
-    const qint64 rssBefore = residentBytes() - sqliteCacheBytes();
-    QElapsedTimer t;
-    t.start();
-    q.fetchAll();
-    f.readSeconds = t.nsecsElapsed() / 1e9;
-    f.rows = q.fetchedCount();
-    f.packedBytesPerRow = double(q.fetchedBytes()) / std::max(1, f.rows);
-    f.rssBytesPerRow = double(residentBytes() - sqliteCacheBytes() - rssBefore)
-        / std::max(1, f.rows);
-
-    q.seek(f.rows - 5);
-    const qint64 iid = q.asInteger(QStringLiteral("iid"));
-    SelectedRecordId = iid;
-    g_tab->DBGrid2->refresh();
-    {
-        // The write stays in a transaction that is rolled back: the cached file is only read.
-        Transaction transaction(*g_house);
-        QTimer::singleShot(0, [iid] {
-            SharedQuery &qup = g_house->query(QStringLiteral("qup"));
-            qup.close();
-            qup.clearSql();
-            qup.addSql(QStringLiteral("update jjgzbak set sl=sl+1 where iid= :iid "));
-            qup.setInt(QStringLiteral("iid"), iid);
-            qup.exec();
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-        t.restart();
-        g_tab->spSkinButton10->click();
-        f.relocateMs = t.nsecsElapsed() / 1e6;
-        f.relocated = q.row() == f.rows - 5 && q.asInteger(QStringLiteral("iid")) == iid;
+    QString error;
+    if (!useDatabase(years, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
     }
-    g_end[g_years] = f;
+    for (auto _ : state) {
+        EndFigures f;
+        setFilters(Cases[5]); // year_by_name
+        query();
+        SharedQuery &q = g_house->query(QStringLiteral("qsgcx"));
+        const qint64 rssBefore = residentBytes() - sqliteCacheBytes();
+        QElapsedTimer t;
+        t.start();
+        q.fetchAll();
+        f.readSeconds = t.nsecsElapsed() / 1e9;
+        f.rows = q.fetchedCount();
+        f.packedBytesPerRow = double(q.fetchedBytes()) / std::max(1, f.rows);
+        f.rssBytesPerRow = double(residentBytes() - sqliteCacheBytes() - rssBefore)
+            / std::max(1, f.rows);
+
+        q.seek(f.rows - 5);
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        SelectedRecordId = iid;
+        g_tab->DBGrid2->refresh();
+        {
+            // The write stays in a transaction that is rolled back: the cached file is only read.
+            Transaction transaction(*g_house);
+            QTimer::singleShot(0, [iid] {
+                SharedQuery &qup = g_house->query(QStringLiteral("qup"));
+                qup.close();
+                qup.clearSql();
+                qup.addSql(QStringLiteral("update jjgzbak set sl=sl+1 where iid= :iid "));
+                qup.setInt(QStringLiteral("iid"), iid);
+                qup.exec();
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
+            t.restart();
+            g_tab->spSkinButton10->click();
+            f.relocateMs = t.nsecsElapsed() / 1e6;
+            f.relocated = q.row() == f.rows - 5 && q.asInteger(QStringLiteral("iid")) == iid;
+        }
+        g_end[g_years] = f;
+        state.SetIterationTime(f.readSeconds);
+    }
 }
 
-bool openDatabase(int years, QTemporaryDir &folder, QString *error)
+void closeDatabase()
 {
+    g_window.reset();
+    g_tab = nullptr;
+    g_house.reset();
+    g_folder.reset();
+    SetProgramFolder(QString());
+    g_years = 0;
+}
+
+bool useDatabase(int years, QString *error)
+{
+    if (g_years == years)
+        return true;
+    closeDatabase();
+    g_folder = std::make_unique<QTemporaryDir>();
+    QTemporaryDir &folder = *g_folder;
     bool filled = false;
     double seconds = 0;
     const QString cached = factoryDatabase(error, &filled, &seconds, years);
@@ -248,15 +279,8 @@ bool openDatabase(int years, QTemporaryDir &folder, QString *error)
     g_window->show();
     g_tab->FormShow();
     QCoreApplication::processEvents();
+    g_years = years;
     return true;
-}
-
-void closeDatabase()
-{
-    g_window.reset();
-    g_tab = nullptr;
-    g_house.reset();
-    SetProgramFolder(QString());
 }
 
 void printSummary()
@@ -313,28 +337,26 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    // The benchmarks of one database run together: each opens its database when another is
+    // open.
     for (int years : Databases) {
-        QString error;
-        QTemporaryDir folder;
-        if (!openDatabase(years, folder, &error)) {
-            std::fprintf(stderr, "bench_querytab: %s\n", qPrintable(error));
-            return 1;
-        }
-        g_years = years;
+        const std::string suffix = "/" + std::to_string(years) + "y";
         for (const Case &c : Cases) {
-            const std::string name = std::string("BM_Query/") + c.name + "/"
-                + std::to_string(years) + "y";
-            benchmark::RegisterBenchmark(name.c_str(), BM_Query, c)
+            benchmark::RegisterBenchmark(("BM_Query/" + std::string(c.name) + suffix).c_str(),
+                                         BM_Query, c, years)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(c.target ? 5 : 2);
         }
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::ClearRegisteredBenchmarks();
-        readToEndAndRelocate();
-        closeDatabase();
+        benchmark::RegisterBenchmark(("BM_ReadToEnd/year_by_name" + suffix).c_str(),
+                                     BM_ReadToEnd, years)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    closeDatabase();
     printSummary();
     return 0;
 }

@@ -405,16 +405,24 @@ void TSavedRecordTab::runQuery()
             }
         }
 
-        // Names and styles sort by pinyin through their stored sort keys, which the indexes
-        // of a year's records serve in every order.
+        // Names and styles sort by pinyin through their stored sort keys. A year (or a month)
+        // of records is read in order through the indexes on the year and each order, so the
+        // first screen comes at once. Any other filter picks out few records: they are found
+        // through that filter's index and sorted, rather than looked for along the whole
+        // year's order ("+" keeps the order's index out).
+        const bool narrowed = !Edit6->text().isEmpty() || !Edit9->text().isEmpty()
+            || !ComboBox2->currentText().isEmpty() || !Edit2->text().isEmpty()
+            || !Edit12->text().isEmpty() || !Edit13->text().isEmpty()
+            || !Edit14->text().isEmpty();
+        const QString first = narrowed ? QStringLiteral("+") : QString();
         if (rbb2->isChecked())
-            q.addSql(styleSortLine());
+            q.addSql(styleSortLine().arg(first));
         else if (rbb3->isChecked())
-            q.addSql(QStringLiteral(" order by rq,iid "));
+            q.addSql(QStringLiteral(" order by %1rq,iid ").arg(first));
         else if (rbb4->isChecked())
-            q.addSql(QStringLiteral(" order by iid "));
+            q.addSql(QStringLiteral(" order by %1iid ").arg(first));
         else
-            q.addSql(QStringLiteral(" order by ygxmpx,iid "));
+            q.addSql(QStringLiteral(" order by %1ygxmpx,iid ").arg(first));
 
         q.open();
     } catch (...) {
@@ -439,9 +447,9 @@ void TSavedRecordTab::showTotals()
     // rows shown. The shared qsum also serves the entry tab's totals and cannot be trusted to
     // still hold this filter when the list is reopened after an edit.
     // One pass gives both: the count comes with the sum.
-    const double total = q.sumOver(QStringLiteral("gxdj*sl"));
+    m_total = q.sumOver(QStringLiteral("gxdj*sl"));
     sb1->setPanelText(1, IntToStr(q.recordCount()));
-    sb1->setPanelText(3, FloatToStr(total));
+    sb1->setPanelText(3, FloatToStr(m_total));
 }
 
 void TSavedRecordTab::releaseList()
@@ -512,6 +520,9 @@ void TSavedRecordTab::spSkinButton10Click()
         SharedQuery &q = listQuery();
         if (!hasRecords(q))
             Abort();
+        // The dialog edits the current row, and only that row.
+        const qint64 edited = q.asInteger(QStringLiteral("iid"));
+        const double before = q.asFloat(QStringLiteral("gxdj")) * q.asFloat(QStringLiteral("sl"));
         {
             QPointer<TFormsgxg> dialog = new TFormsgxg(this);
             const auto freeDialog = qScopeGuard([&] { delete dialog.data(); });
@@ -519,18 +530,26 @@ void TSavedRecordTab::spSkinButton10Click()
             dialog->exec();
         }
         // The list as stored now, on the row last clicked (else the first). The edited row is
-        // read again in its place: the list keeps the rows it has read and reads on through
-        // its own statement, so a row near the end of a year is found again at once. A row the
-        // list has not read, or one the edit took out of the list, needs the list again.
+        // read again in its place and the count and total follow it: the list keeps the rows
+        // it has read and reads on through its own statement, so a record near the end of a
+        // year is found again at once, without reading the list or the year again.
         try {
-            const SharedQuery::Refresh done = q.isOpen() ? q.refreshRow(SelectedRecordId)
-                                                         : SharedQuery::Refresh::NotFetched;
-            if (done == SharedQuery::Refresh::Gone) {
-                q.first();
-            } else if (done == SharedQuery::Refresh::NotFetched) {
+            const SharedQuery::Refresh done =
+                q.isOpen() ? q.refreshRow(edited) : SharedQuery::Refresh::NotFetched;
+            if (done == SharedQuery::Refresh::NotFetched) {
                 q.close();
                 q.reopen();
                 q.locate(QStringLiteral("iid"), SelectedRecordId);
+                DBGrid2->refresh();
+                showTotals();
+                return;
+            }
+            m_total -= before;
+            if (done == SharedQuery::Refresh::Refreshed)
+                m_total += q.asFloat(QStringLiteral("gxdj")) * q.asFloat(QStringLiteral("sl"));
+            if (done == SharedQuery::Refresh::Gone || SelectedRecordId != edited) {
+                if (!q.locate(QStringLiteral("iid"), SelectedRecordId))
+                    q.first();
             }
         } catch (...) {
             DBGrid2->refresh();
@@ -538,7 +557,8 @@ void TSavedRecordTab::spSkinButton10Click()
             throw;
         }
         DBGrid2->refresh();
-        showTotals();
+        sb1->setPanelText(1, IntToStr(q.recordCount()));
+        sb1->setPanelText(3, FloatToStr(m_total));
     });
 }
 
@@ -646,8 +666,8 @@ bool TSavedRecordTab::stylePrefix() const
 QString TSavedRecordTab::styleSortLine() const
 {
     if (m_mode == 2 || m_mode == 3)
-        return QStringLiteral(" order by hhpx,iid ");
-    return QStringLiteral(" order by hhpx,gxbh,iid ");
+        return QStringLiteral(" order by %1hhpx,iid ");
+    return QStringLiteral(" order by %1hhpx,gxbh,iid ");
 }
 
 QString TSavedRecordTab::documentCaption() const

@@ -52,11 +52,12 @@ CREATE INDEX jjgzbak_step ON jjgzbak (hh, gxbh);
 CREATE INDEX jjgzbak_drrq ON jjgzbak (drrq);
 CREATE INDEX jjgzbak_pyzjh ON jjgzbak (pyzjh);
 -- The saved-record list of a year in each of its orders: by name, by style and step, by date
--- and in entry order (the rowid follows nf in every index).
+-- and in entry order (the rowid follows the named columns in every index). The last one also
+-- holds what the year's count and total read, so they need not read the records themselves.
 CREATE INDEX jjgzbak_nf_name ON jjgzbak (nf, ygxmpx);
 CREATE INDEX jjgzbak_nf_style ON jjgzbak (nf, hhpx, gxbh);
 CREATE INDEX jjgzbak_nf_rq ON jjgzbak (nf, rq);
-CREATE INDEX jjgzbak_nf ON jjgzbak (nf);
+CREATE INDEX jjgzbak_nf_entry ON jjgzbak (nf, iid, gxdj, sl, ygxm, pyzjh);
 
 CREATE TABLE jjgz_sgk (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,

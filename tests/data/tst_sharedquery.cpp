@@ -536,7 +536,7 @@ void TestSharedQuery::olderDatabaseGetsSortKeys()
     QCOMPARE(sqlite3_open(QFile::encodeName(m_program->databasePath()).constData(), &db),
              SQLITE_OK);
     const char *older =
-        "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; drop index jjgzbak_nf;"
+        "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; drop index jjgzbak_nf_entry;"
         "alter table jjgzbak drop column ygxmpx; alter table jjgzbak drop column hhpx;"
         "insert into jjgzbak(ygbh,ygxm,hh,nf) values('1','张三','衬衫',2024),"
         "('2','李四',null,2024);";
@@ -552,7 +552,7 @@ void TestSharedQuery::olderDatabaseGetsSortKeys()
              2);
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from sqlite_master where "
                                                 "name in ('jjgzbak_nf_name','jjgzbak_nf_style',"
-                                                "'jjgzbak_nf')"))
+                                                "'jjgzbak_nf_entry')"))
                  .toInt(),
              3);
     // Opening it again changes nothing.
