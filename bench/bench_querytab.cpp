@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +89,7 @@ struct EndFigures
     double readSeconds = 0;
     double packedBytesPerRow = 0;
     double rssBytesPerRow = 0; // growth of the process beyond SQLite's cache
+    double heapBytesPerRow = 0; // growth of the heap beyond SQLite's cache
     double relocateMs = 0;
     bool relocated = false;
 };
@@ -175,11 +177,22 @@ void BM_Query(benchmark::State &state, const Case &c, int years)
 
 qint64 residentBytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    long long pages = 0;
+    long long resident = 0;
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
         return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+    if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+/// Bytes the heap has handed out and not taken back.
+qint64 heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks) + qint64(m.hblkhd);
 }
 
 qint64 sqliteCacheBytes()
@@ -205,6 +218,7 @@ void BM_ReadToEnd(benchmark::State &state, int years)
         query();
         SharedQuery &q = g_house->query(QStringLiteral("qsgcx"));
         const qint64 rssBefore = residentBytes() - sqliteCacheBytes();
+        const qint64 heapBefore = heapBytes() - sqliteCacheBytes();
         QElapsedTimer t;
         t.start();
         q.fetchAll();
@@ -212,6 +226,8 @@ void BM_ReadToEnd(benchmark::State &state, int years)
         f.rows = q.fetchedCount();
         f.packedBytesPerRow = double(q.fetchedBytes()) / std::max(1, f.rows);
         f.rssBytesPerRow = double(residentBytes() - sqliteCacheBytes() - rssBefore)
+            / std::max(1, f.rows);
+        f.heapBytesPerRow = double(heapBytes() - sqliteCacheBytes() - heapBefore)
             / std::max(1, f.rows);
 
         q.seek(f.rows - 5);
@@ -310,10 +326,12 @@ void printSummary()
                 "SQLite's cache), then \"修改\" on the fifth row from its end (target %.0f ms):\n",
                 RowBytesTarget, RelocateTargetMs);
     for (const auto &[years, f] : g_end) {
-        std::printf("  %d year%s: %d rows read in %.1f s, %.0f bytes a row packed, %.0f bytes a "
-                    "row of process growth  %s; 修改 found it again in %.1f ms%s  %s\n",
+        const double held = std::max(f.rssBytesPerRow, f.heapBytesPerRow);
+        std::printf("  %d year%s: %d rows read in %.1f s, %.0f bytes a row packed, %.0f of heap "
+                    "and %.0f of process growth  %s; 修改 found it again in %.1f ms%s  %s\n",
                     years, years == 1 ? " " : "s", f.rows, f.readSeconds, f.packedBytesPerRow,
-                    f.rssBytesPerRow, f.rssBytesPerRow <= RowBytesTarget ? "ok" : "TOO LARGE",
+                    f.heapBytesPerRow, f.rssBytesPerRow,
+                    held <= RowBytesTarget ? "ok" : "TOO LARGE",
                     f.relocateMs, f.relocated ? "" : " (NOT on the record)",
                     f.relocated && f.relocateMs < RelocateTargetMs ? "ok" : "TOO SLOW");
     }

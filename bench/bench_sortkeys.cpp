@@ -48,15 +48,22 @@ bool run(const QString &sql)
 }
 
 /// Seconds to write Rows records of a new year, one prepared insert per record in one
-/// transaction, as a sheet's save or an import does.
-double writeRecords(int year)
+/// transaction; withKeys: the statement writes the sort keys itself, as the sheet's save does,
+/// else the connection's triggers set them.
+double writeRecords(int year, bool withKeys)
 {
     QElapsedTimer t;
     t.start();
     Transaction transaction;
     QSqlQuery q(dbhouse().database());
-    q.prepare(QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,"
-                             "rq,bmmc,czy,dw,djh,bzsm) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    q.prepare(withKeys
+                  ? QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,"
+                                   "nf,yf,rq,bmmc,czy,dw,djh,bzsm,ygxmpx,hhpx) values(?1,?2,?3,"
+                                   "?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,"
+                                   "pinyinkey(?2),pinyinkey(?4))")
+                  : QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,"
+                                   "nf,yf,rq,bmmc,czy,dw,djh,bzsm) values(?,?,?,?,?,?,?,?,?,?,?,"
+                                   "?,?,?,?,?,?)"));
     const QStringList names{QStringLiteral("张伟"), QStringLiteral("王芳"),
                             QStringLiteral("李娜"), QStringLiteral("欧阳秀英")};
     for (int i = 0; i < Rows; ++i) {
@@ -123,17 +130,20 @@ int main(int argc, char **argv)
                 "file without them)\n",
                 pages, indexes + keys, 100 * (indexes + keys) / (pages - indexes - keys));
 
-    const double with = writeRecords(2030);
+    const double keysWritten = writeRecords(2029, true);
+    const double byTrigger = writeRecords(2030, false);
     // The same records without the keys: no triggers, none of the indexes on them.
     bool ok = run(QStringLiteral("drop trigger temp.jjgzbak_pinyinkey_insert"))
         && run(QStringLiteral("drop trigger temp.jjgzbak_pinyinkey_update"));
     for (const char *index : NewIndexes)
         ok = ok && run(QStringLiteral("drop index %1").arg(QLatin1String(index)));
-    const double without = ok ? writeRecords(2031) : -1;
-    std::printf("  writing %d records in one transaction: %.0f ms with the keys, %.0f ms "
-                "without (%.2fx, %.1f us a record more)\n",
-                Rows, with * 1000, without * 1000, with / without,
-                (with - without) * 1e6 / Rows);
+    const double without = ok ? writeRecords(2031, false) : -1;
+    std::printf("  writing %d records in one transaction: %.0f ms with the keys in the "
+                "statement (%.2fx, %.1f us a record more), %.0f ms with the keys set by the "
+                "triggers (%.2fx), %.0f ms without keys and their indexes\n",
+                Rows, keysWritten * 1000, keysWritten / without,
+                (keysWritten - without) * 1e6 / Rows, byTrigger * 1000, byTrigger / without,
+                without * 1000);
 
     // A database made before the keys: the first connection adds and fills them and builds the
     // indexes, once.

@@ -26,7 +26,7 @@
 namespace {
 
 // Raise it whenever the generated rows change, so old caches are filled again.
-constexpr int FillVersion = 4;
+constexpr int FillVersion = 5;
 
 /// The cached file of a database of the given number of years.
 QString cacheFileName(int years)

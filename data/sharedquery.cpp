@@ -1015,15 +1015,6 @@ QStringList SharedQuery::fieldNames() const
     return names;
 }
 
-QVector<QVariant> SharedQuery::rowData(int row) const
-{
-    if ((m_state == State::Edit || m_state == State::Insert) && row == m_row)
-        return m_editRow;
-    if (!fetchTo(row))
-        throw DbError(QStringLiteral("%1: row %2 is out of range").arg(m_name).arg(row));
-    return m_rows.row(row);
-}
-
 QVariant SharedQuery::valueAt(int row, int column) const
 {
     if (column < 0 || column >= m_fields.size())

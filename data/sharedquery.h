@@ -215,7 +215,6 @@ private:
     void requireOpen() const;
     void requireRow() const;
     void setField(const QString &field, const QVariant &value, bool textValue);
-    QVector<QVariant> rowData(int row) const;
     /// The cursor of a query run again after a release, moved past the rows already held.
     void resumeCursor() const;
     void reloadRow(const QVariant &iid);

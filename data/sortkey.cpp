@@ -52,7 +52,9 @@ private:
     iconv_t m_cd;
 };
 
-// Beyond every GB2312 character, whose first byte is at most 0xF7.
+// Letters follow every GB2312 character (whose first byte is at most 0xF7), other characters
+// follow the letters.
+constexpr unsigned char Letter = 0xF8;
 constexpr unsigned char OtherCharacter = 0xFE;
 
 void pinyinKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
@@ -126,8 +128,15 @@ QByteArray PinyinSortKey(const QString &text)
         // Full-width letters and digits sort as their ASCII twins.
         if (c >= 0xFF01 && c <= 0xFF5E)
             c -= 0xFEE0;
+        if (c >= 'a' && c <= 'z')
+            c -= 'a' - 'A';
+        if (c >= 'A' && c <= 'Z') {
+            key.append(char(Letter));
+            key.append(char(c));
+            continue;
+        }
         if (c < 0x80) {
-            key.append(char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+            key.append(char(c));
             continue;
         }
         unsigned char two[2];
@@ -164,19 +173,24 @@ bool InstallSortKeyTriggers(sqlite3 *db, QString *error)
         const QByteArray table = t.toLatin1();
         QByteArray sets;
         QByteArray texts;
+        QByteArray wrong;
         for (const SortKeyColumn &k : SortKeyColumns) {
             if (table != k.table)
                 continue;
             sets += QByteArray(sets.isEmpty() ? "" : ",") + k.key + "=pinyinkey(new." + k.text
                 + ")";
             texts += QByteArray(texts.isEmpty() ? "" : ",") + k.text;
+            wrong += QByteArray(wrong.isEmpty() ? "" : " OR ") + "new." + k.key
+                + " IS NOT pinyinkey(new." + k.text + ")";
         }
+        // A statement that writes the keys itself (a save of many records does) costs no
+        // second write of its rows.
+        const QByteArray body = " WHEN " + wrong + " BEGIN UPDATE " + table + " SET " + sets
+            + " WHERE rowid=new.rowid; END;\n";
         sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + table + "_pinyinkey_insert AFTER INSERT ON main."
-            + table + " BEGIN UPDATE " + table + " SET " + sets
-            + " WHERE rowid=new.rowid; END;\n";
+            + table + body;
         sql += "CREATE TEMP TRIGGER IF NOT EXISTS " + table + "_pinyinkey_update AFTER UPDATE OF "
-            + texts + " ON main." + table + " BEGIN UPDATE " + table + " SET " + sets
-            + " WHERE rowid=new.rowid; END;\n";
+            + texts + " ON main." + table + body;
     }
     return exec(db, sql, error);
 }

@@ -478,15 +478,15 @@ void TestSharedQuery::refreshRowKeepsTheListsPlace()
 
 void TestSharedQuery::pinyinSortKeyOrder()
 {
-    // In the order a Chinese reader expects: letters and digits first (case and full width
-    // ignored), then the common characters by pinyin, rarer ones after them.
-    const QStringList ordered{QStringLiteral(""),     QStringLiteral("1号"),
-                              QStringLiteral("abc"),  QStringLiteral("ABD"),
-                              QStringLiteral("Ｂ"),   QStringLiteral("阿"),
-                              QStringLiteral("白"),   QStringLiteral("李四"),
-                              QStringLiteral("王五"), QStringLiteral("张三"),
-                              QStringLiteral("张三丰"), QStringLiteral("赵六"),
-                              QStringLiteral("亍"),   QStringLiteral("𠀀")};
+    // In the order a Chinese reader expects: digits first, then the common characters by
+    // pinyin, rarer ones after them, then letters (case and full width ignored).
+    const QStringList ordered{QStringLiteral(""),       QStringLiteral("1号"),
+                              QStringLiteral("阿"),     QStringLiteral("白"),
+                              QStringLiteral("李四"),   QStringLiteral("王五"),
+                              QStringLiteral("张三"),   QStringLiteral("张三丰"),
+                              QStringLiteral("赵六"),   QStringLiteral("亍"),
+                              QStringLiteral("abc"),    QStringLiteral("ABD"),
+                              QStringLiteral("Ｂ"),     QStringLiteral("𠀀")};
     for (int i = 1; i < ordered.size(); ++i) {
         QVERIFY2(PinyinSortKey(ordered.at(i - 1)) < PinyinSortKey(ordered.at(i)),
                  qPrintable(ordered.at(i - 1) + QStringLiteral(" < ") + ordered.at(i)));

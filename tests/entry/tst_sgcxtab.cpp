@@ -240,7 +240,7 @@ void TestSgcxtab::namesStylesAndDepartmentsByPinyin()
     m_tab->Edit7->setText(QStringLiteral("2025"));
     m_tab->ComboBox3->setEditText(QString());
     query();
-    QCOMPARE(listed(), (QList<qint64>{11, 12, 10, 9})); // Ａa, a yi, chen, wai
+    QCOMPARE(listed(), (QList<qint64>{12, 10, 9, 11})); // a yi, chen, wai, then Ａa
     m_tab->rbb2->click();
     query();
     QCOMPARE(listed(), (QList<qint64>{10, 12, 11, 9})); // chen shan, ku zi, wai tao
