@@ -2,6 +2,7 @@
 // The program block: settings, title, main window and data module, then the message loop.
 
 #include "main.h"
+#include "qttranslation.h"
 
 #include <data/dbhouse.h>
 #include <master/gxcopy.h>
@@ -14,6 +15,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt's own dialogs in Chinese; without the translation they stay English and all else runs.
+    InstallQtChineseTranslation();
     auto global = std::make_unique<TGlobal>();
     TGlobal::setInstance(global.get());
     QApplication::setApplicationName(QStringLiteral("riridivu"));

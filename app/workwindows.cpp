@@ -4,11 +4,17 @@
 #include "main.h"
 
 #include <entry/gzlr2.h>
+#include <entry/gzlr3.h>
+#include <entry/sglr.h>
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/gzkk.h>
 #include <wages/gzsc.h>
+#include <wages/jbgzlr.h>
+#include <wages/jsgzcx.h>
+#include <wages/xsgz.h>
 
 namespace {
 
@@ -30,4 +36,10 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
+    TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
+    TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
+    TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
+    TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
+    TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
 }

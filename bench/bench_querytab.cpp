@@ -6,6 +6,7 @@
 // a record near its end must find the record again in under 100 ms.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <common/dbgrid.h>
 #include <common/statuspanels.h>
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -55,6 +57,7 @@ struct Case
     const char *employee; // name or initials prefix
     int sort;             // 1 name, 2 style, 3 date, 4 entry
     bool target;          // held to the one-second target
+    int mode = 1;         // the entry window the tab belongs to
 };
 
 const Case Cases[] = {
@@ -63,6 +66,13 @@ const Case Cases[] = {
     {"month_by_date", "2024", "03", "", 3, true},
     {"month_by_entry", "2024", "03", "", 4, true},
     {"month_employee_prefix", "2024", "03", "z", 1, true},
+    // One style per sheet: the name matches anywhere, which no index serves.
+    {"mode2_month_by_name", "2024", "03", "", 1, true, 2},
+    {"mode2_month_name_inside", "2024", "03", "z", 1, true, 2},
+    {"mode2_month_by_style", "2024", "03", "", 2, true, 2},
+    // One style's steps.
+    {"mode3_month_by_name", "2024", "03", "", 1, true, 3},
+    {"mode3_month_by_style", "2024", "03", "", 2, true, 3},
     {"year_by_name", "2024", "", "", 1, true},
     {"year_by_style", "2024", "", "", 2, true},
     {"year_by_date", "2024", "", "", 3, true},
@@ -97,7 +107,8 @@ std::map<int, EndFigures> g_end;
 
 std::unique_ptr<Tdbhouse> g_house;
 std::unique_ptr<QWidget> g_window;
-TSavedRecordTab *g_tab = nullptr;
+TSavedRecordTab *g_tabs[4] = {};
+TSavedRecordTab *g_tab = nullptr; // the one shown
 int g_years = 0; // of the database open, 0 for none
 std::unique_ptr<QTemporaryDir> g_folder;
 
@@ -126,6 +137,8 @@ std::string planOf(const QString &statement)
 
 void setFilters(const Case &c)
 {
+    g_tab = g_tabs[c.mode];
+    g_window->findChild<QStackedWidget *>()->setCurrentWidget(g_tab);
     g_tab->Edit6->setText(QString::fromUtf8(c.employee));
     g_tab->Edit7->setText(QString::fromLatin1(c.year));
     g_tab->ComboBox3->setEditText(QString::fromLatin1(c.month));
@@ -214,7 +227,9 @@ void BM_ReadToEnd(benchmark::State &state, int years)
     }
     for (auto _ : state) {
         EndFigures f;
-        setFilters(Cases[5]); // year_by_name
+        setFilters(*std::find_if(std::begin(Cases), std::end(Cases), [](const Case &c) {
+            return qstrcmp(c.name, "year_by_name") == 0;
+        }));
         query();
         SharedQuery &q = g_house->query(QStringLiteral("qsgcx"));
         const qint64 rssBefore = residentBytes() - sqliteCacheBytes();
@@ -261,6 +276,7 @@ void closeDatabase()
 {
     g_window.reset();
     g_tab = nullptr;
+    std::fill(std::begin(g_tabs), std::end(g_tabs), nullptr);
     g_house.reset();
     g_folder.reset();
     SetProgramFolder(QString());
@@ -289,11 +305,17 @@ bool useDatabase(int years, QString *error)
     if (!g_house->connectTo(DatabasePath(), error))
         return false;
     g_window = std::make_unique<QWidget>();
-    g_tab = new TSavedRecordTab(1, g_window.get());
-    g_tab->resize(1250, 700);
+    auto *pages = new QStackedWidget(g_window.get());
+    for (int mode = 1; mode <= 3; ++mode) {
+        g_tabs[mode] = new TSavedRecordTab(mode);
+        pages->addWidget(g_tabs[mode]);
+    }
+    g_tab = g_tabs[1];
+    pages->resize(1250, 700);
     g_window->resize(1250, 700);
     g_window->show();
-    g_tab->FormShow();
+    for (int mode = 1; mode <= 3; ++mode)
+        g_tabs[mode]->FormShow();
     QCoreApplication::processEvents();
     g_years = years;
     return true;
@@ -308,7 +330,7 @@ void printSummary()
         const auto found = g_figures.find(c.name);
         if (found == g_figures.end())
             continue;
-        std::printf("  %-22s", c.name);
+        std::printf("  %-24s", c.name);
         bool ok = true;
         for (int years : Databases) {
             const auto f = found->second.find(years);
@@ -348,12 +370,10 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Each database is placed and connected by the benchmarks that use it.
+    BenchProgram program(argc, argv, {"bench_querytab", BenchDatabase::None, true, false});
+    if (!program.ok())
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
 
     // The benchmarks of one database run together: each opens its database when another is
     // open.
@@ -372,9 +392,9 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    closeDatabase();
-    printSummary();
-    return 0;
+    const int rc = program.run([] {
+        closeDatabase();
+        printSummary();
+    });
+    return rc;
 }

@@ -58,16 +58,15 @@ double writeRecords(int year, bool withKeys)
     QSqlQuery q(dbhouse().database());
     q.prepare(withKeys
                   ? QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,"
-                                   "nf,yf,rq,bmmc,czy,dw,djh,bzsm,ygxmpx,hhpx) values(?1,?2,?3,"
-                                   "?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,"
-                                   "pinyinkey(?2),pinyinkey(?4))")
+                                   "nf,yf,rq,bmmc,czy,dw,djh,bzsm,ygxmpx,hhpx) values(?,?,?,?,?,"
+                                   "?,?,?,?,?,?,?,?,?,?,?,?,pinyinkey(?),pinyinkey(?))")
                   : QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,"
                                    "nf,yf,rq,bmmc,czy,dw,djh,bzsm) values(?,?,?,?,?,?,?,?,?,?,?,"
                                    "?,?,?,?,?,?)"));
     const QStringList names{QStringLiteral("张伟"), QStringLiteral("王芳"),
                             QStringLiteral("李娜"), QStringLiteral("欧阳秀英")};
     for (int i = 0; i < Rows; ++i) {
-        const QVariantList values{QStringLiteral("%1").arg(i % 1000, 4, 10, QLatin1Char('0')),
+        QVariantList values{QStringLiteral("%1").arg(i % 1000, 4, 10, QLatin1Char('0')),
                                   names.at(i % names.size()), QStringLiteral("zw"),
                                   QStringLiteral("女式衬衫-24%1").arg(i % 40),
                                   QStringLiteral("%1").arg(i % 30), QStringLiteral("上领"), 0.35,
@@ -75,6 +74,8 @@ double writeRecords(int year, bool withKeys)
                                   QStringLiteral("%1-03-05").arg(year), QStringLiteral("缝制一车间"),
                                   QStringLiteral("admin"), QStringLiteral("件"), QString(),
                                   QString()};
+        if (withKeys)
+            values << values.at(1) << values.at(3); // the name and the style again
         for (int v = 0; v < values.size(); ++v)
             q.bindValue(v, values.at(v));
         if (!q.exec()) {

@@ -6,6 +6,7 @@
 // the same on the one-year database.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
@@ -220,12 +221,10 @@ Range g_ranges[] = {
     {"93 days", "2024-03-01", "2024-06-01"},
 };
 
-/// Times every range on the database of the program folder; which is 0 or 1.
-bool timeRanges(const QString &database, int which, QString *error)
+/// Times every range on the connected database; which is 0 (one year) or 1 (three).
+bool timeRanges(int which, QString *error)
 {
-    Tdbhouse house;
-    if (!house.connectTo(database, error) || !addBands(error))
-        return false;
+    Q_UNUSED(error);
     for (Range &r : g_ranges) {
         const WagePeriod period = WagePeriod::dateRange(QString(), QString::fromLatin1(r.from),
                                                         QString::fromLatin1(r.to));
@@ -254,9 +253,14 @@ bool timeRangesOnThreeYears(QString *error)
     const QTemporaryDir folder;
     if (!folder.isValid() || !placeDatabase(cached, folder.path(), error, Placement::Writable))
         return false;
+    const QString programFolder = ProgramFolder();
     SetProgramFolder(folder.path());
-    const bool ok = timeRanges(DatabasePath(), 1, error);
-    SetProgramFolder(QString());
+    bool ok = false;
+    {
+        Tdbhouse house;
+        ok = house.connectTo(DatabasePath(), error) && addBands(error) && timeRanges(1, error);
+    }
+    SetProgramFolder(programFolder);
     return ok;
 }
 
@@ -277,53 +281,18 @@ void printRanges()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication app(argc, argv);
-
-    QString error;
-    bool filled = false;
-    double fillSeconds = 0;
-    const QString cached = factoryDatabase(&error, &filled, &fillSeconds);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
-        return 1;
-    }
-    if (filled)
-        std::printf("Filled the factory database %s in %.1f s\n", qPrintable(cached), fillSeconds);
-
     // The generation writes the sheet and the bands go in, so it works on a copy: the cached
     // file must stay as generated.
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error, Placement::Writable)) {
-        std::fprintf(stderr, "bench_wagesheet: %s\n",
-                     qPrintable(error.isEmpty() ? QStringLiteral("no temporary folder") : error));
+    BenchProgram program(argc, argv,
+                         {"bench_wagesheet", BenchDatabase::FactoryWritable, false});
+    if (!program.ok())
         return 1;
-    }
-    SetProgramFolder(folder.path());
-    const QString database = DatabasePath();
-
-    {
-        Tdbhouse house;
-        if (!house.connectTo(database, &error) || !addBands(&error)) {
-            std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
-            return 1;
-        }
-        std::fflush(stdout);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        printSummary();
-    }
-    if (!timeRanges(database, 0, &error)) {
-        std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
-        return 1;
-    }
-    SetProgramFolder(QString());
-    if (!timeRangesOnThreeYears(&error)) {
-        std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
-        return 1;
-    }
+    QString error;
+    if (!addBands(&error))
+        return program.fail(error);
+    program.run(printSummary);
+    if (!timeRanges(0, &error) || !timeRangesOnThreeYears(&error))
+        return program.fail(error);
     printRanges();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <data/sharedquery.h>
 #include <data/workstate.h>
 #include <entry/entrybuffer.h>
+#include <entry/entrybuffer3.h>
 
 #include <QTest>
 
@@ -88,6 +89,7 @@ private slots:
     void voidDeleteAndInsert();
     void closeCheck_data();
     void closeCheck();
+    void stepSheetWithoutWindow();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -170,6 +172,7 @@ void TestEntryBuffer::postingRefusals_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("employee empty") << "ygbh" << "" << "message" << "员工编号不能为空！";
+    QTest::newRow("employee a space") << "ygbh" << " " << "message" << "员工编号不能为空！";
     QTest::newRow("date not a date") << "date" << "2024-13-40" << "error" << "";
     QTest::newRow("year not a number") << "year" << "二〇二四" << "error" << "";
     QTest::newRow("month empty") << "month" << "" << "error" << "";
@@ -292,18 +295,22 @@ void TestEntryBuffer::saveCopiesKeptRows()
 void TestEntryBuffer::saveRequiresHeader_data()
 {
     QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focus"); // -1: none
-    QTest::newRow("date") << "date" << "日期不能为空！" << -1;
-    QTest::newRow("employee") << "ygbh" << "员工号不能为空！" << int(EntryField::Ygbh);
-    QTest::newRow("name") << "ygxm" << "姓名不能为空！" << int(EntryField::Ygxm);
-    QTest::newRow("year") << "year" << "年份不能为空！" << -1;
-    QTest::newRow("month") << "month" << "月份不能为空！" << -1;
+    QTest::newRow("date") << "date" << "" << "日期不能为空！" << -1;
+    QTest::newRow("employee") << "ygbh" << "" << "员工号不能为空！" << int(EntryField::Ygbh);
+    QTest::newRow("name") << "ygxm" << "" << "姓名不能为空！" << int(EntryField::Ygxm);
+    QTest::newRow("name of blanks") << "ygxm" << "  " << "姓名不能为空！"
+                                    << int(EntryField::Ygxm);
+    QTest::newRow("year") << "year" << "" << "年份不能为空！" << -1;
+    QTest::newRow("month") << "month" << "" << "月份不能为空！" << -1;
 }
 
 void TestEntryBuffer::saveRequiresHeader()
 {
     QFETCH(QString, field);
+    QFETCH(QString, value);
     QFETCH(QString, message);
     QFETCH(int, focus);
     start(1);
@@ -313,8 +320,7 @@ void TestEntryBuffer::saveRequiresHeader()
      : field == "ygbh"  ? h.ygbh
      : field == "ygxm"  ? h.ygxm
      : field == "year"  ? h.year
-                        : h.month)
-        .clear();
+                        : h.month) = value;
     QVERIFY(!Guard([&] { m_buffer->save(); }));
     QCOMPARE(m_messages->texts(), QStringList{message});
     QCOMPARE(m_header.focused.size(), focus < 0 ? 0 : 1);
@@ -400,6 +406,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_messages->answer(IdNo);
     m_buffer->deleteCurrentRow();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除工序编号为：02的记录吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
     m_messages->answer(IdYes);
     m_buffer->deleteCurrentRow();
@@ -416,6 +423,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_messages->answer(IdNo);
     m_buffer->voidSheet();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要作废此次录入的数据吗"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 149);
     m_messages->answer(IdYes);
     m_buffer->voidSheet();
@@ -483,6 +491,63 @@ void TestEntryBuffer::closeCheck()
     QCOMPARE(m_messages->count(), asks ? 2 : 0);
     QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
     QVERIFY(!qsg().isOpen());
+}
+
+void TestEntryBuffer::stepSheetWithoutWindow()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into sgkgx(hh,gxbh,gxmc,dw,gxdj) values('S4','02','上袖','件',1),"
+        "('S4','01','上领','件',0.5),('S4','03','剪线','件',0)"));
+    EntryBuffer3 buffer(&m_header, nullptr, m_panels.get());
+    buffer.install();
+    buffer.freshSheet();
+    QCOMPARE(EntryMode, 3);
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
+    m_header.h = employeeHeader();
+    m_header.h.style = QStringLiteral("S4");
+    QCOMPARE(buffer.listSteps(m_header.h, QStringLiteral("4")), 3);
+    QCOMPARE(TestProgram::scalar("select group_concat(gxbh||'/'||sl, ' ') from "
+                                 "(select * from jjgz_sgk order by iid)")
+                 .toString(),
+             QStringLiteral("01/4.0 02/4.0 03/4.0"));
+    // A quantity or date that does not convert leaves that listing as it was.
+    for (const auto &[quantity, date] : {std::pair{"4x", "2024-03-05"}, {"5", "2024-13-01"}}) {
+        m_header.h.date = QString::fromLatin1(date);
+        QVERIFY(!Guard([&] { buffer.listSteps(m_header.h, QString::fromLatin1(quantity)); }));
+        QCOMPARE(count("select count(*) from jjgz_sgk where sl=4"), 3);
+    }
+    m_header.h.date = QStringLiteral("2024-03-05");
+
+    // Rows posted as typed: nothing stamped, no totals after a post.
+    SharedQuery &q = qsg();
+    QVERIFY(q.seek(0));
+    q.setFieldText(QStringLiteral("ygbh"), QStringLiteral("002"));
+    q.setFieldText(QStringLiteral("ygxm"), QStringLiteral("李四"));
+    q.post();
+    QVERIFY(q.seek(2));
+    q.setFieldText(QStringLiteral("ygbh"), QStringLiteral("003"));
+    q.setFieldText(QStringLiteral("ygxm"), QStringLiteral("王五"));
+    q.post();
+    QCOMPARE(m_panels->panelText(3), QString());
+    QCOMPARE(count("select count(*) from jjgz_sgk where je is null"), 3);
+
+    // A failing copy leaves the records and the sheet as they were.
+    TestProgram::exec(QStringLiteral("create trigger refuse before insert on jjgzbak "
+                                     "when new.gxbh='03' begin select raise(abort,'refused'); "
+                                     "end"));
+    QVERIFY(!Guard([&] { buffer.save(); }));
+    QCOMPARE(count("select count(*) from jjgzbak"), 0);
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 3);
+    TestProgram::exec(QStringLiteral("drop trigger refuse"));
+    // The year and date of the header at save time; the step priced 0 is kept.
+    m_header.h.year = QStringLiteral("2025");
+    QVERIFY(Guard([&] { buffer.save(); }));
+    QCOMPARE(TestProgram::scalar("select group_concat(gxbh||'/'||ygbh||'/'||pyzjh||'/'||je||'/'||"
+                                 "nf||'/'||hh, ' ') from (select * from jjgzbak order by iid)")
+                 .toString(),
+             QStringLiteral("01/002/ls/2.0/2025/S4 03/003/ww/0.0/2025/S4"));
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
+    QCOMPARE(m_header.saved, 1);
 }
 
 QTEST_MAIN(TestEntryBuffer)

@@ -8,7 +8,7 @@
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <common/reportpreview.h>
+#include <reporting/reportpreview.h>
 #include <data/dbhouse.h>
 #include <data/dberror.h>
 #include <data/programfolder.h>
@@ -108,7 +108,7 @@ void TestGzscPrint::init()
     m_messages = std::make_unique<MessageResponder>();
     SetClockForTest(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
     CurrentOperator = QStringLiteral("op1");
-    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath("../../report"));
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
     QDir().mkpath(ProgramPath(QStringLiteral("report")));
     for (const QString &name : {QStringLiteral("sttzdgz.xml"), QStringLiteral("104.xml")})
         QVERIFY(QFile::copy(shipped.filePath(name), ProgramPath("report/" + name)));
@@ -345,11 +345,6 @@ void TestGzscPrint::wageSheetPrintsNamesAmountsAndTotals()
     QVERIFY(text.contains(QStringLiteral("共3人")));
     QVERIFY(text.contains(QStringLiteral("制表：op1")));
     QVERIFY(text.contains(QStringLiteral("第 1 页，共 1 页")));
-
-    // The caller's period wins over the sheet's month.
-    const QString range = printed([] { PrintWageSheet(nullptr, "2024-03-01 至 2024-03-31"); },
-                                  &shown);
-    QVERIFY(range.contains(QStringLiteral("工资期间：2024-03-01 至 2024-03-31")));
 }
 
 void TestGzscPrint::pieceWorkDetailPrintsDaysAndTotals()

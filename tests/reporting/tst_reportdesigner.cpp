@@ -5,8 +5,8 @@
 #include "../testutil.h"
 
 #include <common/messages.h>
-#include <common/reportdesigner.h>
-#include <common/reportrender.h>
+#include <reporting/reportdesigner.h>
+#include <reporting/reportrender.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,6 +101,7 @@ private slots:
     void cleanup();
     void editSavePrint();
     void undoRestores();
+    void fontFamily();
     void itemsGroupsAndPage();
     void unknownFieldWarns();
     void badTemplate_data();
@@ -128,8 +129,7 @@ void TestReportDesigner::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("report")));
-    const QDir shipped(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
     for (const char *file : {"sttzdgz.xml", "104.xml"})
         QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)), templatePath(file)));
     m_messages = std::make_unique<MessageResponder>();
@@ -223,6 +223,46 @@ void TestReportDesigner::undoRestores()
         QTest::mouseClick(undo, Qt::LeftButton);
     QVERIFY(d->layout() == original);
     QVERIFY(documentHas(d->document(), QStringLiteral("工资单")));
+}
+
+void TestReportDesigner::fontFamily()
+{
+    auto d = open();
+    // The family the heading prints in.
+    const auto headingFamily = [&d] {
+        for (const ReportPrimitive &p : d->document().pages.value(0)) {
+            if (p.text == QStringLiteral("工资单") && p.style >= 0)
+                return d->document().styles[p.style].font.family;
+        }
+        return QStringLiteral("?");
+    };
+    QCOMPARE(headingFamily(), QStringLiteral("WenQuanYi Micro Hei"));
+
+    d->selectItem(bandIndex(*d, QStringLiteral("页眉")), 0);
+    auto *family = child<QComboBox>(d.get(), "cbFontFamily");
+    QVERIFY(family->isEnabled());
+    QCOMPARE(family->currentText(), QString());
+    family->setFocus();
+    family->lineEdit()->selectAll();
+    QTest::keyClicks(family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(d->layout().pageHeader.items[0].font.family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(headingFamily(), QStringLiteral("DejaVu Serif"));
+    // Typing the name is one step to undo.
+    QCOMPARE(d->undoDepth(), 1);
+
+    // Saved and loaded again, the heading keeps it; the other items keep the layout's.
+    QVERIFY(d->save());
+    ReportLayout saved;
+    QString error;
+    QVERIFY2(LoadReportTemplate(templatePath("sttzdgz.xml"), &saved, &error), qPrintable(error));
+    QCOMPARE(saved.pageHeader.items[0].font.family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(saved.pageHeader.items[1].font.family, QString());
+
+    // Emptied, the heading takes the layout's font again.
+    family->lineEdit()->selectAll();
+    QTest::keyClick(family, Qt::Key_Delete);
+    QCOMPARE(d->layout().pageHeader.items[0].font.family, QString());
+    QCOMPARE(headingFamily(), QStringLiteral("WenQuanYi Micro Hei"));
 }
 
 void TestReportDesigner::itemsGroupsAndPage()
