@@ -10,11 +10,16 @@
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/cjclhz.h>
 #include <wages/gzkk.h>
 #include <wages/gzsc.h>
+#include <wages/xzgzgl.h>
+#include <wages/ygkqcx.h>
 #include <wages/jbgzlr.h>
 #include <wages/jsgzcx.h>
+#include <wages/khhzcx.h>
 #include <wages/xsgz.h>
+#include <wages/ygclhz.h>
 
 namespace {
 
@@ -38,8 +43,13 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
     TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
     TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
+    TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
+    TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
     TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
     TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
     TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
     TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
+    TFormmain::registerWorkWindow(window<TFormygclhz>("TFormygclhz"));
+    TFormmain::registerWorkWindow(window<TFormcjclhz>("TFormcjclhz"));
+    TFormmain::registerWorkWindow(window<TFormkhhzcx>("TFormkhhzcx"));
 }

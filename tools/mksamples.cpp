@@ -4,6 +4,7 @@
 
 #include <master/drhh.h>
 #include <master/drjzgx.h>
+#include <wages/attendance.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     } sheets[] = {
         {StyleImportSampleName, &WriteStyleImportSample},
         {BaseStepImportSampleName, &WriteBaseStepImportSample},
+        {HandAttendanceSampleName, &WriteHandAttendanceSample},
+        {TimeClockAttendanceSampleName, &WriteTimeClockAttendanceSample},
     };
     for (const auto &sheet : sheets) {
         QString error;
