@@ -4,6 +4,7 @@
 
 #include <master/drhh.h>
 #include <master/drjzgx.h>
+#include <master/dyzl.h>
 #include <wages/attendance.h>
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     } sheets[] = {
         {StyleImportSampleName, &WriteStyleImportSample},
         {BaseStepImportSampleName, &WriteBaseStepImportSample},
+        {StyleStepImportSampleName, &WriteStyleStepImportSample},
+        {EmployeeImportSampleName, &WriteEmployeeImportSample},
         {HandAttendanceSampleName, &WriteHandAttendanceSample},
         {TimeClockAttendanceSampleName, &WriteTimeClockAttendanceSample},
     };
