@@ -224,18 +224,22 @@ Range g_ranges[] = {
 /// Times every range on the connected database; which is 0 (one year) or 1 (three).
 bool timeRanges(int which, QString *error)
 {
-    Q_UNUSED(error);
-    for (Range &r : g_ranges) {
-        const WagePeriod period = WagePeriod::dateRange(QString(), QString::fromLatin1(r.from),
-                                                        QString::fromLatin1(r.to));
-        GenerateWageSheet(period, true); // warms the cache
-        double total = 0;
-        for (int i = 0; i < RangeRuns; ++i) {
-            const Clock::time_point start = Clock::now();
-            r.rows[which] = GenerateWageSheet(period, true).rows;
-            total += secondsSince(start);
+    try {
+        for (Range &r : g_ranges) {
+            const WagePeriod period = WagePeriod::dateRange(
+                QString(), QString::fromLatin1(r.from), QString::fromLatin1(r.to));
+            GenerateWageSheet(period, true); // warms the cache
+            double total = 0;
+            for (int i = 0; i < RangeRuns; ++i) {
+                const Clock::time_point start = Clock::now();
+                r.rows[which] = GenerateWageSheet(period, true).rows;
+                total += secondsSince(start);
+            }
+            r.ms[which] = total / RangeRuns * 1000;
         }
-        r.ms[which] = total / RangeRuns * 1000;
+    } catch (const std::exception &e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
     }
     return true;
 }
