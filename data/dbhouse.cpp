@@ -3,6 +3,7 @@
 
 #include "dberror.h"
 #include "sharedquery.h"
+#include "sortkey.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -207,6 +208,12 @@ bool Tdbhouse::connectTo(const QString &path, QString *error)
     }
     if (why.isEmpty() && !registerCollations())
         why = QStringLiteral("Unable to register the PINYIN collation");
+    // The stored pinyin sort keys: kept right by this connection's triggers; a database made
+    // before they existed gets them here, once.
+    if (why.isEmpty()
+        && (!RegisterPinyinKeyFunction(handle()) || !UpgradeSortKeys(handle(), &why)
+            || !InstallSortKeyTriggers(handle(), &why)) && why.isEmpty())
+        why = QStringLiteral("Unable to register the pinyin sort key");
     if (!why.isEmpty())
         return fail(why);
     m_path = info.absoluteFilePath();

@@ -108,7 +108,7 @@ private:
     QString namePattern(const QString &text) const; // mode 2: contains; else: starts with
     bool stepNumberPrefix() const;                   // "like text%" instead of "= text"
     bool stylePrefix() const;                        // "like text%" instead of "= text"
-    QString styleSortLine() const;                   // " order by hh,gxbh,iid " or hh,iid
+    QString styleSortLine() const;                   // " order by %1hhpx,gxbh,iid " or hhpx,iid
     QString documentCaption() const;                 // label of the document number filter
     QString styleCaption() const;                    // label of the style filter
     QString styleColumnTitle() const;                // title of grid column 1
@@ -116,4 +116,5 @@ private:
     bool hasMonthClearing() const;                   // "清除工资"
 
     int m_mode = 1;
+    double m_total = 0; // the total panel 3 shows
 };
