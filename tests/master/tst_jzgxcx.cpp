@@ -180,7 +180,7 @@ void TestJzgxcx::searchAndOrder_data()
     const QStringList byNumber{"2402000000099", "2403000000041", "A01", "b02"};
     QTest::newRow("all, by number") << "" << false << byNumber;
     QTest::newRow("all, by name")
-        << "" << true << QStringList{"2403000000041", "b02", "2402000000099", "A01"};
+        << "" << true << QStringList{"b02", "2403000000041", "A01", "2402000000099"};
     QTest::newRow("number prefix, any case") << "a" << false << QStringList{"A01"};
     QTest::newRow("initials prefix") << "z" << false << QStringList{"2402000000099"};
     QTest::newRow("name prefix") << "包" << false << QStringList{"b02"};
@@ -223,7 +223,7 @@ void TestJzgxcx::orderChoiceClosesList()
     QCOMPARE(stepCount(), 4);
 
     button(m_window.get(), "查询")->click();
-    QCOMPARE(numbersOf(qjzgx()).first(), QStringLiteral("2403000000041"));
+    QCOMPARE(numbersOf(qjzgx()).first(), QStringLiteral("b02"));
     child<QRadioButton>(m_window.get(), "rb1")->click();
     QVERIFY(!qjzgx().isOpen());
 }
