@@ -74,18 +74,6 @@ int count(const QString &where = QString())
     return TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak ") + where).toInt();
 }
 
-template <class T>
-void whenModal(const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<T *>(modal.data()))
-            body(dialog);
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 } // namespace
 
 class TestDrgz : public QObject
