@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -77,6 +78,10 @@ void whenModal(const std::function<void(T *)> &body)
 {
     whenModal<T>(nullptr, body);
 }
+
+/// Writes an .xls sheet for an import test: a QString cell becomes a label, a double a number,
+/// an invalid QVariant stays absent; a sheet that cannot be written stops the test program.
+void WriteTestSheet(const QString &path, const QList<QVariantList> &rows);
 
 /// The push button with that caption; a missing button stops the test program.
 QPushButton *button(QWidget *parent, const char *caption);
