@@ -231,3 +231,27 @@ QString XlsWorkbook::cell(int column, int row) const
     }
     return QString(QLatin1String(""));
 }
+
+bool XlsReadDataRows(const QString &path, int sheet, int columns, std::vector<QStringList> *rows,
+                     QString *error)
+{
+    rows->clear();
+    XlsWorkbook book;
+    if (!book.open(path, error))
+        return false;
+    if (!book.selectSheet(sheet)) {
+        if (error)
+            *error = QStringLiteral("无法读取Excel工作表：%1").arg(path);
+        return false;
+    }
+    const int count = book.rowCount();
+    rows->reserve(count > 1 ? size_t(count - 1) : 0);
+    for (int r = 1; r < count; ++r) {
+        QStringList cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells.append(Trim(book.cell(c, r)));
+        rows->push_back(cells);
+    }
+    return true;
+}

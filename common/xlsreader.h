@@ -50,3 +50,14 @@ private:
     int m_current = -1;
     XlsSheetData m_sheet;
 };
+
+#include <QStringList>
+
+#include <vector>
+
+/// Reads the data rows of one sheet of a workbook: from row 1 (row 0 holds the titles) to the
+/// last, each as its first `columns` cells trimmed. False, with the reader's message in error,
+/// when the workbook cannot be read or has no such sheet. The imports read a whole sheet this
+/// way before they change anything.
+bool XlsReadDataRows(const QString &path, int sheet, int columns, std::vector<QStringList> *rows,
+                     QString *error = nullptr);

@@ -66,24 +66,8 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
     counts = MasterImportCounts();
     // The whole sheet is read before the table is touched.
     std::vector<QStringList> rows;
-    {
-        XlsWorkbook book;
-        if (!book.open(path, error))
-            return false;
-        if (!book.selectSheet(0)) {
-            if (error)
-                *error = QStringLiteral("无法读取Excel工作表：%1").arg(path);
-            return false;
-        }
-        const int count = book.rowCount();
-        rows.reserve(count > 1 ? count - 1 : 0);
-        for (int r = 1; r < count; ++r) {
-            QStringList cells;
-            for (int c = 0; c < spec.columns; ++c)
-                cells.append(Trim(book.cell(c, r)));
-            rows.push_back(cells);
-        }
-    }
+    if (!XlsReadDataRows(path, 0, spec.columns, &rows, error))
+        return false;
     const int total = int(rows.size());
     if (progress)
         progress(0, total);

@@ -78,23 +78,6 @@ QString totalOf(const QList<qint64> &ids)
     return FloatToStr(sum.isValid() ? sum.toDouble() : 0.0);
 }
 
-/// Runs body on the modal dialog of type T once it is shown; a dialog the body left open is
-/// closed, so a failing test never hangs.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        auto *dialog = qobject_cast<T *>(modal.data());
-        if (dialog) {
-            *seen = true;
-            body(dialog);
-        }
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 void clickRow(TDbGrid *grid, int row)
 {
     const QModelIndex index = grid->model()->index(row, 4);

@@ -73,27 +73,6 @@ int stepCount()
     return TestProgram::scalar(QStringLiteral("select count(*) from x_jzgxb")).toInt();
 }
 
-/// Runs body on the modal dialog of type T once it is shown; the dialog is closed afterwards
-/// if the body left it open, so a failing check never hangs the test.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        if (seen)
-            *seen = true;
-        QPointer<T> guard = dialog;
-        body(dialog);
-        if (guard && guard->isVisible())
-            static_cast<QDialog *>(guard.data())->reject();
-    });
-}
-
 /// Types text at the cursor, as a keyboard or an input method commits it.
 void typeText(QLineEdit *edit, const QString &text)
 {
