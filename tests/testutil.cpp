@@ -98,6 +98,21 @@ QPushButton *button(QWidget *parent, const char *caption)
     return nullptr;
 }
 
+void addDamagedWorkbookRows()
+{
+    QTest::addColumn<QString>("file");
+    const QString folder = QStringLiteral(RIRI_SOURCE_DIR "/tests/fixtures/bad-xls/");
+    QTest::newRow("crashes the parser") << folder + QStringLiteral("crash.xls");
+    QTest::newRow("allocates without bound") << folder + QStringLiteral("memory.xls");
+    QTest::newRow("2,147,483,647 rows") << folder + QStringLiteral("rows.xls");
+}
+
+bool isDamagedWorkbookMessage(const QString &text, const QString &path)
+{
+    return text == QStringLiteral("文件已损坏或无法读取：") + path
+        || text == QStringLiteral("不是有效的Excel(.xls)文件：") + path;
+}
+
 void WriteTestSheet(const QString &path, const QList<QVariantList> &rows)
 {
     QString error;

@@ -85,3 +85,9 @@ void WriteTestSheet(const QString &path, const QList<QVariantList> &rows);
 
 /// The push button with that caption; a missing button stops the test program.
 QPushButton *button(QWidget *parent, const char *caption);
+
+/// Data rows of the damaged workbooks an import must survive, in the column "file" (full paths).
+void addDamagedWorkbookRows();
+/// Whether text is the message for the damaged workbook at path: the parsing library may notice
+/// the damage itself or be stopped by the reader's limits.
+bool isDamagedWorkbookMessage(const QString &text, const QString &path);
