@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "importdialog.h"
 
+#include <common/buttonrow.h>
 #include <common/desktop.h>
 #include <common/filedialogs.h>
 #include <common/guard.h>
@@ -59,18 +60,15 @@ QVBoxLayout *TImportDialog::createNotes(const QString &color)
 
 QPushButton *TImportDialog::createImportButton(const QString &text)
 {
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(QStringLiteral("BitBtn1"));
-    button->setAutoDefault(false);
+    QPushButton *button = MakeButton(this, "BitBtn1", text);
     connect(button, &QPushButton::clicked, this, &TImportDialog::BitBtn1Click);
     return button;
 }
 
 QPushButton *TImportDialog::createImportButton(const ImportAction &action)
 {
-    auto *button = new QPushButton(action.caption, this);
+    QPushButton *button = MakeButton(this, "", action.caption);
     button->setObjectName(action.buttonName);
-    button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, action] { runImportAction(action); });
     return button;
 }
