@@ -2,6 +2,7 @@
 // The program block: settings, title, main window and data module, then the message loop.
 
 #include "main.h"
+#include "ts.h"
 
 #include <data/dbhouse.h>
 #include <master/gxcopy.h>
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     {
         TFormmain main;
         Tdbhouse house;
+        // The wait box of backup and restore lives hidden for the whole run.
+        Ttsfm ts(&main);
         // The step-copy dialog lives hidden for the whole run; the step window shows it.
         TFormgxcopy gxcopy;
         main.showMaximized();

@@ -1,7 +1,12 @@
 // riridivu - piece-rate and hourly wage program
 #include "workwindows.h"
 
+#include "csh.h"
 #include "main.h"
+#include "user.h"
+#include "xtbf.h"
+#include "yhsqgl.h"
+#include "zxbz.h"
 
 #include <entry/gzlr2.h>
 #include <master/hhgl.h>
@@ -30,4 +35,9 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<Tuserfm>("Tuserfm"));
+    TFormmain::registerWorkWindow(window<Tyhsqglfm>("Tyhsqglfm"));
+    TFormmain::registerWorkWindow(window<TFormxtbf>("TFormxtbf"));
+    TFormmain::registerWorkWindow(window<TFormcsh>("TFormcsh"));
+    TFormmain::registerWorkWindow(window<TFormzxbz>("TFormzxbz"));
 }

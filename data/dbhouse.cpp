@@ -212,6 +212,12 @@ void Tdbhouse::disconnect()
     m_inTransaction = false;
 }
 
+void Tdbhouse::closeQueries()
+{
+    for (auto &q : m_queries)
+        q->close();
+}
+
 bool Tdbhouse::isConnected() const
 {
     return QSqlDatabase::contains(m_connectionName)

@@ -28,6 +28,9 @@ public:
     bool connectTo(const QString &path, QString *error = nullptr);
     /// Closes every query and the connection (backup, restore and exit copy the file after this).
     void disconnect();
+    /// Closes every shared query and keeps the connection (a restore replaces the data under
+    /// them).
+    void closeQueries();
     bool isConnected() const;
     QString databasePath() const { return m_path; }
     QSqlDatabase database() const;
