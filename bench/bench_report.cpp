@@ -2,9 +2,9 @@
 // The wage sheet of 1,000 employees through the shipped template: rendered to a PDF file, and
 // shown in the preview up to its first page.
 
-#include <common/report.h>
-#include <common/reportpreview.h>
-#include <common/reportrender.h>
+#include <reporting/report.h>
+#include <reporting/reportpreview.h>
+#include <reporting/reportrender.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/schema.h>
@@ -175,10 +175,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_report: %s\n", qPrintable(error));
         return 1;
     }
-    // The shipped template, from the source tree beside this file.
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__))
-                                .absoluteDir()
-                                .filePath(QStringLiteral("../report/sttzdgz.xml"));
+    // The shipped template, from the source tree.
+    const QString shipped = QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml");
     QDir().mkpath(ProgramPath(QStringLiteral("report")));
     if (!QFile::copy(shipped, WageSheetTemplatePath())) {
         std::fprintf(stderr, "bench_report: cannot copy %s\n", qPrintable(shipped));

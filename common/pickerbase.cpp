@@ -1,5 +1,6 @@
 // riridivu - piece-rate and hourly wage program
 #include "pickerbase.h"
+#include "buttonrow.h"
 
 #include "dbgrid.h"
 #include "guard.h"
@@ -44,9 +45,7 @@ TPickerDialog::TPickerDialog(const QString &objectName, const QString &queryName
                 {"BitBtn2", "选择", &TPickerDialog::choose},
                 {"BitBtn3", "取消", nullptr}};
     for (const auto &d : defs) {
-        auto *b = new QPushButton(QString::fromUtf8(d.caption), group);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setAutoDefault(false);
+        QPushButton *b = MakeButton(group, d.name, QString::fromUtf8(d.caption));
         buttons->addWidget(b);
         if (d.slot)
             connect(b, &QPushButton::clicked, this, d.slot);

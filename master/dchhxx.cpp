@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "dchhxx.h"
 
+#include <common/buttonrow.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <data/dbhouse.h>
@@ -51,9 +52,7 @@ TFormdchhxx::TFormdchhxx(QWidget *parent)
     Edit1->installEventFilter(this);
     row->addWidget(Edit1, 1);
     const auto makeButton = [group, row](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), group);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton *b = MakeButton(group, name, QString::fromUtf8(caption));
         row->addWidget(b);
         return b;
     };

@@ -5,6 +5,7 @@
 #include "xghh.h"
 #include "xzhh.h"
 
+#include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
@@ -50,18 +51,6 @@ TFormhhgl::TFormhhgl(QWidget *parent)
     m_edit1->setMinimumWidth(200);
     label->setBuddy(m_edit1);
 
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        void (TFormhhgl::*handler)();
-    } defs[] = {{"BitBtn1", "查询", &TFormhhgl::BitBtn1Click},
-                {"BitBtn2", "新增", &TFormhhgl::BitBtn2Click},
-                {"BitBtn3", "删除", &TFormhhgl::BitBtn3Click},
-                {"BitBtn7", "修改", &TFormhhgl::BitBtn7Click},
-                {"BitBtn5", "导出Excel", &TFormhhgl::BitBtn5Click},
-                {"BitBtn4", "返回", &TFormhhgl::BitBtn4Click},
-                {"BitBtn6", "导入", &TFormhhgl::BitBtn6Click}};
     auto *topRow = new QHBoxLayout;
     topRow->setSpacing(8);
     topRow->addWidget(label);
@@ -69,16 +58,15 @@ TFormhhgl::TFormhhgl(QWidget *parent)
     topRow->addSpacing(12);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setSpacing(8);
-    for (const auto &d : defs) {
-        auto *button = new QPushButton(QString::fromUtf8(d.caption), group);
-        button->setObjectName(QString::fromLatin1(d.name));
-        button->setMinimumWidth(84);
-        connect(button, &QPushButton::clicked, this, d.handler);
-        if (qstrcmp(d.name, "BitBtn6") == 0)
-            bottomRow->addWidget(button);
-        else
-            topRow->addWidget(button);
-    }
+    AddButtonRow(topRow, this,
+                 {{"BitBtn1", "查询", &TFormhhgl::BitBtn1Click},
+                  {"BitBtn2", "新增", &TFormhhgl::BitBtn2Click},
+                  {"BitBtn3", "删除", &TFormhhgl::BitBtn3Click},
+                  {"BitBtn7", "修改", &TFormhhgl::BitBtn7Click},
+                  {"BitBtn5", "导出Excel", &TFormhhgl::BitBtn5Click},
+                  {"BitBtn4", "返回", &TFormhhgl::BitBtn4Click}},
+                 84, group);
+    AddButtonRow(bottomRow, this, {{"BitBtn6", "导入", &TFormhhgl::BitBtn6Click}}, 84, group);
     topRow->addStretch(1);
     auto *hint = new QLabel(QStringLiteral("提示：请先点击“新增”按钮！"), group);
     hint->setObjectName(QStringLiteral("Label2"));

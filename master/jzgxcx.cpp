@@ -5,6 +5,7 @@
 #include "xgjzgx.h"
 #include "xzjzgx.h"
 
+#include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
@@ -70,29 +71,16 @@ TFormjzgxcx::TFormjzgxcx(QWidget *parent)
     top->addLayout(searchRow);
 
     auto *buttonRow = new QHBoxLayout;
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        void (TFormjzgxcx::*slot)();
-    } buttons[] = {
-        {"BitBtn1", "查询", &TFormjzgxcx::BitBtn1Click},
-        {"BitBtn2", "返回", &TFormjzgxcx::BitBtn2Click},
-        {"BitBtn3", "新增", &TFormjzgxcx::BitBtn3Click},
-        {"BitBtn4", "删除", &TFormjzgxcx::BitBtn4Click},
-        {"BitBtn5", "修改", &TFormjzgxcx::BitBtn5Click},
-        {"BitBtn6", "导出Excel", &TFormjzgxcx::BitBtn6Click},
-        {"BitBtn7", "清空工序", &TFormjzgxcx::BitBtn7Click},
-        {"BitBtn8", "导入数据", &TFormjzgxcx::BitBtn8Click},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), panel);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        button->setMinimumWidth(76);
-        connect(button, &QPushButton::clicked, this, b.slot);
-        buttonRow->addWidget(button);
-    }
+    AddButtonRow(buttonRow, this,
+                 {{"BitBtn1", "查询", &TFormjzgxcx::BitBtn1Click},
+                  {"BitBtn2", "返回", &TFormjzgxcx::BitBtn2Click},
+                  {"BitBtn3", "新增", &TFormjzgxcx::BitBtn3Click},
+                  {"BitBtn4", "删除", &TFormjzgxcx::BitBtn4Click},
+                  {"BitBtn5", "修改", &TFormjzgxcx::BitBtn5Click},
+                  {"BitBtn6", "导出Excel", &TFormjzgxcx::BitBtn6Click},
+                  {"BitBtn7", "清空工序", &TFormjzgxcx::BitBtn7Click},
+                  {"BitBtn8", "导入数据", &TFormjzgxcx::BitBtn8Click}},
+                 76, panel);
     buttonRow->addStretch(1);
     top->addLayout(buttonRow);
     layout->addWidget(panel);

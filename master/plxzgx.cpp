@@ -4,6 +4,7 @@
 #include "dchhxx.h"
 #include "xzjzgx.h"
 
+#include <common/buttonrow.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -55,10 +56,7 @@ TFormplxzgx::TFormplxzgx(QWidget *parent)
     resize(860, 600);
 
     auto makeButton = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return MakeButton(this, name, caption);
     };
 
     auto *styleGroup = new QGroupBox(QStringLiteral("先选择好型号/名称"), this);

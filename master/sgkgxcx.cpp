@@ -9,6 +9,7 @@
 #include "xgsgkgx.h"
 #include "xzsgkgx.h"
 
+#include <common/buttonrow.h>
 #include <common/dbgrid.h>
 #include <common/gridsave.h>
 #include <common/guard.h>
@@ -91,11 +92,7 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     panelLayout->setContentsMargins(8, 6, 8, 6);
     panelLayout->setSpacing(6);
     const auto button = [panel](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(76);
-        return b;
+        return MakeButton(panel, name, QString::fromUtf8(caption), 76);
     };
 
     auto *row1 = new QHBoxLayout;

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "stepform.h"
 
+#include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -36,10 +37,7 @@ TStepForm::TStepForm(const QString &objectName, const QString &caption, QWidget 
 
 QPushButton *TStepForm::makeButton(const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return MakeButton(this, name, caption);
 }
 
 void TStepForm::Edit3Change()

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "stylepairdialog.h"
 
+#include <common/buttonrow.h>
 #include <common/dchh.h>
 #include <common/guard.h>
 #include <data/dbhouse.h>
@@ -17,10 +18,7 @@ namespace {
 
 QPushButton *makeButton(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return MakeButton(owner, name, caption);
 }
 
 /// The ">>>" lookup: every style that has steps, whatever the field holds.

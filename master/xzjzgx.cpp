@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "xzjzgx.h"
 
+#include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/helpers.h>
@@ -67,11 +68,9 @@ TBaseStepForm::TBaseStepForm(const QString &objectName, const QString &caption,
 
 QPushButton *TBaseStepForm::addButton(const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    // Enter in an edit must not save behind the user's back.
-    button->setAutoDefault(false);
-    button->setMinimumWidth(80);
+    // Enter in an edit must not save behind the user's back: MakeButton's buttons are never
+    // the default.
+    QPushButton *button = MakeButton(this, name.toLatin1().constData(), caption, 80);
     m_buttons->addWidget(button);
     return button;
 }

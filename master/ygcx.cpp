@@ -4,6 +4,7 @@
 #include "xgyg.h"
 #include "xzyg.h"
 
+#include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
@@ -85,26 +86,14 @@ TFormygcx::TFormygcx(QWidget *parent)
     top->addWidget(m_comboBox1);
     top->addSpacing(8);
 
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        void (TFormygcx::*slot)();
-    } buttons[] = {
-        {"BitBtn1", "查询", &TFormygcx::BitBtn1Click},
-        {"BitBtn2", "返回", &TFormygcx::BitBtn2Click},
-        {"BitBtn3", "新增", &TFormygcx::BitBtn3Click},
-        {"BitBtn4", "导出Excel", &TFormygcx::BitBtn4Click},
-        {"BitBtn5", "清空员工", &TFormygcx::BitBtn5Click},
-        {"BitBtn6", "修改", &TFormygcx::BitBtn6Click},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), panel);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, b.slot);
-        top->addWidget(button);
-    }
+    AddButtonRow(top, this,
+                 {{"BitBtn1", "查询", &TFormygcx::BitBtn1Click},
+                  {"BitBtn2", "返回", &TFormygcx::BitBtn2Click},
+                  {"BitBtn3", "新增", &TFormygcx::BitBtn3Click},
+                  {"BitBtn4", "导出Excel", &TFormygcx::BitBtn4Click},
+                  {"BitBtn5", "清空员工", &TFormygcx::BitBtn5Click},
+                  {"BitBtn6", "修改", &TFormygcx::BitBtn6Click}},
+                 0, panel);
     top->addStretch(1);
     layout->addWidget(panel);
 

@@ -5,13 +5,14 @@
 #include "qkgz.h"
 #include "wagesheet.h"
 
+#include <common/buttonrow.h>
 #include <common/clock.h>
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
-#include <common/reportdesigner.h>
+#include <reporting/reportdesigner.h>
 #include <common/statuspanels.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
@@ -171,28 +172,16 @@ TFormgzsc::TFormgzsc(QWidget *parent)
     modeGroup->addButton(m_rb2);
 
     auto *buttons = new QHBoxLayout;
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        void (TFormgzsc::*slot)();
-    } actions[] = {
-        {"spSkinButton2", "生成工资单", &TFormgzsc::spSkinButton2Click},
-        {"spSkinButton1", "导出Excel", &TFormgzsc::spSkinButton1Click},
-        {"spSkinButton3", "打印工资单", &TFormgzsc::spSkinButton3Click},
-        {"BitBtn3", "计件工资明细", &TFormgzsc::BitBtn3Click},
-        {"spSkinButton7", "工资单报表设计", &TFormgzsc::spSkinButton7Click},
-        {"BitBtn4", "工资明细报表设计", &TFormgzsc::BitBtn4Click},
-        {"spSkinButton5", "清空工资", &TFormgzsc::spSkinButton5Click},
-        {"spSkinButton4", "返回", &TFormgzsc::spSkinButton4Click},
-    };
-    for (const auto &a : actions) {
-        auto *button = new QPushButton(QString::fromUtf8(a.caption), box);
-        button->setObjectName(QString::fromLatin1(a.name));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, a.slot);
-        buttons->addWidget(button);
-    }
+    AddButtonRow(buttons, this,
+                 {{"spSkinButton2", "生成工资单", &TFormgzsc::spSkinButton2Click},
+                  {"spSkinButton1", "导出Excel", &TFormgzsc::spSkinButton1Click},
+                  {"spSkinButton3", "打印工资单", &TFormgzsc::spSkinButton3Click},
+                  {"BitBtn3", "计件工资明细", &TFormgzsc::BitBtn3Click},
+                  {"spSkinButton7", "工资单报表设计", &TFormgzsc::spSkinButton7Click},
+                  {"BitBtn4", "工资明细报表设计", &TFormgzsc::BitBtn4Click},
+                  {"spSkinButton5", "清空工资", &TFormgzsc::spSkinButton5Click},
+                  {"spSkinButton4", "返回", &TFormgzsc::spSkinButton4Click}},
+                 0, box);
     m_pg1 = new QProgressBar(box);
     m_pg1->setObjectName(QStringLiteral("pg1"));
     m_pg1->setRange(0, 100);

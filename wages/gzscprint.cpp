@@ -4,7 +4,7 @@
 #include <common/convert.h>
 #include <common/clock.h>
 #include <common/messages.h>
-#include <common/reportpreview.h>
+#include <reporting/reportpreview.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/sharedquery.h>

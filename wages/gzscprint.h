@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <common/report.h>
+#include <reporting/report.h>
 
 #include <QString>
 

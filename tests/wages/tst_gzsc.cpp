@@ -4,8 +4,8 @@
 #include "../testutil.h"
 #include "wagefixture.h"
 
-#include <common/reportdesigner.h>
-#include <common/reportpreview.h>
+#include <reporting/reportdesigner.h>
+#include <reporting/reportpreview.h>
 #include <common/brdateform.h>
 #include <common/clock.h>
 #include <common/dbgrid.h>
@@ -484,8 +484,7 @@ void TestGzsc::printSheet()
     QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
 
     // With the shipped template the sheet opens in the preview.
-    const QDir shipped(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
     QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
     QVERIFY(QFile::copy(shipped.filePath(QStringLiteral("sttzdgz.xml")),
                         QDir(m_program->folder()).filePath(QStringLiteral("report/sttzdgz.xml"))));
@@ -514,8 +513,7 @@ void TestGzsc::designTemplates()
     QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
 
     // With the shipped templates each button opens its own, the sheet's on the sheet's data.
-    const QDir shipped(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
     QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
     for (const char *file : {"sttzdgz.xml", "104.xml"})
         QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)),

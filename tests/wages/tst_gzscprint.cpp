@@ -8,7 +8,7 @@
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <common/reportpreview.h>
+#include <reporting/reportpreview.h>
 #include <data/dbhouse.h>
 #include <data/dberror.h>
 #include <data/programfolder.h>
@@ -108,7 +108,7 @@ void TestGzscPrint::init()
     m_messages = std::make_unique<MessageResponder>();
     SetClockForTest(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
     CurrentOperator = QStringLiteral("op1");
-    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath("../../report"));
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
     QDir().mkpath(ProgramPath(QStringLiteral("report")));
     for (const QString &name : {QStringLiteral("sttzdgz.xml"), QStringLiteral("104.xml")})
         QVERIFY(QFile::copy(shipped.filePath(name), ProgramPath("report/" + name)));

@@ -1,9 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "reportrender.h"
 
-#include "clock.h"
-#include "convert.h"
-#include "xlswriter.h"
+#include <common/clock.h>
+#include <common/convert.h>
+#include <common/xlswriter.h>
 
 #include <QDir>
 #include <QFile>

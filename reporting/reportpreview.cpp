@@ -1,10 +1,10 @@
 // riridivu - piece-rate and hourly wage program
 #include "reportpreview.h"
 
-#include "desktop.h"
-#include "filedialogs.h"
-#include "guard.h"
-#include "messages.h"
+#include <common/desktop.h>
+#include <common/filedialogs.h>
+#include <common/guard.h>
+#include <common/messages.h>
 
 #include <QApplication>
 #include <QComboBox>

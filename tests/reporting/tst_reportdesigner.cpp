@@ -5,8 +5,8 @@
 #include "../testutil.h"
 
 #include <common/messages.h>
-#include <common/reportdesigner.h>
-#include <common/reportrender.h>
+#include <reporting/reportdesigner.h>
+#include <reporting/reportrender.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,8 +128,7 @@ void TestReportDesigner::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("report")));
-    const QDir shipped(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../report")));
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
     for (const char *file : {"sttzdgz.xml", "104.xml"})
         QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)), templatePath(file)));
     m_messages = std::make_unique<MessageResponder>();

@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "report.h"
 
-#include "convert.h"
+#include <common/convert.h>
 
 #include <data/sharedquery.h>
 #include <data/valuetext.h>

@@ -5,9 +5,9 @@
 #include <common/desktop.h>
 #include <common/filedialogs.h>
 #include <common/messages.h>
-#include <common/report.h>
-#include <common/reportpreview.h>
-#include <common/reportrender.h>
+#include <reporting/report.h>
+#include <reporting/reportpreview.h>
+#include <reporting/reportrender.h>
 #include <common/xlsreader.h>
 
 #include <QApplication>
@@ -327,7 +327,7 @@ void TestReport::shippedTemplatesLoad()
     QFETCH(QString, file);
     QFETCH(QString, source);
     const QString path =
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath("../../report/" + file);
+        QStringLiteral(RIRI_SOURCE_DIR "/report/") + file;
     ReportLayout l;
     QString error;
     QVERIFY2(LoadReportTemplate(path, &l, &error), qPrintable(error));

@@ -1,7 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "reportdesigner.h"
 
-#include "messages.h"
+#include <common/buttonrow.h>
+#include <common/messages.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,9 +158,7 @@ void TReportDesigner::buildUi()
     };
     int n = 0;
     for (const auto &a : actions) {
-        auto *b = new QPushButton(QString::fromUtf8(a.caption), left);
-        b->setObjectName(QString::fromLatin1(a.name));
-        b->setAutoDefault(false);
+        QPushButton *b = MakeButton(left, a.name, QString::fromUtf8(a.caption));
         connect(b, &QPushButton::clicked, this, a.slot);
         addRow->addWidget(b, n / 2, n % 2);
         m_editing << b;
