@@ -25,20 +25,8 @@ QString trimmed(const QString &text)
     return text.mid(from, to - from);
 }
 
-/// Runs one statement with positional values; the rows it changed.
-int run(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q(dbhouse().database());
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    return q.numRowsAffected();
-}
-
-QVariant scalar(const QString &sql, const QVariantList &values)
+/// Runs one statement with positional values.
+QSqlQuery runQuery(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(dbhouse().database());
     q.setForwardOnly(true);
@@ -48,6 +36,19 @@ QVariant scalar(const QString &sql, const QVariantList &values)
         q.addBindValue(v);
     if (!q.exec())
         throw DbError(q.lastError().text());
+    return q;
+}
+
+/// The rows a statement changed.
+int run(const QString &sql, const QVariantList &values)
+{
+    return runQuery(sql, values).numRowsAffected();
+}
+
+/// The first column of the first row, or an invalid QVariant.
+QVariant scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = runQuery(sql, values);
     return q.next() ? q.value(0) : QVariant();
 }
 
