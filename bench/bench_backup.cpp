@@ -3,6 +3,7 @@
 // folder, on the factory-size database.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <app/main.h>
 #include <common/clock.h>
@@ -173,53 +174,22 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The exit copy needs only the file: no connection.
+    BenchProgram program(argc, argv,
+                         {"bench_backup", BenchDatabase::Factory, false, false});
+    if (!program.ok())
         return 1;
-    QCoreApplication app(argc, argv);
-
     g_setup.cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
-    if (g_setup.cp.isEmpty()) {
-        std::fprintf(stderr, "bench_backup: no cp on the PATH\n");
-        return 1;
-    }
-    QString error;
-    bool filled = false;
-    double fillSeconds = 0;
-    const QString cached = factoryDatabase(&error, &filled, &fillSeconds);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_backup: %s\n", qPrintable(error));
-        return 1;
-    }
-    if (filled)
-        std::printf("Filled the factory database %s in %.1f s\n", qPrintable(cached), fillSeconds);
-    else
-        std::printf("Reusing the factory database %s\n", qPrintable(cached));
-
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error)) {
-        std::fprintf(stderr, "bench_backup: %s\n",
-                     qPrintable(error.isEmpty() ? QStringLiteral("no temporary folder") : error));
-        return 1;
-    }
-    SetProgramFolder(folder.path());
+    if (g_setup.cp.isEmpty())
+        return program.fail(QStringLiteral("no cp on the PATH"));
     g_setup.database = DatabasePath();
     g_setup.backupFolder = ProgramPath(QStringLiteral("backup"));
     g_setup.bytes = QFileInfo(g_setup.database).size();
     // cp needs the folder; the exit copy makes it at the first exit, later ones find it.
-    if (!QDir().mkpath(g_setup.backupFolder)) {
-        std::fprintf(stderr, "bench_backup: unable to create %s\n",
-                     qPrintable(g_setup.backupFolder));
-        return 1;
-    }
+    if (!QDir().mkpath(g_setup.backupFolder))
+        return program.fail(QStringLiteral("unable to create ") + g_setup.backupFolder);
     std::printf("Factory database: %.1f MB, %lld piece-work rows; copies go to %s\n",
                 g_setup.bytes / 1e6, static_cast<long long>(BenchPieceRows),
                 qPrintable(g_setup.backupFolder));
-    std::fflush(stdout);
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-    SetProgramFolder(QString());
-    return 0;
+    return program.run(printSummary);
 }

@@ -2,6 +2,8 @@
 // The employee list's search on 1,000 employees: "查询" with a name or initials prefix must
 // answer, the grid refreshed and painted, in under 50 ms.
 
+#include "benchfixture.h"
+
 #include <common/dbgrid.h>
 #include <common/pinyin.h>
 #include <common/statuspanels.h>
@@ -46,7 +48,7 @@ struct Figures
 };
 std::map<std::string, Figures> g_figures;
 
-std::unique_ptr<Tdbhouse> g_house;
+Tdbhouse *g_house = nullptr;
 std::unique_ptr<TFormygcx> g_window;
 
 /// Two- and three-character names, each used once: surname, one or two given characters
@@ -161,25 +163,13 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, {"bench_employees", BenchDatabase::Fresh});
+    if (!program.ok())
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    const QTemporaryDir folder;
-    SetProgramFolder(folder.path());
+    g_house = &program.house();
     QString error;
-    if (!folder.isValid() || !CreateDatabase(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_employees: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_house = std::make_unique<Tdbhouse>();
-    if (!g_house->connectTo(DatabasePath(), &error) || !fillEmployees(&error)) {
-        std::fprintf(stderr, "bench_employees: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!fillEmployees(&error))
+        return program.fail(error);
 
     g_window = std::make_unique<TFormygcx>();
     g_window->resize(1200, 700);
@@ -187,11 +177,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
+    const int rc = program.run(printSummary);
     g_window.reset();
-    g_house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return rc;
 }

@@ -5,6 +5,7 @@
 // must take under 100 ms.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <common/dbgrid.h>
 #include <common/messages.h>
@@ -55,7 +56,7 @@ struct Figures
 };
 std::map<std::string, Figures> g_figures;
 
-std::unique_ptr<Tdbhouse> g_house;
+Tdbhouse *g_house = nullptr;
 TFormgzlr2 *g_window = nullptr;
 QString g_style;     // a style of the factory
 QString g_step;      // one of its process numbers
@@ -316,35 +317,11 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QString error;
-    const QString cached = factoryDatabase(&error);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_entry: %s\n", qPrintable(error));
-        return 1;
-    }
     // Saving writes: the benchmark works on a copy, never on the cached file.
-    const QTemporaryDir folder;
-    QElapsedTimer copy;
-    copy.start();
-    if (!folder.isValid()
-        || !placeDatabase(cached, folder.path(), &error, Placement::Writable)) {
-        std::fprintf(stderr, "bench_entry: %s\n", qPrintable(error));
+    BenchProgram program(argc, argv, {"bench_entry", BenchDatabase::FactoryWritable});
+    if (!program.ok())
         return 1;
-    }
-    std::printf("Copied the factory database in %.1f s\n", copy.nsecsElapsed() / 1e9);
-    SetProgramFolder(folder.path());
-    g_house = std::make_unique<Tdbhouse>();
-    if (!g_house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_entry: %s\n", qPrintable(error));
-        return 1;
-    }
+    g_house = &program.house();
     CurrentOperator = QStringLiteral("admin");
     g_style = scalar(QStringLiteral("select hh from x_hhb order by hh limit 1")).toString();
     g_step = scalar(QStringLiteral("select gxbh from sgkgx where hh=? order by gxbh limit 1 "
@@ -369,14 +346,8 @@ int main(int argc, char **argv)
     window->Edit11->setText(g_employee.at(2));
 
     registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-
+    const int rc = program.run(printSummary);
     // The sheet is left as it stands; the copy goes with the temporary folder.
     window->buffer().discard();
-    window.reset();
-    g_house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return rc;
 }

@@ -3,6 +3,7 @@
 // with the columns of the saved-record grid.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <common/gridcolumn.h>
 #include <common/gridexport.h>
@@ -29,7 +30,7 @@ constexpr int ExportRows = 65000;
 /// The run's connection, the grid's columns and the totals for the summary.
 struct Setup
 {
-    std::unique_ptr<Tdbhouse> house;
+    Tdbhouse *house = nullptr;
     QString outFolder;
     QList<GridColumn> columns;
     double seconds = 0;
@@ -62,7 +63,7 @@ QList<GridColumn> pieceColumns()
 // the export from there: the rest of the fetch, the conversions and the file.
 void BM_ExportGridToXls(benchmark::State &state)
 {
-    SharedQuery query(g_setup.house.get(), QStringLiteral("bench_export"));
+    SharedQuery query(g_setup.house, QStringLiteral("bench_export"));
     query.setSql(QStringLiteral("select * from jjgzbak where iid <= :last order by iid"));
     query.setInt(QStringLiteral("last"), ExportRows);
     const QString path = g_setup.outFolder + QStringLiteral("/export.xls");
@@ -113,44 +114,11 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // The export runs in the program's widget application; its repaint calls need one.
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-
-    QString error;
-    bool filled = false;
-    double fillSeconds = 0;
-    const QString cached = factoryDatabase(&error, &filled, &fillSeconds);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_export: %s\n", qPrintable(error));
+    BenchProgram program(argc, argv, {"bench_export", BenchDatabase::Factory});
+    if (!program.ok())
         return 1;
-    }
-    if (filled)
-        std::printf("Filled the factory database %s in %.1f s\n", qPrintable(cached), fillSeconds);
-    else
-        std::printf("Reusing the factory database %s\n", qPrintable(cached));
-
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error)) {
-        std::fprintf(stderr, "bench_export: %s\n", qPrintable(error));
-        return 1;
-    }
-    SetProgramFolder(folder.path());
-    g_setup.house = std::make_unique<Tdbhouse>();
-    if (!g_setup.house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_export: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_setup.outFolder = folder.path();
-    std::fflush(stdout);
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-    g_setup.house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    g_setup.house = &program.house();
+    g_setup.outFolder = program.folder();
+    return program.run(printSummary);
 }

@@ -2,6 +2,8 @@
 // The extended grid on a 200,000-row result: the first screen and a title-click sort must each
 // show in under a second, without the result being read into memory.
 
+#include "benchfixture.h"
+
 #include <common/dbgrid.h>
 #include <common/querymodel.h>
 #include <data/dbhouse.h>
@@ -59,7 +61,7 @@ struct Figures
 };
 std::map<std::string, Figures> g_figures;
 
-std::unique_ptr<Tdbhouse> g_house;
+Tdbhouse *g_house = nullptr;
 std::unique_ptr<TDbGrid> g_grid;
 
 SharedQuery &listQuery()
@@ -252,34 +254,17 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, {"bench_grid", BenchDatabase::Fresh});
+    if (!program.ok())
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    const QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    QString error;
-    if (!folder.isValid() || !CreateDatabase(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_grid: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_house = std::make_unique<Tdbhouse>();
-    if (!g_house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_grid: %s\n", qPrintable(error));
-        return 1;
-    }
+    g_house = &program.house();
     QElapsedTimer fill;
     fill.start();
     {
         Transaction tx(*g_house);
         QSqlQuery q(g_house->database());
-        if (!q.exec(QString::fromUtf8(FillSql).arg(Rows - 1))) {
-            std::fprintf(stderr, "bench_grid: %s\n", qPrintable(q.lastError().text()));
-            return 1;
-        }
+        if (!q.exec(QString::fromUtf8(FillSql).arg(Rows - 1)))
+            return program.fail(q.lastError().text());
         tx.commit();
     }
     std::printf("Filled %d jjgzbak rows in %.1f s\n", Rows, fill.nsecsElapsed() / 1e9);
@@ -305,11 +290,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
+    const int rc = program.run(printSummary);
     g_grid.reset();
-    g_house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return rc;
 }

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 // Pinyin initials of the texts the windows store them for: names and step names.
 
+#include "benchfixture.h"
+
 #include <common/pinyin.h>
 
 #include <QString>
@@ -47,11 +49,10 @@ BENCHMARK(BM_PinyinNames);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, {"bench_pinyin", BenchDatabase::None, false, false});
+    if (!program.ok())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.run();
 
     // One plain figure for the summary, measured the same way as above.
     constexpr int Rounds = 200000;

@@ -5,6 +5,7 @@
 // measured for comparison.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <common/dbgrid.h>
 #include <common/statuspanels.h>
@@ -68,7 +69,7 @@ struct Figures
 };
 std::map<std::string, Figures> g_figures;
 
-std::unique_ptr<Tdbhouse> g_house;
+Tdbhouse *g_house = nullptr;
 std::unique_ptr<QWidget> g_window;
 TSavedRecordTab *g_tab = nullptr;
 
@@ -164,35 +165,11 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QString error;
-    bool filled = false;
-    double seconds = 0;
-    const QString cached = factoryDatabase(&error, &filled, &seconds);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_querytab: %s\n", qPrintable(error));
-        return 1;
-    }
-    if (filled)
-        std::printf("Filled the factory database in %.1f s\n", seconds);
     // The tab only reads: the cached file itself serves.
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error)) {
-        std::fprintf(stderr, "bench_querytab: %s\n", qPrintable(error));
+    BenchProgram program(argc, argv, {"bench_querytab", BenchDatabase::Factory});
+    if (!program.ok())
         return 1;
-    }
-    SetProgramFolder(folder.path());
-    g_house = std::make_unique<Tdbhouse>();
-    if (!g_house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_querytab: %s\n", qPrintable(error));
-        return 1;
-    }
+    g_house = &program.house();
 
     g_window = std::make_unique<QWidget>();
     g_tab = new TSavedRecordTab(1, g_window.get());
@@ -203,11 +180,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
+    const int rc = program.run(printSummary);
     g_window.reset();
-    g_house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return rc;
 }

@@ -2,6 +2,8 @@
 // The wage sheet of 1,000 employees through the shipped template: rendered to a PDF file, and
 // shown in the preview up to its first page.
 
+#include "benchfixture.h"
+
 #include <reporting/report.h>
 #include <reporting/reportpreview.h>
 #include <reporting/reportrender.h>
@@ -36,7 +38,7 @@ constexpr double PreviewTargetSeconds = 0.5;
 /// The run's connection and what the summary reports.
 struct Setup
 {
-    std::unique_ptr<Tdbhouse> house;
+    Tdbhouse *house = nullptr;
     QString outFolder;
     int pages = 0;
     qint64 pdfBytes = 0;
@@ -162,38 +164,18 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, {"bench_report", BenchDatabase::Fresh});
+    if (!program.ok())
         return 1;
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-
-    const QTemporaryDir folder;
-    QString error;
-    SetProgramFolder(folder.path());
-    if (!folder.isValid() || !CreateDatabase(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_report: %s\n", qPrintable(error));
-        return 1;
-    }
     // The shipped template, from the source tree.
     const QString shipped = QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml");
     QDir().mkpath(ProgramPath(QStringLiteral("report")));
-    if (!QFile::copy(shipped, WageSheetTemplatePath())) {
-        std::fprintf(stderr, "bench_report: cannot copy %s\n", qPrintable(shipped));
-        return 1;
-    }
-    g_setup.house = std::make_unique<Tdbhouse>();
-    if (!g_setup.house->connectTo(DatabasePath(), &error) || !fillSheet(&error)) {
-        std::fprintf(stderr, "bench_report: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_setup.outFolder = folder.path();
-    std::fflush(stdout);
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-    g_setup.house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    if (!QFile::copy(shipped, WageSheetTemplatePath()))
+        return program.fail(QStringLiteral("cannot copy ") + shipped);
+    g_setup.house = &program.house();
+    QString error;
+    if (!fillSheet(&error))
+        return program.fail(error);
+    g_setup.outFolder = program.folder();
+    return program.run(printSummary);
 }

@@ -4,6 +4,7 @@
 // them) and as a whole process (the program this build makes).
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <app/main.h>
 #include <common/messages.h>
@@ -342,36 +343,25 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Two program folders of its own: the fresh database and the factory one.
+    BenchProgram program(argc, argv, {"bench_startup", BenchDatabase::None, true, false});
+    if (!program.ok())
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     g_defaultHandler = qInstallMessageHandler(quietHandler);
 
     const QTemporaryDir fresh;
     const QTemporaryDir factory;
     QString error;
-    if (!fresh.isValid() || !factory.isValid()) {
-        std::fprintf(stderr, "bench_startup: no temporary folder\n");
-        return 1;
-    }
-    if (!prepare(fresh, factory, &error)) {
-        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!fresh.isValid() || !factory.isValid())
+        return program.fail(QStringLiteral("no temporary folder"));
+    if (!prepare(fresh, factory, &error))
+        return program.fail(error);
     // The settings the program block creates; the first showing saves them.
     auto global = std::make_unique<TGlobal>(QDir(g_folders.factory).filePath(
         QStringLiteral("bench_startup.ini")));
     TGlobal::setInstance(global.get());
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-
+    const int rc = program.run(printSummary);
     TGlobal::setInstance(nullptr);
-    global.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return rc;
 }

@@ -3,6 +3,8 @@
 // catalogue (all inserts) and into one that already holds every number (all updates):
 // under 2 s from the click to the success message.
 
+#include "benchfixture.h"
+
 #include <common/filedialogs.h>
 #include <common/messages.h>
 #include <common/xlswriter.h>
@@ -44,7 +46,7 @@ struct Figures
 };
 std::map<std::string, Figures> g_figures;
 
-std::unique_ptr<Tdbhouse> g_house;
+Tdbhouse *g_house = nullptr;
 QString g_sheet;
 
 /// 10,000 steps of this month's numbering, names with a variant number, prices with up to
@@ -143,27 +145,14 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, {"bench_stepimport", BenchDatabase::Fresh});
+    if (!program.ok())
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    const QTemporaryDir folder;
-    SetProgramFolder(folder.path());
+    g_house = &program.house();
     QString error;
-    g_sheet = folder.filePath(QStringLiteral("steps.xls"));
-    if (!folder.isValid() || !CreateDatabase(DatabasePath(), &error)
-        || !writeSheet(g_sheet, &error)) {
-        std::fprintf(stderr, "bench_stepimport: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_house = std::make_unique<Tdbhouse>();
-    if (!g_house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_stepimport: %s\n", qPrintable(error));
-        return 1;
-    }
+    g_sheet = QDir(program.folder()).filePath(QStringLiteral("steps.xls"));
+    if (!writeSheet(g_sheet, &error))
+        return program.fail(error);
     SetOpenFileNameHookForTest([](QWidget *, const QString &) { return g_sheet; });
     std::printf("Sheet of %d steps: %.1f KB\n", Steps, QFileInfo(g_sheet).size() / 1024.0);
 
@@ -173,11 +162,7 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
+    const int rc = program.run(printSummary);
     SetOpenFileNameHookForTest({});
-    g_house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return rc;
 }

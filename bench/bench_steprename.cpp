@@ -4,6 +4,7 @@
 // record update must find its rows through the index on (hh, gxbh).
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <common/messages.h>
 #include <data/dbhouse.h>
@@ -156,46 +157,14 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QString error;
-    bool filled = false;
-    double fillSeconds = 0;
-    const QString cached = factoryDatabase(&error, &filled, &fillSeconds);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_steprename: %s\n", qPrintable(error));
-        return 1;
-    }
-    if (filled)
-        std::printf("Filled the factory database %s in %.1f s\n", qPrintable(cached), fillSeconds);
-
     // The renames write, so they work on a copy: the cached file must stay as generated.
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error, Placement::Writable)) {
-        std::fprintf(stderr, "bench_steprename: %s\n",
-                     qPrintable(error.isEmpty() ? QStringLiteral("no temporary folder") : error));
+    BenchProgram program(argc, argv,
+                         {"bench_steprename", BenchDatabase::FactoryWritable});
+    if (!program.ok())
         return 1;
-    }
-    SetProgramFolder(folder.path());
-    const QString database = DatabasePath();
-
-    {
-        Tdbhouse house;
-        if (!house.connectTo(database, &error) || !findStep(&error)) {
-            std::fprintf(stderr, "bench_steprename: %s\n", qPrintable(error));
-            return 1;
-        }
-        readPlan();
-        std::fflush(stdout);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        printSummary();
-    }
-    SetProgramFolder(QString());
-    return 0;
+    QString error;
+    if (!findStep(&error))
+        return program.fail(error);
+    readPlan();
+    return program.run(printSummary);
 }

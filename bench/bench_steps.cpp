@@ -5,6 +5,7 @@
 // index.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <common/dbgrid.h>
 #include <common/messages.h>
@@ -51,7 +52,7 @@ struct Figures
 };
 std::map<std::string, Figures> g_figures;
 
-std::unique_ptr<Tdbhouse> g_house;
+Tdbhouse *g_house = nullptr;
 QString g_style;
 
 QVariant scalar(const QString &sql, const QVariantList &values = {})
@@ -235,35 +236,11 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QString error;
-    const QString cached = factoryDatabase(&error);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_steps: %s\n", qPrintable(error));
-        return 1;
-    }
     // The re-pricing writes: it works on a copy, never on the cached file.
-    const QTemporaryDir folder;
-    QElapsedTimer copy;
-    copy.start();
-    if (!folder.isValid()
-        || !placeDatabase(cached, folder.path(), &error, Placement::Writable)) {
-        std::fprintf(stderr, "bench_steps: %s\n", qPrintable(error));
+    BenchProgram program(argc, argv, {"bench_steps", BenchDatabase::FactoryWritable});
+    if (!program.ok())
         return 1;
-    }
-    std::printf("Copied the factory database in %.1f s\n", copy.nsecsElapsed() / 1e9);
-    SetProgramFolder(folder.path());
-    g_house = std::make_unique<Tdbhouse>();
-    if (!g_house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_steps: %s\n", qPrintable(error));
-        return 1;
-    }
+    g_house = &program.house();
     // The style the window opens on: the first of the style list.
     g_style = scalar(QStringLiteral("select hh from x_hhb order by hh limit 1")).toString();
     const qint64 steps =
@@ -271,10 +248,5 @@ int main(int argc, char **argv)
     std::printf("Style %s has %lld steps\n", qPrintable(g_style), steps);
 
     registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printSummary();
-    g_house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return program.run(printSummary);
 }

@@ -2,6 +2,8 @@
 // The style import of a sheet of 10,000 style names into a fresh database: the import function
 // alone, and the dialog's button with its progress bar.
 
+#include "benchfixture.h"
+
 #include <common/filedialogs.h>
 #include <common/messages.h>
 #include <common/xlswriter.h>
@@ -32,7 +34,7 @@ constexpr int SheetNames = 10000;
 /// The run's connection, the sheet and the times for the summary.
 struct Setup
 {
-    std::unique_ptr<Tdbhouse> house;
+    Tdbhouse *house = nullptr;
     QString sheet;
     struct Times
     {
@@ -177,39 +179,20 @@ void printLine(const char *what, const Setup::Times &t)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, {"bench_styleimport", BenchDatabase::Fresh});
+    if (!program.ok())
         return 1;
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-
-    const QTemporaryDir folder;
+    g_setup.house = &program.house();
+    g_setup.sheet = QDir(program.folder()).filePath(QStringLiteral("styles.xls"));
     QString error;
-    if (!folder.isValid() || !QDir(folder.path()).mkpath(QStringLiteral("dat"))) {
-        std::fprintf(stderr, "bench_styleimport: no temporary folder\n");
-        return 1;
-    }
-    SetProgramFolder(folder.path());
-    g_setup.sheet = folder.filePath(QStringLiteral("styles.xls"));
-    if (!CreateDatabase(DatabasePath(), &error) || !writeSheet(g_setup.sheet, &error)) {
-        std::fprintf(stderr, "bench_styleimport: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_setup.house = std::make_unique<Tdbhouse>();
-    if (!g_setup.house->connectTo(DatabasePath(), &error)) {
-        std::fprintf(stderr, "bench_styleimport: %s\n", qPrintable(error));
-        return 1;
-    }
-    std::fflush(stdout);
+    if (!writeSheet(g_setup.sheet, &error))
+        return program.fail(error);
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nImport of %d style names (target under %.1f s):\n", SheetNames,
-                TargetSeconds);
-    printLine("all new, import function", g_setup.function);
-    printLine("all new, dialog button", g_setup.dialog);
-    printLine("all present, skipped", g_setup.rerun);
-    g_setup.house.reset();
-    SetProgramFolder(QString());
-    return 0;
+    return program.run([] {
+        std::printf("\nImport of %d style names (target under %.1f s):\n", SheetNames,
+                    TargetSeconds);
+        printLine("all new, import function", g_setup.function);
+        printLine("all new, dialog button", g_setup.dialog);
+        printLine("all present, skipped", g_setup.rerun);
+    });
 }

@@ -4,6 +4,7 @@
 // month's sheet within 3x of one plain GROUP BY of the same month's piece work.
 
 #include "benchdata.h"
+#include "benchfixture.h"
 
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
@@ -205,44 +206,14 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QCoreApplication app(argc, argv);
-
-    QString error;
-    bool filled = false;
-    double fillSeconds = 0;
-    const QString cached = factoryDatabase(&error, &filled, &fillSeconds);
-    if (cached.isEmpty()) {
-        std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
-        return 1;
-    }
-    if (filled)
-        std::printf("Filled the factory database %s in %.1f s\n", qPrintable(cached), fillSeconds);
-
     // The generation writes the sheet and the bands go in, so it works on a copy: the cached
     // file must stay as generated.
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !placeDatabase(cached, folder.path(), &error, Placement::Writable)) {
-        std::fprintf(stderr, "bench_wagesheet: %s\n",
-                     qPrintable(error.isEmpty() ? QStringLiteral("no temporary folder") : error));
+    BenchProgram program(argc, argv,
+                         {"bench_wagesheet", BenchDatabase::FactoryWritable, false});
+    if (!program.ok())
         return 1;
-    }
-    SetProgramFolder(folder.path());
-    const QString database = DatabasePath();
-
-    {
-        Tdbhouse house;
-        if (!house.connectTo(database, &error) || !addBands(&error)) {
-            std::fprintf(stderr, "bench_wagesheet: %s\n", qPrintable(error));
-            return 1;
-        }
-        std::fflush(stdout);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        printSummary();
-    }
-    SetProgramFolder(QString());
-    return 0;
+    QString error;
+    if (!addBands(&error))
+        return program.fail(error);
+    return program.run(printSummary);
 }

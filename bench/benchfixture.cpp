@@ -1,0 +1,103 @@
+// riridivu - piece-rate and hourly wage program
+#include "benchfixture.h"
+
+#include "benchdata.h"
+
+#include <data/dbhouse.h>
+#include <data/programfolder.h>
+#include <data/schema.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+BenchProgram::BenchProgram(int &argc, char **argv, const BenchOptions &options)
+    : m_options(options)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return;
+    if (options.widgets) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        m_app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    if (!m_folder.isValid()) {
+        fail(QStringLiteral("no temporary folder"));
+        return;
+    }
+    SetProgramFolder(m_folder.path());
+
+    QString error;
+    switch (options.database) {
+    case BenchDatabase::None:
+        break;
+    case BenchDatabase::Fresh:
+        if (!CreateDatabase(DatabasePath(), &error)) {
+            fail(error);
+            return;
+        }
+        break;
+    case BenchDatabase::Factory:
+    case BenchDatabase::FactoryWritable: {
+        bool filled = false;
+        double seconds = 0;
+        const QString cached = factoryDatabase(&error, &filled, &seconds);
+        if (cached.isEmpty()) {
+            fail(error);
+            return;
+        }
+        if (filled)
+            std::printf("Filled the factory database %s in %.1f s\n", qPrintable(cached),
+                        seconds);
+        QElapsedTimer placing;
+        placing.start();
+        const bool writable = options.database == BenchDatabase::FactoryWritable;
+        if (!placeDatabase(cached, m_folder.path(), &error,
+                           writable ? Placement::Writable : Placement::Shared)) {
+            fail(error);
+            return;
+        }
+        if (writable)
+            std::printf("Copied the factory database in %.1f s\n", placing.nsecsElapsed() / 1e9);
+        break;
+    }
+    }
+    if (options.connect && options.database != BenchDatabase::None) {
+        m_house = std::make_unique<Tdbhouse>();
+        if (!m_house->connectTo(DatabasePath(), &error)) {
+            fail(error);
+            return;
+        }
+    }
+    std::fflush(stdout);
+    m_ok = true;
+}
+
+BenchProgram::~BenchProgram()
+{
+    m_house.reset();
+    SetProgramFolder(QString());
+}
+
+int BenchProgram::fail(const QString &error) const
+{
+    std::fprintf(stderr, "%s: %s\n", m_options.name, qPrintable(error));
+    return 1;
+}
+
+int BenchProgram::run(const std::function<void()> &summary)
+{
+    std::fflush(stdout);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (summary)
+        summary();
+    return 0;
+}
