@@ -189,7 +189,7 @@ void Tuserfm::protectCode()
     const QString code = Trim(m_dbEdit1->text()).toUpper();
     if (code == QLatin1String("ADMIN"))
         m_dbEdit1->setReadOnly(true);
-    else if (!code.isEmpty() && !m_dbEdit2->isReadOnly())
+    else if (!code.isEmpty())
         m_dbEdit1->setReadOnly(false);
 }
 
@@ -237,7 +237,7 @@ void Tuserfm::rowChanged()
         if (m_mode == Mode::Browse || !m_modified)
             browse();
         m_selectedCode = Trim(q.asString(QStringLiteral("dm"))).toUpper();
-        m_dbEdit1->setReadOnly(m_selectedCode == QLatin1String("ADMIN") || m_dbEdit2->isReadOnly());
+        m_dbEdit1->setReadOnly(m_selectedCode == QLatin1String("ADMIN"));
     });
 }
 

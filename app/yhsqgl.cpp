@@ -64,6 +64,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent)
     m_comboBox1 = new QComboBox(this);
     m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
     m_comboBox1->setMinimumWidth(120);
+    m_comboBox1->installEventFilter(this);
     m_edit1 = new QLineEdit(this);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit1->setReadOnly(true);
@@ -237,6 +238,9 @@ void Tyhsqglfm::ComboBox1Change()
 
 bool Tyhsqglfm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_comboBox1 && event->type() == QEvent::FocusOut
+        && !m_comboBox1->currentText().isEmpty())
+        Guard([this] { reopenGranted(); });
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_look1)
             enterList(ListKind::Main);

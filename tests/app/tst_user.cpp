@@ -161,7 +161,7 @@ void TestUser::addsOperatorWithPassword()
                  .toString(),
              QStringLiteral("002Zhang"));
     QCOMPARE(m_window->mode(), Tuserfm::Mode::Browse);
-    QVERIFY(child<QLineEdit>(m_window.get(), "DBEdit1")->isReadOnly());
+    QVERIFY(child<QLineEdit>(m_window.get(), "DBEdit2")->isReadOnly());
 }
 
 void TestUser::cancelledPromptSavesNothing_data()
