@@ -15,6 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <memory>
 
 namespace {
@@ -62,6 +66,7 @@ private slots:
     void backupRefusesDatabaseFolder();
     void backupReplacesEarlierOne();
     void failedBackupKeepsEarlierOne();
+    void failedRestoreRollsBack();
     void restoreSources_data();
     void restoreSources();
 
@@ -134,15 +139,49 @@ void TestBackup::failedBackupKeepsEarlierOne()
     QCOMPARE(BackupDatabase(target), BackupOutcome::Done);
     const QByteArray earlier = digest(QDir(target).filePath(BackupFileName()));
     TestProgram::exec(QStringLiteral("insert into ryk(ygbh) values('002')"));
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(target).isWritable())
-        QSKIP("the folder stays writable (running as root)");
+    const QByteArray live = digest(DatabasePath());
+    // A full disk: no file may grow past 16 KB while the copy runs.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 16 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
     QString error;
-    QCOMPARE(BackupDatabase(target, &error), BackupOutcome::Failed);
+    const BackupOutcome outcome = BackupDatabase(target, &error);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(outcome, BackupOutcome::Failed);
     QVERIFY(!error.isEmpty());
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
     QCOMPARE(digest(QDir(target).filePath(BackupFileName())), earlier);
+    QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{BackupFileName()});
+    QCOMPARE(digest(DatabasePath()), live);
+}
+
+void TestBackup::failedRestoreRollsBack()
+{
+    const QString dir = folder(QStringLiteral("copies"));
+    QCOMPARE(BackupDatabase(dir), BackupOutcome::Done);
+    const QString source = QDir(dir).filePath(BackupFileName());
+    // A source larger than the live file, which the restore cannot grow past 64 KB more.
+    sqliteExec(source, "insert into ryk(ygbh,bmmc) values('big', printf('%.200000c','x'))");
+    const QByteArray live = digest(DatabasePath());
+    const qint64 liveSize = QFileInfo(DatabasePath()).size();
+    QCOMPARE(CheckRestoreSource(source), RestoreCheck::Good);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = rlim_t(liveSize + 64 * 1024);
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    const bool restored = RestoreCheckedSource(source, &error);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!restored);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(employees(), 1);
+    QCOMPARE(digest(DatabasePath()), live);
 }
 
 void TestBackup::restoreSources_data()
