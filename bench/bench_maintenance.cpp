@@ -91,44 +91,6 @@ void BM_Backup(benchmark::State &state)
     g_seconds["cp"] = copies / state.iterations();
 }
 
-void BM_RestoreCheck(benchmark::State &state)
-{
-    const QString source = QDir(g_backupFolder).filePath(BackupFileName());
-    double total = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        QString why;
-        const RestoreCheck check = CheckRestoreSource(source, &why);
-        const double seconds = secondsSince(start);
-        if (check != RestoreCheck::Good) {
-            state.SkipWithError(qPrintable(QStringLiteral("check failed: ") + why));
-            return;
-        }
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_seconds["check"] = total / state.iterations();
-}
-
-void BM_RestoreCopy(benchmark::State &state)
-{
-    const QString source = QDir(g_backupFolder).filePath(BackupFileName());
-    double total = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        QString error;
-        const bool ok = RestoreCheckedSource(source, &error);
-        const double seconds = secondsSince(start);
-        if (!ok) {
-            state.SkipWithError(qPrintable(QStringLiteral("restore failed: ") + error));
-            return;
-        }
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_seconds["restore copy"] = total / state.iterations();
-}
-
 template <class F>
 void timed(benchmark::State &state, const char *name, F &&body)
 {
@@ -141,6 +103,31 @@ void timed(benchmark::State &state, const char *name, F &&body)
         total += seconds;
     }
     g_seconds[name] = total / state.iterations();
+}
+
+QString backupFile()
+{
+    return QDir(g_backupFolder).filePath(BackupFileName());
+}
+
+void BM_RestoreCheck(benchmark::State &state)
+{
+    QString why;
+    timed(state, "check", [&] {
+        if (CheckRestoreSource(backupFile(), &why) != RestoreCheck::Good && why.isEmpty())
+            why = QStringLiteral("not a good source");
+    });
+    if (!why.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("check failed: ") + why));
+}
+
+void BM_RestoreCopy(benchmark::State &state)
+{
+    QString error;
+    bool ok = true;
+    timed(state, "restore copy", [&] { ok = RestoreCheckedSource(backupFile(), &error) && ok; });
+    if (!ok)
+        state.SkipWithError(qPrintable(QStringLiteral("restore failed: ") + error));
 }
 
 void BM_GrantAll(benchmark::State &state)
