@@ -3,6 +3,7 @@
 
 #include "main.h"
 #include "ts.h"
+#include "qttranslation.h"
 
 #include <data/dbhouse.h>
 #include <master/gxcopy.h>
@@ -15,6 +16,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt's own dialogs in Chinese; without the translation they stay English and all else runs.
+    InstallQtChineseTranslation();
     auto global = std::make_unique<TGlobal>();
     TGlobal::setInstance(global.get());
     QApplication::setApplicationName(QStringLiteral("riridivu"));

@@ -13,7 +13,11 @@
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/gzkk.h>
 #include <wages/gzsc.h>
+#include <wages/jbgzlr.h>
+#include <wages/jsgzcx.h>
+#include <wages/xsgz.h>
 
 namespace {
 
@@ -40,4 +44,8 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormxtbf>("TFormxtbf"));
     TFormmain::registerWorkWindow(window<TFormcsh>("TFormcsh"));
     TFormmain::registerWorkWindow(window<TFormzxbz>("TFormzxbz"));
+    TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
+    TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
+    TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
+    TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
 }

@@ -37,8 +37,8 @@ QDate DateOfText(const QString &text);
 /// Opens the date picker from the button beside a date edit and writes the chosen day into
 /// the edit as "yyyy-MM-dd".
 ///
-/// The picker is owned by the edit's window and starts on the edit's date, or on Today()
-/// when the edit holds no date. Cancel leaves the edit as it was.
+/// The picker is owned by the edit's window and starts on Today() every time, whatever the
+/// edit holds. Cancel leaves the edit as it was.
 class TDatePickerLink : public QObject
 {
     Q_OBJECT

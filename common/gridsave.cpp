@@ -389,7 +389,7 @@ void SaveGridAs(TDbGrid *grid)
         path = WithGridFileExtension(path, format);
         if (QFileInfo::exists(path)
             && MessageBox(QStringLiteral("文件名已存在，是否覆盖   "), QStringLiteral("提示"),
-                          MsgButtons::OkCancel, MsgIcon::Information)
+                          MsgButtons::OkCancel, MsgIcon::Information, MsgDefault::Decline)
                    != IdOk)
             return;
         QString error;

@@ -29,6 +29,28 @@ int fitAnswer(MsgButtons buttons, int wanted)
     return IdCancel;
 }
 
+// The MsgResult of the button Enter chooses.
+int defaultAnswer(MsgButtons buttons, MsgDefault defaultButton)
+{
+    if (defaultButton == MsgDefault::First || buttons == MsgButtons::Ok)
+        return fitAnswer(buttons, IdOk);
+    return buttons == MsgButtons::OkCancel ? IdCancel : IdNo;
+}
+
+QMessageBox::StandardButton qtButton(int result)
+{
+    switch (result) {
+    case IdYes:
+        return QMessageBox::Yes;
+    case IdNo:
+        return QMessageBox::No;
+    case IdCancel:
+        return QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
 bool haveWidgets()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
@@ -60,13 +82,12 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
 }
 
 int showModalBox(const QString &text, const QString &caption, MsgButtons buttons,
-                 MsgIcon icon)
+                 MsgIcon icon, MsgDefault defaultButton = MsgDefault::First)
 {
     if (!haveWidgets())
         return writeWithoutWidgets(caption, text, buttons);
 
     QMessageBox::StandardButtons standard;
-    QMessageBox::StandardButton first = QMessageBox::Ok;
     switch (buttons) {
     case MsgButtons::Ok:
         standard = QMessageBox::Ok;
@@ -76,11 +97,9 @@ int showModalBox(const QString &text, const QString &caption, MsgButtons buttons
         break;
     case MsgButtons::YesNo:
         standard = QMessageBox::Yes | QMessageBox::No;
-        first = QMessageBox::Yes;
         break;
     case MsgButtons::YesNoCancel:
         standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        first = QMessageBox::Yes;
         break;
     }
 
@@ -99,8 +118,7 @@ int showModalBox(const QString &text, const QString &caption, MsgButtons buttons
         if (QAbstractButton *b = box.button(l.button))
             b->setText(QString::fromUtf16(l.label));
     }
-    // The first button is the default one, as in the platform's own message boxes.
-    box.setDefaultButton(first);
+    box.setDefaultButton(qtButton(defaultAnswer(buttons, defaultButton)));
 
     switch (box.exec()) {
     case QMessageBox::Ok:
@@ -120,17 +138,20 @@ int showModalBox(const QString &text, const QString &caption, MsgButtons buttons
 class MessageResponderAccess
 {
 public:
-    static void record(const QString &kind, const QString &caption, const QString &text)
+    static void record(const QString &kind, const QString &caption, const QString &text,
+                       int defaultButton = IdOk)
     {
-        s_responder->m_shown.append({kind, caption, text});
+        s_responder->m_shown.append({kind, caption, text, defaultButton});
     }
 
-    static int take(MsgButtons buttons)
+    static int take(MsgButtons buttons, MsgDefault defaultButton)
     {
         if (buttons == MsgButtons::Ok)
             return IdOk;
         const int wanted = s_responder->m_answers.isEmpty()
             ? s_responder->m_defaultAnswer : s_responder->m_answers.takeFirst();
+        if (wanted == MessageResponder::PressEnter)
+            return defaultAnswer(buttons, defaultButton);
         return fitAnswer(buttons, wanted);
     }
 };
@@ -144,18 +165,21 @@ void ShowMessage(const QString &text)
     showModalBox(text, AppTitle, MsgButtons::Ok, MsgIcon::None);
 }
 
-int MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon)
+int MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon,
+               MsgDefault defaultButton)
 {
     if (s_responder) {
-        MessageResponderAccess::record(QStringLiteral("box"), caption, text);
-        return MessageResponderAccess::take(buttons);
+        MessageResponderAccess::record(QStringLiteral("box"), caption, text,
+                                       defaultAnswer(buttons, defaultButton));
+        return MessageResponderAccess::take(buttons, defaultButton);
     }
-    return showModalBox(text, caption, buttons, icon);
+    return showModalBox(text, caption, buttons, icon, defaultButton);
 }
 
-bool AskYesNo(const QString &text, const QString &caption)
+bool AskYesNo(const QString &text, const QString &caption, MsgDefault defaultButton)
 {
-    return MessageBox(text, caption, MsgButtons::YesNo, MsgIcon::Question) == IdYes;
+    return MessageBox(text, caption, MsgButtons::YesNo, MsgIcon::Question, defaultButton)
+        == IdYes;
 }
 
 void ShowErrorBox(const QString &text)

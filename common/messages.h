@@ -13,13 +13,18 @@ inline const QString AppTitle = QStringLiteral("澄岚zerura");
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Question, Warning, Critical };
 enum MsgResult { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+/// The button Enter chooses: the first one, or the declining one (否, else 取消) for a question
+/// whose confirming answer deletes or overwrites data, so that Enter never destroys.
+enum class MsgDefault { First, Decline };
 
 /// The plain message dialog: caption AppTitle, no icon, one OK button.
 void ShowMessage(const QString &text);
 /// A message box; returns the MsgResult of the button chosen.
-int MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon);
+int MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon,
+               MsgDefault defaultButton = MsgDefault::First);
 /// A yes/no question with the question icon; true on Yes.
-bool AskYesNo(const QString &text, const QString &caption = QStringLiteral("询问"));
+bool AskYesNo(const QString &text, const QString &caption = QStringLiteral("询问"),
+              MsgDefault defaultButton = MsgDefault::First);
 /// The box for an error that no handler catches: caption AppTitle, critical icon.
 void ShowErrorBox(const QString &text);
 
@@ -35,7 +40,12 @@ public:
         QString kind;
         QString caption;
         QString text;
+        /// The MsgResult of the button Enter chooses in this box.
+        int defaultButton = IdOk;
     };
+
+    /// An answer that presses Enter: the box's default button.
+    static constexpr int PressEnter = 0;
 
     /// Installs this responder; only one may be installed at a time.
     MessageResponder();
@@ -43,7 +53,7 @@ public:
 
     /// Queues the answer for the next box that offers a choice (first in, first out). A box
     /// with only OK takes no answer. An answer the box cannot give is read as its nearest
-    /// choice: Yes and OK confirm, No and Cancel decline.
+    /// choice: Yes and OK confirm, No and Cancel decline. PressEnter takes the box's default.
     void answer(int result);
     /// The answer when the queue is empty; IdYes unless set.
     void setDefaultAnswer(int result);

@@ -5,7 +5,7 @@
 
 class QLabel;
 
-/// A status bar of fixed-width text panels, addressed by index like the original's panels.
+/// A status bar of fixed-width text panels, addressed by index (0 is the leftmost).
 class StatusPanels : public QStatusBar
 {
     Q_OBJECT

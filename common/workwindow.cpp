@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 TWorkWindow::TWorkWindow(const QString &objectName, const QString &caption, QWidget *parent)
     : QWidget(parent)
@@ -31,6 +32,22 @@ void TWorkWindow::closeEvent(QCloseEvent *event)
             house->query(name).close();
     }
     event->accept();
+}
+
+bool TWorkWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish) {
+        // The style gives a captioned button at least 80 pixels; a row of short captions
+        // ("查询", "返回") may go narrower where the screen is small.
+        const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+        for (QPushButton *b : buttons) {
+            if (b->text().isEmpty() || b->minimumWidth() > 0 || !b->icon().isNull())
+                continue;
+            const QFontMetrics metrics(b->font());
+            b->setMinimumWidth(metrics.horizontalAdvance(b->text()) + metrics.height());
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TWorkWindow::closeWindow()

@@ -6,6 +6,10 @@
 
 /// Base of the MDI work windows: their caption, the close check that may refuse, and the
 /// shared queries the window closes when it closes.
+///
+/// Work windows must fit a 1024×768 screen: before the window is first shown, push buttons
+/// that set no minimum width of their own may shrink down to their caption, so a crowded
+/// row narrows its buttons instead of widening the window.
 class TWorkWindow : public QWidget
 {
     Q_OBJECT
@@ -26,6 +30,7 @@ protected:
     /// Runs once the close is allowed, before the owned queries are closed.
     virtual void FormClose() {}
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QStringList m_ownedQueries;

@@ -783,8 +783,7 @@ double SharedQuery::asFloat(const QString &field) const
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid floating point value")
-                          .arg(v.toString()));
+        throw DbError(QStringLiteral("“%1”不是有效的数字。").arg(v.toString()));
     return d;
 }
 
@@ -798,7 +797,7 @@ qint64 SharedQuery::asInteger(const QString &field) const
     bool ok = false;
     const qint64 i = v.toLongLong(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        throw DbError(QStringLiteral("“%1”不是有效的整数。").arg(v.toString()));
     return i;
 }
 

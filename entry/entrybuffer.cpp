@@ -45,9 +45,11 @@ void execOn(const QString &queryName, const QStringList &lines,
     q.exec();
 }
 
+// Every question here discards or deletes entered work: Enter answers 否.
 bool ask(const QString &text)
 {
-    return MessageBox(text, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+    return MessageBox(text, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                      MsgDefault::Decline)
         == IdYes;
 }
 
@@ -105,11 +107,11 @@ void EntryBuffer::beforePostRow(SharedQuery &q)
     if (m_mode != 1 && m_mode != 2)
         return;
     const EntryHeader h = m_source->header();
-    if (m_mode == 1 && h.ygbh.isEmpty()) {
+    if (m_mode == 1 && Trim(h.ygbh).isEmpty()) {
         ShowMessage(QStringLiteral("员工编号不能为空！"));
         Abort();
     }
-    if (m_mode == 2 && h.style.isEmpty()) {
+    if (m_mode == 2 && Trim(h.style).isEmpty()) {
         ShowMessage(QStringLiteral("型号/名称不能为空！"));
         Abort();
     }
@@ -241,7 +243,7 @@ void EntryBuffer::setTotalsPanels(const QString &quantity, const QString &amount
 void EntryBuffer::requireHeaderField(const QString &value, const QString &message,
                                      EntryField field, bool focus)
 {
-    if (!value.isEmpty())
+    if (!Trim(value).isEmpty())
         return;
     ShowMessage(message);
     if (focus)

@@ -231,6 +231,7 @@ TFormgzlr2::TFormgzlr2(QWidget *parent)
         auto *hint = new QLabel(hints.at(i), GroupBox1);
         hint->setObjectName(QStringLiteral("Label%1").arg(20 + i));
         hint->setStyleSheet(QStringLiteral("color: #d00000;"));
+        hint->setWordWrap(true);
         grid->addWidget(hint, 2 + i, 0, 1, 9);
     }
     entry->addWidget(GroupBox1);

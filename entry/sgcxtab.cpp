@@ -488,7 +488,8 @@ void TSavedRecordTab::spSkinButton7Click()
             Abort();
         const QString question = QStringLiteral("您确定要删除工序编号为：")
             + q.asString(QStringLiteral("gxbh")) + QStringLiteral("的记录吗？");
-        if (MessageBox(question, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+        if (MessageBox(question, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             Abort();
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
@@ -555,7 +556,7 @@ void TSavedRecordTab::spSkinButton12Click()
         if (dialog->exec() != TFormqczd::Confirmed || !dialog)
             Abort();
         const QString number = dialog->Edit1->text();
-        if (number.isEmpty()) {
+        if (Trim(number).isEmpty()) {
             ShowMessage(QStringLiteral("员工编号不能为空"));
             Abort();
         }

@@ -91,11 +91,12 @@ void TEmployeeForm::addHint(int row, const char *name, const char *text)
 
 void TEmployeeForm::checkRequired()
 {
-    if (m_edit1->text().isEmpty()) {
+    // A number or name of blanks could never be found or deleted on its own: it is empty.
+    if (Trim(m_edit1->text()).isEmpty()) {
         ShowMessage(QStringLiteral("员工编号不能为空！"));
         Abort();
     }
-    if (m_edit2->text().isEmpty()) {
+    if (Trim(m_edit2->text()).isEmpty()) {
         ShowMessage(QStringLiteral("员工姓名不能为空！"));
         Abort();
     }

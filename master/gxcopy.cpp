@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "gxcopy.h"
 
+#include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
@@ -107,11 +108,11 @@ bool TFormgxcopy::eventFilter(QObject *watched, QEvent *event)
 void TFormgxcopy::spSkinButton6Click()
 {
     Guard([this] {
-        if (Edit1->text().isEmpty()) {
+        if (Trim(Edit1->text()).isEmpty()) {
             ShowMessage(QStringLiteral("原货号不能为空！"));
             Abort();
         }
-        if (Edit3->text().isEmpty()) {
+        if (Trim(Edit3->text()).isEmpty()) {
             ShowMessage(QStringLiteral("拷贝后的新增货号不能为空！"));
             Abort();
         }

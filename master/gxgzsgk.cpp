@@ -257,12 +257,12 @@ void TFormgxgzsgk::rb2Click()
 void TFormgxgzsgk::spSkinButton4Click()
 {
     Guard([this] {
-        if (Edit3->text().isEmpty()) {
+        if (Trim(Edit3->text()).isEmpty()) {
             ShowMessage(QStringLiteral("产品名称/型号不能为空！"));
             return;
         }
         if (MessageBox(QStringLiteral("您确定要重新计算工资吗？"), QStringLiteral("询问"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             != IdYes)
             return;
         RepricePeriod period;

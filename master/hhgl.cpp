@@ -151,7 +151,7 @@ void TFormhhgl::BitBtn3Click()
         if (!q.isOpen() || q.isEmpty())
             return;
         if (MessageBox(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             != IdYes)
             return;
         const qint64 iid = q.asInteger(QStringLiteral("iid"));

@@ -170,7 +170,7 @@ void TFormjzgxcx::BitBtn4Click()
         if (!q.isOpen() || q.isEmpty() || q.eof())
             Abort();
         if (MessageBox(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             != IdYes)
             Abort();
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
@@ -219,7 +219,7 @@ void TFormjzgxcx::BitBtn7Click()
 {
     Guard([this] {
         if (MessageBox(QStringLiteral("您确定要清空所有基础工序吗"), QStringLiteral("提示"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             != IdYes)
             Abort();
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));

@@ -5,6 +5,7 @@
 #include "xzjzgx.h"
 
 #include <common/buttonrow.h>
+#include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -233,7 +234,8 @@ void TFormplxzgx::BitBtn5Click()
         if (!q.isOpen() || q.isEmpty())
             return;
         postQuietly(q);
-        if (!AskYesNo(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问")))
+        if (!AskYesNo(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问"),
+                      MsgDefault::Decline))
             return;
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
         qup.close();
@@ -253,7 +255,7 @@ void TFormplxzgx::BitBtn1Click()
         SharedQuery &q = catalogue();
         if (!q.isOpen() || q.isEmpty())
             return;
-        if (Edit1->text().isEmpty()) {
+        if (Trim(Edit1->text()).isEmpty()) {
             ShowMessage(QStringLiteral("型号/名称不能为空"));
             Edit1->setFocus();
             return;

@@ -45,6 +45,8 @@ QLabel *hintLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: #d00000;"));
+    // A long hint wraps rather than widen the window past a small screen.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -92,24 +94,22 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     panelLayout->setContentsMargins(8, 6, 8, 6);
     panelLayout->setSpacing(6);
     const auto button = [panel](const char *name, const char *caption) {
-        return MakeButton(panel, name, QString::fromUtf8(caption), 76);
+        return MakeButton(panel, name, QString::fromUtf8(caption));
     };
 
     auto *row1 = new QHBoxLayout;
     row1->addWidget(new QLabel(QStringLiteral("型号/名称"), panel));
     Edit1 = new QLineEdit(panel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(150);
+    Edit1->setMinimumWidth(120);
     row1->addWidget(Edit1);
     BitBtn1 = button("BitBtn1", "选择");
-    BitBtn1->setMinimumWidth(0);
-    BitBtn1->setFixedWidth(48);
     row1->addWidget(BitBtn1);
     row1->addSpacing(12);
     row1->addWidget(new QLabel(QStringLiteral("工序编号或名称"), panel));
     Edit2 = new QLineEdit(panel);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMinimumWidth(150);
+    Edit2->setMinimumWidth(120);
     row1->addWidget(Edit2);
     row1->addSpacing(12);
     spSkinButton1 = button("spSkinButton1", "查询");
@@ -440,7 +440,8 @@ void TFormsgkgxcx::spSkinButton5Click()
         const QString name = q.asString(QStringLiteral("gxmc"));
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
         if (MessageBox(QStringLiteral("您确定要删除工序名称为：") + name + QStringLiteral("记录吗？"),
-                       QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+                       QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             return;
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
@@ -465,7 +466,8 @@ void TFormsgkgxcx::spSkinButton8Click()
         }
         if (MessageBox(QStringLiteral("你确定要全部删除型号/名称为") + style
                            + QStringLiteral("数据吗？"),
-                       QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question)
+                       QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             return;
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));

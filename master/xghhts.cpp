@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "xghhts.h"
 
+#include <common/convert.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -19,11 +20,11 @@ TFormxghhts::TFormxghhts(QWidget *parent)
 
 bool RenameStyleSteps(const QString &oldStyle, const QString &newStyle)
 {
-    if (oldStyle.isEmpty()) {
+    if (Trim(oldStyle).isEmpty()) {
         ShowMessage(QStringLiteral("原型号/名称不能为空！"));
         return false;
     }
-    if (newStyle.isEmpty()) {
+    if (Trim(newStyle).isEmpty()) {
         ShowMessage(QStringLiteral("修改后的型号/名称不能为空！"));
         return false;
     }

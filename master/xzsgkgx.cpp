@@ -140,7 +140,7 @@ TFormxzsgkgx::TFormxzsgkgx(QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The keyboard order of the original form: the unit comes last.
+    // Tab follows the order a clerk fills the form in: the unit comes last.
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, Edit4);

@@ -196,7 +196,7 @@ void TFormygcx::BitBtn5Click()
         if (!q.isOpen() || q.isEmpty())
             Abort();
         if (MessageBox(QStringLiteral("你确定要全部删除员工数据吗？"), QStringLiteral("提示"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             == IdNo)
             Abort();
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -220,6 +221,16 @@ void TReportDesigner::buildUi()
     auto *fontRow = new QHBoxLayout;
     fontRow->addWidget(m_spFontSize, 1);
     fontRow->addWidget(m_chkBold);
+    // Empty: the layout's font. A family not installed here is kept as typed, for the
+    // machine that prints.
+    m_cbFontFamily = new QComboBox(m_itemBox);
+    m_cbFontFamily->setObjectName(QStringLiteral("cbFontFamily"));
+    m_cbFontFamily->setEditable(true);
+    m_cbFontFamily->setInsertPolicy(QComboBox::NoInsert);
+    m_cbFontFamily->addItem(QString());
+    m_cbFontFamily->addItems(QFontDatabase::families());
+    m_cbFontFamily->lineEdit()->setPlaceholderText(QStringLiteral("默认"));
+    itemForm->addRow(QStringLiteral("字体："), m_cbFontFamily);
     itemForm->addRow(QStringLiteral("字号："), fontRow);
     m_cbAlign = new QComboBox(m_itemBox);
     m_cbAlign->setObjectName(QStringLiteral("cbAlign"));
@@ -351,6 +362,8 @@ void TReportDesigner::buildUi()
             [this] { itemEdited(QStringLiteral("field")); });
     connect(m_cbFormat, &QComboBox::currentTextChanged, this,
             [this] { itemEdited(QStringLiteral("format")); });
+    connect(m_cbFontFamily, &QComboBox::currentTextChanged, this,
+            [this] { itemEdited(QStringLiteral("fontFamily")); });
     connect(m_edBorders, &QLineEdit::textEdited, this,
             [this] { itemEdited(QStringLiteral("borders")); });
     for (QDoubleSpinBox *s : {m_spX, m_spY, m_spW, m_spH, m_spFontSize})
@@ -537,6 +550,8 @@ void TReportDesigner::loadEditors()
         m_spY->setValue(item->rect.y());
         m_spW->setValue(item->rect.width());
         m_spH->setValue(item->rect.height());
+        m_cbFontFamily->setEnabled(!line);
+        m_cbFontFamily->setEditText(item->font.family);
         m_spFontSize->setValue(item->font.size);
         m_chkBold->setChecked(item->font.bold);
         const Qt::Alignment h = item->align & Qt::AlignHorizontal_Mask;
@@ -547,6 +562,7 @@ void TReportDesigner::loadEditors()
         m_edText->clear();
         m_cbField->setEditText(QString());
         m_cbFormat->setEditText(QString());
+        m_cbFontFamily->setEditText(QString());
     }
     m_loading = false;
 }
@@ -609,6 +625,8 @@ void TReportDesigner::itemEdited(const QString &key)
     else if (key == QLatin1String("borders"))
         item->borders = m_edBorders->text().toUpper().remove(QRegularExpression(
             QStringLiteral("[^LTRB]")));
+    else if (key == QLatin1String("fontFamily"))
+        item->font.family = m_cbFontFamily->currentText().trimmed();
     else if (key == QLatin1String("bold"))
         item->font.bold = m_chkBold->isChecked();
     else if (key == QLatin1String("spFontSize"))

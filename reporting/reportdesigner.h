@@ -129,6 +129,7 @@ private:
     QDoubleSpinBox *m_spY = nullptr;
     QDoubleSpinBox *m_spW = nullptr;
     QDoubleSpinBox *m_spH = nullptr;
+    QComboBox *m_cbFontFamily = nullptr;
     QDoubleSpinBox *m_spFontSize = nullptr;
     QCheckBox *m_chkBold = nullptr;
     QComboBox *m_cbAlign = nullptr;

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libfreexl-dev libsodium-dev libgl-dev
-          pkgconf cmake g++ ninja-build fonts-wqy-microhei poppler-utils libbenchmark-dev)
+          pkgconf cmake g++ ninja-build fonts-wqy-microhei qt6-translations-l10n poppler-utils
+          libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

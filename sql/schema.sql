@@ -1,7 +1,7 @@
 -- riridivu - piece-rate and hourly wage program
 -- The prepared database: every table, the indexes and the rows the program expects.
 --
--- Declared types name the original column kinds; the data layer reads them back to know a
+-- Declared types name each column's kind; the data layer reads them back to know a
 -- column's kind (SQLite keeps the declared text):
 --   VARCHAR(n)       text of at most n characters (affinity TEXT), compared without case
 --   SMALLINT         16-bit whole number (affinity INTEGER)
@@ -323,8 +323,8 @@ CREATE TABLE items (
 
 -- Operators and rights --------------------------------------------------------------------
 
--- pd holds a libsodium crypto_pwhash_str hash, never the password itself; the declared size
--- of the original password column does not apply to it.
+-- pd holds a libsodium crypto_pwhash_str hash, never the password itself, so it is wider than
+-- any password an operator types.
 CREATE TABLE userk (
     dm VARCHAR(7) COLLATE NOCASE,
     loginuser VARCHAR(10) COLLATE NOCASE,

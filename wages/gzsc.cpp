@@ -42,6 +42,19 @@ SharedQuery &sheetQuery()
     return dbhouse().query(QStringLiteral("kvrtj"));
 }
 
+const QString MoneyFormat = QStringLiteral("0.00");
+
+/// How the printed sheet names the period it was generated for.
+QString periodCaption(const WagePeriod &period)
+{
+    if (period.mode == WagePeriod::Mode::Month)
+        return QStringLiteral("%1年%2月").arg(period.year).arg(period.month);
+    const auto day = [](const QDateTime &bound) {
+        return bound.isValid() ? DateToStr(bound.date()) : QString();
+    };
+    return QStringLiteral("%1 至 %2").arg(day(period.from), day(period.to)).trimmed();
+}
+
 /// The money columns the eye goes to first: a larger blue font.
 class EmphasisDelegate : public QStyledItemDelegate
 {
@@ -114,6 +127,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
     monthRow->addSpacing(6);
     monthRow->addWidget(newLabel("Label3", "员工姓名", monthBox));
     monthRow->addWidget(m_edit1);
+    monthRow->addStretch(1);
 
     // Date-range mode.
     auto *rangeBox = new QGroupBox(box);
@@ -158,13 +172,12 @@ TFormgzsc::TFormgzsc(QWidget *parent)
     rangeRow->addWidget(toLabel);
     rangeRow->addWidget(m_edit4);
     rangeRow->addWidget(bitBtn2);
+    rangeRow->addStretch(1);
     m_dateRangeInputs = {nameLabel, m_edit2, fromLabel, m_edit3, toLabel, m_edit4};
 
-    auto *modes = new QHBoxLayout;
-    modes->addWidget(monthBox);
-    modes->addWidget(rangeBox);
-    modes->addStretch(1);
-    boxLayout->addLayout(modes);
+    // One mode above the other: side by side they are wider than a small screen.
+    boxLayout->addWidget(monthBox);
+    boxLayout->addWidget(rangeBox);
 
     // The radio buttons sit in different boxes; the group makes them exclude each other.
     auto *modeGroup = new QButtonGroup(this);
@@ -208,10 +221,14 @@ TFormgzsc::TFormgzsc(QWidget *parent)
         {"tcgz", "超产金额", 80},   {"kkje", "扣费金额", 90},   {"sfje", "实发金额", 110},
     };
     auto *emphasis = new EmphasisDelegate(m_dbGrid1);
+    const QStringList money = {"je", "jsje", "jbje", "qqje", "tcgz", "kkje", "sfje"};
     for (int i = 0; i < int(std::size(columns)); ++i) {
         const QString field = QString::fromLatin1(columns[i].field);
         GridColumn &c = m_dbGrid1->addColumn(field, QString::fromUtf8(columns[i].title),
                                              columns[i].width);
+        // Money reads to the cent; the sheet and its export keep every digit.
+        if (money.contains(field))
+            c.displayFormat = MoneyFormat;
         if (field == QLatin1String("je"))
             c.color = palette().color(QPalette::ToolTipBase);
         if (field == QLatin1String("je") || field == QLatin1String("jbje")
@@ -303,7 +320,7 @@ void TFormgzsc::showSheet()
     m_dbGrid1->refresh();
     const WageSheetTotals totals = ReadWageSheetTotals();
     m_sb1->setPanelText(1, IntToStr(totals.rows));
-    m_sb1->setPanelText(3, FloatToStr(totals.netPay));
+    m_sb1->setPanelText(3, FormatFloat(MoneyFormat, totals.netPay));
 }
 
 void TFormgzsc::spSkinButton2Click()
@@ -341,6 +358,7 @@ void TFormgzsc::spSkinButton2Click()
             }
         }
         m_pg1->setValue(0);
+        m_sheetPeriod = periodCaption(period);
         showSheet();
     });
 }
@@ -372,13 +390,8 @@ void TFormgzsc::spSkinButton4Click()
 
 void TFormgzsc::spSkinButton3Click()
 {
-    Guard([this] {
-        // A sheet made for a date range names its dates; a month sheet names its month itself.
-        const QString period = m_rb2->isChecked()
-            ? PieceWorkDetailPeriod::forDates(m_edit3->text(), m_edit4->text()).caption()
-            : QString();
-        PrintWageSheet(this, period);
-    });
+    // The sheet names the period it was made for, whatever the inputs show now.
+    Guard([this] { PrintWageSheet(this, m_sheetPeriod); });
 }
 
 void TFormgzsc::BitBtn3Click()

@@ -68,4 +68,8 @@ private:
     TDbGrid *m_dbGrid1 = nullptr;
     StatusPanels *m_sb1 = nullptr;
     bool m_shown = false;
+    /// The period the sheet was last generated for here ("2024年3月", "2024-03-01 至
+    /// 2024-03-31"); empty until this window generates, when the printout names the month
+    /// the sheet's rows carry.
+    QString m_sheetPeriod;
 };

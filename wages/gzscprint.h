@@ -35,8 +35,9 @@ QString WageSheetTemplatePath();
 QString PieceWorkDetailTemplatePath();
 
 /// What the wage-sheet template reads: the source qkdst_s, the whole sheet hfsck by employee
-/// number (read afresh through the query qkdst), and the variables period (periodText, else
-/// the year and month of the sheet's rows when it was made for a month) and operator.
+/// number (read afresh through the query qkdst), and the variables period and operator. The
+/// period is the one the sheet was generated for (periodText, from the window that made it),
+/// else the year and month the sheet's rows carry when it was made for a month.
 ReportData WageSheetReportData(const QString &periodText = QString());
 
 /// What the detail template reads: CustomersDS (customer by company), OrdersDS (orders by

@@ -92,7 +92,8 @@ void TFormqkgz::spSkinButton4Click()
 {
     Guard([this] {
         if (MessageBox(QStringLiteral("您确定要清空您选定的年月的工资吗？"),
-                       QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question)
+                       QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             Abort();
         try {

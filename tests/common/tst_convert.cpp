@@ -88,7 +88,7 @@ void TstConvert::strToInt()
         QFAIL("no ConversionError");
     } catch (const ConversionError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
-                 QStringLiteral("'%1' is not a valid integer value").arg(text));
+                 QStringLiteral("“%1”不是有效的整数。").arg(text));
     }
 }
 
@@ -175,7 +175,7 @@ void TstConvert::strToFloat()
         QFAIL("no ConversionError");
     } catch (const ConversionError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
-                 QStringLiteral("'%1' is not a valid floating point value").arg(text));
+                 QStringLiteral("“%1”不是有效的数字。").arg(text));
     }
 }
 
@@ -218,7 +218,7 @@ void TstConvert::strToDateTime()
         QFAIL("no ConversionError");
     } catch (const ConversionError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
-                 QStringLiteral("'%1' is not a valid date and time").arg(text));
+                 QStringLiteral("“%1”不是有效的日期。").arg(text));
     }
 }
 

@@ -286,6 +286,7 @@ void TestGridSave::overwriteAsksFirst()
     m_messages->answer(answer);
     SaveGridAs(m_grid.get());
     QCOMPARE(m_messages->shown().at(0).text, QStringLiteral("文件名已存在，是否覆盖   "));
+    QCOMPARE(m_messages->shown().at(0).defaultButton, int(IdCancel));
     QCOMPARE(readAll(file) == "old", !replaced);
     QCOMPARE(m_folders.size(), replaced ? 1 : 0);
     QCOMPARE(m_messages->count(), replaced ? 2 : 1);

@@ -15,7 +15,28 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(MsgButtons)
+Q_DECLARE_METATYPE(MsgDefault)
+
+namespace {
+
+/// Polls for a real modal message box and hands it to `act` once it shows.
+void whenBoxShows(QTimer &poll, const std::function<void(QPointer<QMessageBox>)> &act)
+{
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, act] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        act(box);
+    });
+    poll.start();
+}
+
+} // namespace
 
 /// The message module with its test responder, the handler guard, the clock and the
 /// desktop calls.
@@ -28,6 +49,8 @@ private slots:
     void responderAnswers_data();
     void responderAnswers();
     void realBoxHasChineseButtons();
+    void enterChoosesTheDefault_data();
+    void enterChoosesTheDefault();
     void guard_data();
     void guard();
     void clockOverride();
@@ -47,7 +70,7 @@ void TstMessages::responderRecordsInOrder()
              int(IdOk));
     QVERIFY(!AskYesNo(QStringLiteral("确定删除吗？")));
     QVERIFY(AskYesNo(QStringLiteral("确定清空吗？"), QStringLiteral("提示")));
-    ShowErrorBox(QStringLiteral("'x' is not a valid integer value"));
+    ShowErrorBox(QStringLiteral("“x”不是有效的整数。"));
 
     const QList<MessageResponder::Shown> shown = r.shown();
     QCOMPARE(shown.size(), 5);
@@ -58,7 +81,7 @@ void TstMessages::responderRecordsInOrder()
         QCOMPARE(shown[i].caption, captions[i]);
     }
     QCOMPARE(r.texts().first(), QStringLiteral("员工编号不能为空！"));
-    QCOMPARE(r.lastText(), QStringLiteral("'x' is not a valid integer value"));
+    QCOMPARE(r.lastText(), QStringLiteral("“x”不是有效的整数。"));
     QCOMPARE(r.count(), 5);
 
     r.clear();
@@ -108,12 +131,7 @@ void TstMessages::realBoxHasChineseButtons()
     QStringList labels;
     QString caption;
     QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
+    whenBoxShows(poll, [&](QPointer<QMessageBox> box) {
         caption = box->windowTitle();
         QAbstractButton *no = nullptr;
         for (QAbstractButton *b : box->buttons()) {
@@ -126,7 +144,6 @@ void TstMessages::realBoxHasChineseButtons()
         else
             box->reject();
     });
-    poll.start();
 
     const bool yes = AskYesNo(QStringLiteral("确定删除吗？"));
     QVERIFY(!yes);
@@ -135,6 +152,46 @@ void TstMessages::realBoxHasChineseButtons()
     QStringList expected{QStringLiteral("是"), QStringLiteral("否")};
     expected.sort();
     QCOMPARE(labels, expected);
+}
+
+void TstMessages::enterChoosesTheDefault_data()
+{
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgDefault>("defaultButton");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("question") << MsgButtons::YesNo << MsgDefault::First << int(IdYes);
+    QTest::newRow("destructive question") << MsgButtons::YesNo << MsgDefault::Decline
+                                          << int(IdNo);
+    QTest::newRow("destructive ok/cancel") << MsgButtons::OkCancel << MsgDefault::Decline
+                                           << int(IdCancel);
+    QTest::newRow("destructive, three buttons") << MsgButtons::YesNoCancel
+                                                << MsgDefault::Decline << int(IdNo);
+    QTest::newRow("ok only") << MsgButtons::Ok << MsgDefault::Decline << int(IdOk);
+}
+
+void TstMessages::enterChoosesTheDefault()
+{
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgDefault, defaultButton);
+    QFETCH(int, expected);
+
+    // A real box: Enter pressed on it.
+    QTimer poll;
+    whenBoxShows(poll, [](QPointer<QMessageBox> box) {
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // A box that Enter left open must not hang the test.
+        if (box && box->isVisible())
+            box->reject();
+    });
+    QCOMPARE(MessageBox("?", "询问", buttons, MsgIcon::Question, defaultButton), expected);
+
+    // The responder presses Enter the same way and tells the default.
+    MessageResponder r;
+    r.answer(MessageResponder::PressEnter);
+    QCOMPARE(MessageBox("?", "询问", buttons, MsgIcon::Question, defaultButton), expected);
+    QCOMPARE(r.shown().constFirst().defaultButton, expected);
 }
 
 void TstMessages::guard_data()
@@ -152,7 +209,7 @@ void TstMessages::guard_data()
     QTest::newRow("database error") << 2 << false << QStringList{"error"}
                                     << QStringList{"no such table: ryk"};
     QTest::newRow("conversion error") << 3 << false << QStringList{"error"}
-                                      << QStringList{"'12a' is not a valid integer value"};
+                                      << QStringList{"“12a”不是有效的整数。"};
     QTest::newRow("unknown error") << 4 << false << QStringList{"error"}
                                    << QStringList{"未知错误"};
 }

@@ -170,6 +170,7 @@ void TestEntryBuffer::postingRefusals_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("employee empty") << "ygbh" << "" << "message" << "员工编号不能为空！";
+    QTest::newRow("employee a space") << "ygbh" << " " << "message" << "员工编号不能为空！";
     QTest::newRow("date not a date") << "date" << "2024-13-40" << "error" << "";
     QTest::newRow("year not a number") << "year" << "二〇二四" << "error" << "";
     QTest::newRow("month empty") << "month" << "" << "error" << "";
@@ -292,18 +293,22 @@ void TestEntryBuffer::saveCopiesKeptRows()
 void TestEntryBuffer::saveRequiresHeader_data()
 {
     QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focus"); // -1: none
-    QTest::newRow("date") << "date" << "日期不能为空！" << -1;
-    QTest::newRow("employee") << "ygbh" << "员工号不能为空！" << int(EntryField::Ygbh);
-    QTest::newRow("name") << "ygxm" << "姓名不能为空！" << int(EntryField::Ygxm);
-    QTest::newRow("year") << "year" << "年份不能为空！" << -1;
-    QTest::newRow("month") << "month" << "月份不能为空！" << -1;
+    QTest::newRow("date") << "date" << "" << "日期不能为空！" << -1;
+    QTest::newRow("employee") << "ygbh" << "" << "员工号不能为空！" << int(EntryField::Ygbh);
+    QTest::newRow("name") << "ygxm" << "" << "姓名不能为空！" << int(EntryField::Ygxm);
+    QTest::newRow("name of blanks") << "ygxm" << "  " << "姓名不能为空！"
+                                    << int(EntryField::Ygxm);
+    QTest::newRow("year") << "year" << "" << "年份不能为空！" << -1;
+    QTest::newRow("month") << "month" << "" << "月份不能为空！" << -1;
 }
 
 void TestEntryBuffer::saveRequiresHeader()
 {
     QFETCH(QString, field);
+    QFETCH(QString, value);
     QFETCH(QString, message);
     QFETCH(int, focus);
     start(1);
@@ -313,8 +318,7 @@ void TestEntryBuffer::saveRequiresHeader()
      : field == "ygbh"  ? h.ygbh
      : field == "ygxm"  ? h.ygxm
      : field == "year"  ? h.year
-                        : h.month)
-        .clear();
+                        : h.month) = value;
     QVERIFY(!Guard([&] { m_buffer->save(); }));
     QCOMPARE(m_messages->texts(), QStringList{message});
     QCOMPARE(m_header.focused.size(), focus < 0 ? 0 : 1);
@@ -400,6 +404,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_messages->answer(IdNo);
     m_buffer->deleteCurrentRow();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除工序编号为：02的记录吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
     m_messages->answer(IdYes);
     m_buffer->deleteCurrentRow();
@@ -416,6 +421,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_messages->answer(IdNo);
     m_buffer->voidSheet();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要作废此次录入的数据吗"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 149);
     m_messages->answer(IdYes);
     m_buffer->voidSheet();

@@ -343,11 +343,11 @@ void TestSgcxtab::badFilterClearsListAndFigures_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("year") << "Edit7" << "abc" << "'abc' is not a valid integer value";
-    QTest::newRow("month") << "ComboBox3" << "1x" << "'1x' is not a valid integer value";
+    QTest::newRow("year") << "Edit7" << "abc" << "“abc”不是有效的整数。";
+    QTest::newRow("month") << "ComboBox3" << "1x" << "“1x”不是有效的整数。";
     QTest::newRow("date from") << "Edit12" << "2024-02-30"
-                               << "'2024-02-30' is not a valid date and time";
-    QTest::newRow("date to") << "Edit13" << "abc" << "'abc' is not a valid date and time";
+                               << "“2024-02-30”不是有效的日期。";
+    QTest::newRow("date to") << "Edit13" << "abc" << "“abc”不是有效的日期。";
 }
 
 void TestSgcxtab::badFilterClearsListAndFigures()
@@ -393,6 +393,7 @@ void TestSgcxtab::deleteAsksAndRemovesOne()
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("询问"));
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除工序编号为：10的记录吗？"));
+    QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     QCOMPARE(storedIds().size(), 8);
 
     m_messages->answer(IdYes);
@@ -507,8 +508,9 @@ void TestSgcxtab::clearMonth_data()
     QTest::newRow("nothing matches") << "009" << "" << "" << "确定" << L{} << "数据清除成功！";
     QTest::newRow("cancelled") << "001" << "" << "" << "取消" << L{} << "";
     QTest::newRow("no employee") << "" << "" << "" << "确定" << L{} << "员工编号不能为空";
+    QTest::newRow("employee a space") << " " << "" << "" << "确定" << L{} << "员工编号不能为空";
     QTest::newRow("no year") << "001" << "-" << "" << "确定" << L{}
-                             << "'' is not a valid integer value";
+                             << "“”不是有效的整数。";
 }
 
 void TestSgcxtab::clearMonth()

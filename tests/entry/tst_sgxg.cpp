@@ -298,12 +298,12 @@ void TestSgxg::refusals_data()
     QTest::newRow("no date") << QStringList{"Edit8=2024-02-30"} << "填单日期格式不对！"
                              << "message";
     QTest::newRow("quantity") << QStringList{"Edit4=12x"}
-                              << "'12x' is not a valid floating point value" << "error";
+                              << "“12x”不是有效的数字。" << "error";
     QTest::newRow("price") << QStringList{"Edit5=0,5"}
-                           << "'0,5' is not a valid floating point value" << "error";
+                           << "“0,5”不是有效的数字。" << "error";
     QTest::newRow("year") << QStringList{"Edit9=二〇二四"}
-                          << "'二〇二四' is not a valid integer value" << "error";
-    QTest::newRow("month") << QStringList{"Edit10=3.5"} << "'3.5' is not a valid integer value"
+                          << "“二〇二四”不是有效的整数。" << "error";
+    QTest::newRow("month") << QStringList{"Edit10=3.5"} << "“3.5”不是有效的整数。"
                            << "error";
 }
 

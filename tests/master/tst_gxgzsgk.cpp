@@ -186,6 +186,7 @@ void TestGxgzsgk::reprices()
     QTest::mouseClick(m_dialog->spSkinButton4, Qt::LeftButton);
     QCOMPARE(m_messages->texts(), (QStringList{QStringLiteral("您确定要重新计算工资吗？"),
                                                QStringLiteral("工资重新计算完成！")}));
+    QCOMPARE(m_messages->shown().at(0).defaultButton, int(IdNo));
     QCOMPARE(m_messages->shown().at(0).caption, QStringLiteral("询问"));
     QCOMPARE(prices(), expected);
     QCOMPARE(m_dialog->pg1->value(), 0);
@@ -214,6 +215,8 @@ void TestGxgzsgk::refusedOrBadInputWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no style") << "" << int(IdYes) << "" << QStringList{"message"}
                               << "产品名称/型号不能为空！";
+    QTest::newRow("style of blanks") << "  " << int(IdYes) << "" << QStringList{"message"}
+                                     << "产品名称/型号不能为空！";
     QTest::newRow("answered No") << "S1" << int(IdNo) << "" << QStringList{"box"}
                                  << "您确定要重新计算工资吗？";
     QTest::newRow("style without steps")

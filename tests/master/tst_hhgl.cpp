@@ -272,6 +272,7 @@ void TestHhgl::deleteAsksAndKeepsSteps()
     if (asked) {
         QCOMPARE(m_messages->shown().first().caption, QStringLiteral("询问"));
         QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     }
     QCOMPARE(styleList(), listAfter);
     QCOMPARE(stepStyles(), QStringLiteral("A100|A100|B200|C300"));

@@ -481,6 +481,7 @@ void TestJzgxcx::deleteStep()
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("询问"));
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除些条记录吗？"));
+    QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     QCOMPARE(numbersOf(qjzgx()), left);
     QCOMPARE(m_window->grid()->model()->rowCount(), left.size());
     // The styles' step of the same number stays.
@@ -506,6 +507,7 @@ void TestJzgxcx::clearCatalogue()
     QCOMPARE(m_messages->shown().size(), 1);
     QCOMPARE(m_messages->shown().first().caption, QStringLiteral("提示"));
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要清空所有基础工序吗"));
+    QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     QCOMPARE(stepCount(), left);
     QCOMPARE(m_window->grid()->model()->rowCount(), left);
     QCOMPARE(child<StatusPanels>(m_window.get(), "sb1")->panelText(1), QString::number(left));

@@ -279,6 +279,7 @@ void TestSgkgxcx::deleteStep()
     m_messages->answer(IdNo);
     m_window->spSkinButton5->click();
     QCOMPARE(m_messages->lastText(), QStringLiteral("您确定要删除工序名称为：上袖记录吗？"));
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(m_messages->shown().last().caption, QStringLiteral("询问"));
     QCOMPARE(count("select count(*) from sgkgx"), 6);
 
@@ -339,6 +340,8 @@ void TestSgkgxcx::clearStyle()
     m_messages->answer(answer);
     m_window->spSkinButton8->click();
     QCOMPARE(m_messages->texts(), QStringList{message});
+    QCOMPARE(m_messages->shown().constFirst().defaultButton,
+             m_messages->shown().constFirst().kind == QStringLiteral("box") ? int(IdNo) : int(IdOk));
     QCOMPARE(count("select count(*) from sgkgx"), stepsLeft);
     QCOMPARE(m_window->sb1->panelText(1), shownCount);
     if (style.isEmpty())

@@ -678,6 +678,7 @@ void TestSgkgxDialogs::batchSelectAllAndDelete()
     QCOMPARE(m_messages->texts(),
              (QStringList{"您确定要删除些条记录吗？", "您确定要删除些条记录吗？"}));
     QCOMPARE(scalarInt("select count(*) from x_jzgxb where gxbh='04'"), 0);
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(dialog.dbgrid1->model()->rowCount(), 2);
     // The steps of the styles are not the catalogue.
     QCOMPARE(scalarInt("select count(*) from sgkgx"), 4);

@@ -186,6 +186,10 @@ void TestYgcx::addRefusals_data()
     QTest::newRow("both empty, number first")
         << "" << "" << "" << "message" << "员工编号不能为空！";
     QTest::newRow("empty name") << "005" << "" << "" << "message" << "员工姓名不能为空！";
+    // Blanks alone are no number and no name.
+    QTest::newRow("number a space") << " " << "王五" << "" << "message" << "员工编号不能为空！";
+    QTest::newRow("name of blanks") << "005" << " \t " << "" << "message"
+                                    << "员工姓名不能为空！";
     QTest::newRow("number taken, name new")
         << "002" << "王五" << "" << "message" << "员工编号相同，不能保存！";
     QTest::newRow("number taken and name taken")
@@ -405,6 +409,7 @@ void TestYgcx::clearAll()
     QCOMPARE(asked.kind, QStringLiteral("box"));
     QCOMPARE(asked.caption, QStringLiteral("提示"));
     QCOMPARE(asked.text, QStringLiteral("你确定要全部删除员工数据吗？"));
+    QCOMPARE(asked.defaultButton, int(IdNo));
     QCOMPARE(TestProgram::scalar("select count(*) from ryk").toInt(), left);
     // Records keep their copies of the employees.
     QCOMPARE(TestProgram::scalar("select count(*) from jjgzbak").toInt(), 3);

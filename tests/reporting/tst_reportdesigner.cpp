@@ -101,6 +101,7 @@ private slots:
     void cleanup();
     void editSavePrint();
     void undoRestores();
+    void fontFamily();
     void itemsGroupsAndPage();
     void unknownFieldWarns();
     void badTemplate_data();
@@ -222,6 +223,46 @@ void TestReportDesigner::undoRestores()
         QTest::mouseClick(undo, Qt::LeftButton);
     QVERIFY(d->layout() == original);
     QVERIFY(documentHas(d->document(), QStringLiteral("工资单")));
+}
+
+void TestReportDesigner::fontFamily()
+{
+    auto d = open();
+    // The family the heading prints in.
+    const auto headingFamily = [&d] {
+        for (const ReportPrimitive &p : d->document().pages.value(0)) {
+            if (p.text == QStringLiteral("工资单") && p.style >= 0)
+                return d->document().styles[p.style].font.family;
+        }
+        return QStringLiteral("?");
+    };
+    QCOMPARE(headingFamily(), QStringLiteral("WenQuanYi Micro Hei"));
+
+    d->selectItem(bandIndex(*d, QStringLiteral("页眉")), 0);
+    auto *family = child<QComboBox>(d.get(), "cbFontFamily");
+    QVERIFY(family->isEnabled());
+    QCOMPARE(family->currentText(), QString());
+    family->setFocus();
+    family->lineEdit()->selectAll();
+    QTest::keyClicks(family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(d->layout().pageHeader.items[0].font.family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(headingFamily(), QStringLiteral("DejaVu Serif"));
+    // Typing the name is one step to undo.
+    QCOMPARE(d->undoDepth(), 1);
+
+    // Saved and loaded again, the heading keeps it; the other items keep the layout's.
+    QVERIFY(d->save());
+    ReportLayout saved;
+    QString error;
+    QVERIFY2(LoadReportTemplate(templatePath("sttzdgz.xml"), &saved, &error), qPrintable(error));
+    QCOMPARE(saved.pageHeader.items[0].font.family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(saved.pageHeader.items[1].font.family, QString());
+
+    // Emptied, the heading takes the layout's font again.
+    family->lineEdit()->selectAll();
+    QTest::keyClick(family, Qt::Key_Delete);
+    QCOMPARE(d->layout().pageHeader.items[0].font.family, QString());
+    QCOMPARE(headingFamily(), QStringLiteral("WenQuanYi Micro Hei"));
 }
 
 void TestReportDesigner::itemsGroupsAndPage()

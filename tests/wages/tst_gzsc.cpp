@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -91,7 +93,10 @@ private slots:
     void exportAbandoned();
     void clearMonth_data();
     void clearMonth();
+    void moneyToTheCent();
     void printSheet();
+    void printedPeriod_data();
+    void printedPeriod();
     void designTemplates();
 
 private:
@@ -103,6 +108,8 @@ private:
     void click(const char *name) { child<QPushButton>(m_window.get(), name)->click(); }
     /// "生成工资单" for March 2024 in month mode.
     void generateMarch();
+    /// Copies a shipped template into the program folder's report/.
+    void installTemplate(const char *file);
 
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<MessageResponder> m_messages;
@@ -129,6 +136,15 @@ void TestGzsc::cleanup()
     SetDesktopHookForTest({});
     m_messages.reset();
     m_program.reset();
+}
+
+void TestGzsc::installTemplate(const char *file)
+{
+    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
+    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
+    QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)),
+                        QDir(m_program->folder()).filePath(QStringLiteral("report/")
+                                                           + QLatin1String(file))));
 }
 
 void TestGzsc::generateMarch()
@@ -205,18 +221,18 @@ void TestGzsc::generate_data()
 
     const QStringList all = {"001", "002", "003", "004", "005"};
     QTest::newRow("month") << true << QString() << QString() << QString() << all
-                           << QStringLiteral("4536.734");
+                           << QStringLiteral("4536.73");
     QTest::newRow("month, name prefix") << true << QStringLiteral("李") << QString() << QString()
-                                        << QStringList{"002"} << QStringLiteral("925.5");
+                                        << QStringList{"002"} << QStringLiteral("925.50");
     QTest::newRow("date range") << false << QString() << QStringLiteral("2024-03-01")
                                 << QStringLiteral("2024-03-31") << all
-                                << QStringLiteral("4536.734");
+                                << QStringLiteral("4536.73");
     QTest::newRow("date range, no dates")
         << false << QStringLiteral("张") << QString() << QString() << QStringList{"001"}
-        << QStringLiteral("1400");
+        << QStringLiteral("1400.00");
     QTest::newRow("nothing in the period") << false << QString() << QStringLiteral("2020-01-01")
                                            << QStringLiteral("2020-12-31") << QStringList()
-                                           << QStringLiteral("0");
+                                           << QStringLiteral("0.00");
 }
 
 void TestGzsc::generate()
@@ -287,7 +303,7 @@ void TestGzsc::badDateChangesNothing()
     QVERIFY(sheet().isOpen());
     QCOMPARE(m_window->grid()->model()->rowCount(), 5);
     QCOMPARE(panel(1), QStringLiteral("5"));
-    QCOMPARE(panel(3), QStringLiteral("4536.734"));
+    QCOMPARE(panel(3), QStringLiteral("4536.73"));
 }
 
 void TestGzsc::databaseErrorKeepsSheet()
@@ -307,7 +323,7 @@ void TestGzsc::databaseErrorKeepsSheet()
     QVERIFY(sheet().isOpen());
     QCOMPARE(m_window->grid()->model()->rowCount(), 5);
     QCOMPARE(panel(1), QStringLiteral("5"));
-    QCOMPARE(panel(3), QStringLiteral("4536.734"));
+    QCOMPARE(panel(3), QStringLiteral("4536.73"));
     QCOMPARE(child<QProgressBar>(m_window.get(), "pg1")->value(), 0);
 }
 
@@ -364,6 +380,8 @@ void TestGzsc::exportSheet()
     QCOMPARE(book.cell(2, 1), QStringLiteral("001"));
     QCOMPARE(book.cell(9, 1), QStringLiteral("100"));
     QCOMPARE(book.cell(11, 2), QStringLiteral("925.5"));
+    // The grid reads 51.23; the export keeps the sheet's every digit.
+    QCOMPARE(book.cell(11, 5), QStringLiteral("51.234"));
     QCOMPARE(book.cell(4, 5), QString());
 }
 
@@ -400,6 +418,7 @@ void TestGzsc::clearMonth_data()
 
     QTest::newRow("yes") << int(IdYes) << QString() << true;
     QTest::newRow("no") << int(IdNo) << QString() << false;
+    QTest::newRow("enter") << int(MessageResponder::PressEnter) << QString() << false;
     QTest::newRow("a delete fails") << int(IdYes) << QStringLiteral("x_jsgzb") << false;
     QTest::newRow("emptying the sheet fails") << int(IdYes) << QStringLiteral("hfsck") << false;
 }
@@ -439,10 +458,11 @@ void TestGzsc::clearMonth()
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.first().text, QStringLiteral("您确定要清空您选定的年月的工资吗？"));
     QCOMPARE(shown.first().caption, QStringLiteral("询问"));
+    QCOMPARE(shown.first().defaultButton, int(IdNo));
     if (cleared) {
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.last().text, QStringLiteral("数据清除成功！"));
-    } else if (answer == IdNo) {
+    } else if (answer != IdYes) {
         QCOMPARE(shown.size(), 1);
     } else {
         QCOMPARE(shown.size(), 2);
@@ -460,12 +480,51 @@ void TestGzsc::clearMonth()
     QVERIFY(sheet().isOpen());
     QCOMPARE(m_window->grid()->model()->rowCount(), cleared ? 0 : 5);
     QCOMPARE(panel(1), cleared ? QStringLiteral("0") : QStringLiteral("5"));
-    QCOMPARE(panel(3), cleared ? QStringLiteral("0") : QStringLiteral("4536.734"));
+    QCOMPARE(panel(3), cleared ? QStringLiteral("0.00") : QStringLiteral("4536.73"));
 }
 
 
 QTEST_MAIN(TestGzsc)
 #include "tst_gzsc.moc"
+
+void TestGzsc::moneyToTheCent()
+{
+    generateMarch();
+    TDbGrid *grid = m_window->grid();
+    QAbstractItemModel *model = grid->model();
+    // 005's one record: 0.1234 × 10, and a bonus of 50. The sheet keeps 1.234 and 51.234;
+    // the grid and the total read cents.
+    QCOMPARE(model->index(4, 2).data().toString(), QStringLiteral("005"));
+    QCOMPARE(model->index(4, 5).data().toString(), QStringLiteral("1.23"));
+    QCOMPARE(model->index(4, 11).data().toString(), QStringLiteral("51.23"));
+    QCOMPARE(model->index(1, 11).data().toString(), QStringLiteral("925.50"));
+    QCOMPARE(panel(3), QStringLiteral("4536.73"));
+    QCOMPARE(scalarText("select je||'|'||sfje from hfsck where ygbh='005'"),
+             QStringLiteral("1.234|51.234"));
+
+    // A wage of five figures fits every money column at its default width, in its own font.
+    TestProgram::exec(QStringLiteral(
+        "update hfsck set je=99999.994,jsje=99999.99,jbje=99999.99,qqje=99999.99,"
+        "tcgz=99999.99,kkje=99999.99,sfje=-99999.99 where ygbh='001'"));
+    bool seen = false;
+    whenModal<TFormqkgz>(&seen, [](TFormqkgz *dialog) {
+        child<QPushButton>(dialog, "spSkinButton1")->click();
+    });
+    click("spSkinButton5");
+    QVERIFY(seen);
+    for (int column = 5; column <= 11; ++column) {
+        const QModelIndex index = model->index(0, column);
+        QVERIFY(index.data().toString().endsWith(QStringLiteral("99999.99")));
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.widget = grid;
+        QAbstractItemDelegate *delegate = grid->itemDelegateForColumn(column);
+        if (!delegate)
+            delegate = grid->itemDelegate();
+        QVERIFY2(delegate->sizeHint(option, index).width() <= grid->columnWidth(column),
+                 qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+    }
+}
 
 void TestGzsc::printSheet()
 {
@@ -484,16 +543,74 @@ void TestGzsc::printSheet()
     QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
 
     // With the shipped template the sheet opens in the preview.
-    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
-    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
-    QVERIFY(QFile::copy(shipped.filePath(QStringLiteral("sttzdgz.xml")),
-                        QDir(m_program->folder()).filePath(QStringLiteral("report/sttzdgz.xml"))));
+    installTemplate("sttzdgz.xml");
     m_messages->clear();
     click("spSkinButton3");
     SetReportPreviewHookForTest({});
     QCOMPARE(previews, 1);
     QVERIFY(m_messages->texts().isEmpty());
     QVERIFY(found.contains(QStringLiteral("张三")));
+}
+
+void TestGzsc::printedPeriod_data()
+{
+    QTest::addColumn<bool>("byDates");
+    QTest::addColumn<bool>("reopen");
+    QTest::addColumn<QString>("expected");
+
+    // After generating, the user ticks the other mode and types other dates: the printout
+    // still names the period the sheet was made for.
+    QTest::newRow("month sheet, range ticked") << false << false << QStringLiteral("2024年3月");
+    QTest::newRow("range sheet, month ticked")
+        << true << false << QStringLiteral("2024-03-01 至 2024-03-20");
+    // A window opened on a sheet it did not make names the month the sheet's rows carry.
+    QTest::newRow("month sheet, window reopened") << false << true << QStringLiteral("2024年3月");
+}
+
+void TestGzsc::printedPeriod()
+{
+    QFETCH(bool, byDates);
+    QFETCH(bool, reopen);
+    QFETCH(QString, expected);
+
+    installTemplate("sttzdgz.xml");
+    auto edit = [this](const char *name) { return child<QLineEdit>(m_window.get(), name); };
+    if (byDates) {
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rb2"), Qt::LeftButton);
+        edit("Edit3")->setText(QStringLiteral("2024-03-01"));
+        edit("Edit4")->setText(QStringLiteral("2024-03-20"));
+        click("spSkinButton2");
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rb1"), Qt::LeftButton);
+        child<QSpinBox>(m_window.get(), "SpinEdit2")->setValue(5);
+    } else {
+        generateMarch();
+        if (reopen) {
+            m_window = std::make_unique<TFormgzsc>();
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            // The month clearing, left without clearing, shows the sheet the table holds.
+            bool seen = false;
+            whenModal<TFormqkgz>(&seen, [](TFormqkgz *dialog) {
+                child<QPushButton>(dialog, "spSkinButton1")->click();
+            });
+            click("spSkinButton5");
+            QVERIFY(seen);
+        }
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rb2"), Qt::LeftButton);
+        edit("Edit3")->setText(QStringLiteral("2024-05-01"));
+    }
+    QVERIFY(m_messages->texts().isEmpty());
+
+    QStringList labels;
+    SetReportPreviewHookForTest([&](TReportPreview &preview) {
+        for (const ReportPrimitive &p : preview.document().pages.value(0)) {
+            if (p.text.startsWith(QStringLiteral("工资期间：")))
+                labels << p.text;
+        }
+    });
+    click("spSkinButton3");
+    SetReportPreviewHookForTest({});
+    QCOMPARE(labels, QStringList{QStringLiteral("工资期间：") + expected});
 }
 
 void TestGzsc::designTemplates()
@@ -513,12 +630,8 @@ void TestGzsc::designTemplates()
     QVERIFY(m_messages->lastText().contains(QStringLiteral("sttzdgz")));
 
     // With the shipped templates each button opens its own, the sheet's on the sheet's data.
-    const QDir shipped(QStringLiteral(RIRI_SOURCE_DIR "/report"));
-    QVERIFY(QDir(m_program->folder()).mkpath(QStringLiteral("report")));
     for (const char *file : {"sttzdgz.xml", "104.xml"})
-        QVERIFY(QFile::copy(shipped.filePath(QLatin1String(file)),
-                            QDir(m_program->folder()).filePath(QStringLiteral("report/")
-                                                               + QLatin1String(file))));
+        installTemplate(file);
     m_messages->clear();
     click("spSkinButton7");
     click("BitBtn4");

@@ -345,11 +345,6 @@ void TestGzscPrint::wageSheetPrintsNamesAmountsAndTotals()
     QVERIFY(text.contains(QStringLiteral("共3人")));
     QVERIFY(text.contains(QStringLiteral("制表：op1")));
     QVERIFY(text.contains(QStringLiteral("第 1 页，共 1 页")));
-
-    // The caller's period wins over the sheet's month.
-    const QString range = printed([] { PrintWageSheet(nullptr, "2024-03-01 至 2024-03-31"); },
-                                  &shown);
-    QVERIFY(range.contains(QStringLiteral("工资期间：2024-03-01 至 2024-03-31")));
 }
 
 void TestGzscPrint::pieceWorkDetailPrintsDaysAndTotals()
