@@ -55,7 +55,8 @@ void TFormcsh::BitBtn1Click()
 {
     Guard([this] {
         if (MessageBox(QStringLiteral("您确定要初始化吗？"), QStringLiteral("提示"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             return;
         m_pg1->setRange(0, 100);

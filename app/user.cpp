@@ -306,7 +306,8 @@ void Tuserfm::BitBtn3Click()
         if (!q.isOpen() || q.isEmpty())
             return info(QStringLiteral("没有数据记录可删除了!"));
         if (MessageBox(QStringLiteral("您确定要删除该记录吗？!"), QStringLiteral("提示"),
-                       MsgButtons::YesNo, MsgIcon::Question)
+                       MsgButtons::YesNo, MsgIcon::Question,
+                       MsgDefault::Decline)
             != IdYes)
             return;
         switch (DeleteOperator(q)) {

@@ -270,7 +270,8 @@ void TFormxtbf::restore()
         return;
     }
     if (MessageBox(QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!"),
-                   QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question)
+                   QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question,
+                   MsgDefault::Decline)
         != IdYes)
         return;
     WaitBox wait(QStringLiteral("系统正在进行数据恢复,请稍候..."));

@@ -290,8 +290,10 @@ void TestUser::deleteAsksAndTakesRights()
     button(m_window.get(), "删除")->click();
     QCOMPARE(m_messages->lastText(), QStringLiteral("超级用户，不能删除!"));
     selectRow(QStringLiteral("zs"));
-    m_messages->answer(IdNo);
+    // Enter on the question keeps the operator.
+    m_messages->answer(MessageResponder::PressEnter);
     button(m_window.get(), "删除")->click();
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from userk")).toInt(), 2);
     m_messages->answer(IdYes);
     button(m_window.get(), "删除")->click();

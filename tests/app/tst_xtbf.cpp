@@ -160,7 +160,8 @@ void TestXtbf::restore_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("employees");
     QTest::newRow("good") << "backup" << int(IdYes) << "数据已经恢复!" << 1;
-    QTest::newRow("declined") << "backup" << int(IdNo) << "" << 2;
+    QTest::newRow("Enter on the question") << "backup" << int(MessageResponder::PressEnter) << ""
+                                           << 2;
     QTest::newRow("missing") << "none.db" << int(IdYes) << "以前备份的路径或文件找不到,不能恢复！" << 2;
     QTest::newRow("live file") << "live" << int(IdYes)
                                << "是正在使用的数据库，不能用它恢复！" << 2;
@@ -201,6 +202,7 @@ void TestXtbf::restore()
     m_messages->answer(answer);
     child<QPushButton>(w.get(), "spb2")->click();
     QVERIFY(m_messages->texts().first().startsWith(QStringLiteral("您确定要恢复数据吗?")));
+    QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     QCOMPARE(m_messages->count(), message.isEmpty() ? 1 : 2);
     if (!message.isEmpty())
         QVERIFY2(m_messages->lastText().contains(message), qPrintable(m_messages->lastText()));
@@ -241,8 +243,9 @@ void TestXtbf::initialisation()
     TFormcsh w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    m_messages->answer(IdNo);
+    m_messages->answer(MessageResponder::PressEnter);
     child<QPushButton>(&w, "BitBtn1")->click();
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("ryk"), 1);
     m_messages->answer(IdYes);
     child<QPushButton>(&w, "BitBtn1")->click();
