@@ -9,6 +9,8 @@
 #include "zxbz.h"
 
 #include <entry/gzlr2.h>
+#include <entry/gzlr3.h>
+#include <entry/sglr.h>
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
@@ -44,6 +46,8 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormxtbf>("TFormxtbf"));
     TFormmain::registerWorkWindow(window<TFormcsh>("TFormcsh"));
     TFormmain::registerWorkWindow(window<TFormzxbz>("TFormzxbz"));
+    TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
+    TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
     TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
     TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
     TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));

@@ -1,8 +1,9 @@
 // riridivu - piece-rate and hourly wage program
-// Piece-work entry on the factory-size database: every Enter of the entry grid (style lookup,
-// step lookup, the plain moves) and the quantity post must answer in under 16 ms, so the
-// operator never waits on the keyboard; saving a sheet of 100 rows into the year of records
-// must take under 100 ms.
+// Piece-work entry on the factory-size database: every Enter of the entry grids of the three
+// entry windows (style, step and employee lookups, the plain moves) and the quantity post must
+// answer in under 16 ms, so the operator never waits on the keyboard; saving a sheet of 100
+// rows (30 listed steps in the step sheet) into the year of records must take under 100 ms, and
+// listing a style of 30 steps under 50 ms.
 
 #include "benchdata.h"
 #include "benchfixture.h"
@@ -15,6 +16,8 @@
 #include <data/sharedquery.h>
 #include <data/workstate.h>
 #include <entry/gzlr2.h>
+#include <entry/gzlr3.h>
+#include <entry/sglr.h>
 #include <entry/sgcxtab.h>
 
 #include <QAction>
@@ -25,6 +28,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTabWidget>
@@ -45,6 +49,7 @@ namespace {
 
 constexpr double KeyTargetMs = 16.0;
 constexpr double SaveTargetMs = 100.0;
+constexpr double ListTargetMs = 50.0;
 constexpr int SheetRows = 100;
 
 struct Figures
@@ -58,6 +63,7 @@ std::map<std::string, Figures> g_figures;
 
 Tdbhouse *g_house = nullptr;
 TFormgzlr2 *g_window = nullptr;
+TEntryWindow *g_entry = nullptr; // the entry window the keys go to
 QString g_style;     // a style of the factory
 QString g_step;      // one of its process numbers
 double g_price = 0;
@@ -109,7 +115,7 @@ private:
 /// The grid's current cell, as the operator's arrow keys would leave it.
 void goTo(int row, int column)
 {
-    TDbGrid *grid = g_window->DBGrid1;
+    TDbGrid *grid = g_entry->DBGrid1;
     grid->setFocus();
     grid->setCurrentIndex(grid->queryModel()->index(row, column));
 }
@@ -117,22 +123,22 @@ void goTo(int row, int column)
 void pressEnter()
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(g_window->DBGrid1, &press);
+    QApplication::sendEvent(g_entry->DBGrid1, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(g_window->DBGrid1, &release);
+    QApplication::sendEvent(g_entry->DBGrid1, &release);
 }
 
 /// Times Enter in column on a row prepared by prepare (not timed); expect checks the outcome.
 void timeEnter(benchmark::State &state, const std::string &key, int column,
                const std::function<void(int row)> &prepare,
-               const std::function<bool(int row)> &expect)
+               const std::function<bool(int row)> &expect, int rows = SheetRows)
 {
     MessageResponder responder;
     Samples samples;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int row = run++ % (SheetRows - 1);
+        const int row = run++ % (rows - 1);
         goTo(row, column);
         prepare(row);
         responder.clear();
@@ -152,7 +158,7 @@ void timeEnter(benchmark::State &state, const std::string &key, int column,
 
 int currentColumn()
 {
-    return g_window->DBGrid1->currentIndex().column();
+    return g_entry->DBGrid1->currentIndex().column();
 }
 
 void BM_EnterStyle(benchmark::State &state)
@@ -271,6 +277,209 @@ void BM_SaveSheet(benchmark::State &state, bool afterQueryTab)
                    SaveTargetMs);
 }
 
+// --- The other two entry windows ------------------------------------------------------------
+
+QString g_uniqueEmployee; // a number that finds exactly one employee
+QString g_style30;        // a style of 30 steps (or the nearest above)
+int g_style30Steps = 0;
+
+/// Runs body with an entry window of type W shown in place of the mode-1 window.
+template <class W>
+void withWindow(const std::function<void(W *)> &body)
+{
+    auto window = std::make_unique<W>();
+    window->resize(1280, 760);
+    window->show();
+    QCoreApplication::processEvents();
+    g_entry = window.get();
+    body(window.get());
+    window->buffer().discard();
+    window.reset();
+    g_entry = g_window;
+    g_window->buffer().install();
+}
+
+void BM_Mode2Enter(benchmark::State &state, int column)
+{
+    withWindow<TFormsglr>([&](TFormsglr *w) {
+        w->Edit1->setText(g_style);
+        const auto fillStep = [] {
+            SharedQuery &q = sheet();
+            q.setFieldText(QStringLiteral("gxbh"), g_step);
+            q.setFieldDouble(QStringLiteral("gxdj"), g_price);
+        };
+        switch (column) {
+        case TFormsglr::ColEmployee:
+            timeEnter(
+                state, "mode 2: Enter: employee lookup", column,
+                [](int) { sheet().setFieldText(QStringLiteral("ygbh"), g_uniqueEmployee); },
+                [](int) { return currentColumn() == TFormsglr::ColWorkshop; });
+            break;
+        case TFormsglr::ColStep:
+            timeEnter(
+                state, "mode 2: Enter: step lookup and fill", column,
+                [](int) { sheet().setFieldText(QStringLiteral("gxbh"), g_step); },
+                [](int) {
+                    return currentColumn() == TFormsglr::ColQuantity
+                        && sheet().asFloat(QStringLiteral("gxdj")) == g_price;
+                });
+            break;
+        case TFormsglr::ColStepName:
+            timeEnter(
+                state, "mode 2: Enter: to the next column", column, [](int) {},
+                [](int) { return currentColumn() == TFormsglr::ColUnit; });
+            break;
+        default:
+            timeEnter(
+                state, "mode 2: Enter: quantity posted", column,
+                [&](int) {
+                    fillStep();
+                    sheet().setFieldText(QStringLiteral("ygbh"), g_employee.at(0));
+                    sheet().setFieldDouble(QStringLiteral("sl"), 12);
+                },
+                [](int row) {
+                    return sheet().row() == row + 1 && currentColumn() == TFormsglr::ColEmployee
+                        && sheet().state() == SharedQuery::State::Browse;
+                });
+        }
+    });
+}
+
+void fillSheetRows(const QString &where)
+{
+    QSqlQuery fill(g_house->database());
+    fill.prepare(QStringLiteral("update jjgz_sgk set ygbh=?, ygxm=?, bmmc=?, sl=ifnull(sl,0)+3")
+                 + where);
+    fill.addBindValue(g_employee.at(0));
+    fill.addBindValue(g_employee.at(1));
+    fill.addBindValue(g_employee.at(2));
+    fill.exec();
+}
+
+/// F2 on a filled sheet: expected records added and "数据保存成功！", each run.
+void timeSave(benchmark::State &state, TEntryWindow *w, const std::string &key,
+              const std::function<void()> &prepare)
+{
+    MessageResponder responder;
+    Samples samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        const qint64 before = scalar(QStringLiteral("select count(*) from jjgzbak")).toLongLong();
+        const qint64 rows =
+            scalar(QStringLiteral("select count(*) from jjgz_sgk where gxbh<>''")).toLongLong();
+        responder.clear();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        w->N1->trigger();
+        samples.add(state, t.nsecsElapsed() / 1e9);
+        state.PauseTiming();
+        const qint64 after = scalar(QStringLiteral("select count(*) from jjgzbak")).toLongLong();
+        state.ResumeTiming();
+        if (responder.lastText() != QStringLiteral("数据保存成功！") || after != before + rows) {
+            state.SkipWithError(qPrintable(responder.lastText()));
+            break;
+        }
+    }
+    samples.record(key, SaveTargetMs);
+}
+
+void BM_Mode2Save(benchmark::State &state)
+{
+    withWindow<TFormsglr>([&](TFormsglr *w) {
+        w->Edit1->setText(g_style);
+        timeSave(state, w, "mode 2: F2: save a sheet of 100 rows", [w] {
+            QSqlQuery fill(g_house->database());
+            fill.prepare(QStringLiteral("update jjgz_sgk set hh=?, gxbh=?, gxmc='bench', "
+                                        "gxdj=?"));
+            fill.addBindValue(g_style);
+            fill.addBindValue(g_step);
+            fill.addBindValue(g_price);
+            fill.exec();
+            fillSheetRows(QString());
+            w->buffer().reopen();
+            goTo(0, TFormsglr::ColQuantity);
+        });
+    });
+}
+
+void BM_Mode3List(benchmark::State &state)
+{
+    withWindow<TFormgzlr3>([&](TFormgzlr3 *w) {
+        MessageResponder responder;
+        Samples samples;
+        w->Edit1->setText(g_style30);
+        w->Edit10->setText(QStringLiteral("5"));
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            w->BitBtn6->click();
+            samples.add(state, t.nsecsElapsed() / 1e9);
+            state.PauseTiming();
+            const bool listed = w->DBGrid1->model()->rowCount() == g_style30Steps;
+            state.ResumeTiming();
+            if (!listed) {
+                state.SkipWithError(qPrintable(responder.lastText()));
+                break;
+            }
+        }
+        samples.record("mode 3: 列出工序 of a 30-step style", ListTargetMs);
+    });
+}
+
+void BM_Mode3Enter(benchmark::State &state, int column)
+{
+    withWindow<TFormgzlr3>([&](TFormgzlr3 *w) {
+        // The buffer is empty: the listing asks nothing.
+        w->Edit1->setText(g_style);
+        w->Edit10->setText(QStringLiteral("5"));
+        w->BitBtn6->click();
+        w->DBGrid1->queryModel()->fetchMore(QModelIndex());
+        const int rows = w->DBGrid1->model()->rowCount();
+        switch (column) {
+        case TFormgzlr3::ColEmployee:
+            timeEnter(
+                state, "mode 3: Enter: employee lookup", column,
+                [](int) { sheet().setFieldText(QStringLiteral("ygbh"), g_uniqueEmployee); },
+                [](int) { return currentColumn() == TFormgzlr3::ColQuantity; }, rows);
+            break;
+        case TFormgzlr3::ColStep:
+            timeEnter(
+                state, "mode 3: Enter: step lookup and fill", column,
+                [](int) { sheet().setFieldText(QStringLiteral("gxbh"), g_step); },
+                [](int) {
+                    return currentColumn() == TFormgzlr3::ColEmployee
+                        && sheet().asFloat(QStringLiteral("gxdj")) == g_price;
+                },
+                rows);
+            break;
+        default:
+            timeEnter(
+                state, "mode 3: Enter: quantity posted", column,
+                [](int) { sheet().setFieldDouble(QStringLiteral("sl"), 12); },
+                [](int row) {
+                    return sheet().row() == row + 1 && currentColumn() == TFormgzlr3::ColEmployee;
+                },
+                rows);
+        }
+    });
+}
+
+void BM_Mode3Save(benchmark::State &state)
+{
+    withWindow<TFormgzlr3>([&](TFormgzlr3 *w) {
+        w->Edit1->setText(g_style30);
+        w->Edit10->setText(QStringLiteral("5"));
+        timeSave(state, w, "mode 3: F2: save a sheet of 30 steps", [w] {
+            w->BitBtn6->click();
+            fillSheetRows(QString());
+            w->buffer().reopen();
+            goTo(0, TFormgzlr3::ColQuantity);
+        });
+    });
+}
+
 void registerAll()
 {
     using Bench = void (*)(benchmark::State &);
@@ -296,6 +505,33 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
     }
+    const auto timed = [](benchmark::internal::Benchmark *b, int iterations) {
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
+    };
+    timed(benchmark::RegisterBenchmark("BM_Mode2Enter/employee", BM_Mode2Enter,
+                                       int(TFormsglr::ColEmployee)),
+          200);
+    timed(benchmark::RegisterBenchmark("BM_Mode2Enter/step", BM_Mode2Enter,
+                                       int(TFormsglr::ColStep)),
+          200);
+    timed(benchmark::RegisterBenchmark("BM_Mode2Enter/move", BM_Mode2Enter,
+                                       int(TFormsglr::ColStepName)),
+          200);
+    timed(benchmark::RegisterBenchmark("BM_Mode2Enter/quantity", BM_Mode2Enter,
+                                       int(TFormsglr::ColQuantity)),
+          200);
+    timed(benchmark::RegisterBenchmark("BM_Mode2Save", BM_Mode2Save), 20);
+    timed(benchmark::RegisterBenchmark("BM_Mode3List", BM_Mode3List), 50);
+    timed(benchmark::RegisterBenchmark("BM_Mode3Enter/employee", BM_Mode3Enter,
+                                       int(TFormgzlr3::ColEmployee)),
+          200);
+    timed(benchmark::RegisterBenchmark("BM_Mode3Enter/step", BM_Mode3Enter,
+                                       int(TFormgzlr3::ColStep)),
+          200);
+    timed(benchmark::RegisterBenchmark("BM_Mode3Enter/quantity", BM_Mode3Enter,
+                                       int(TFormgzlr3::ColQuantity)),
+          200);
+    timed(benchmark::RegisterBenchmark("BM_Mode3Save", BM_Mode3Save), 20);
 }
 
 void printSummary()
@@ -332,8 +568,29 @@ int main(int argc, char **argv)
                      {g_style, g_step})
                   .toDouble();
 
+    // A number that finds one employee only (the lookups match it anywhere), and a style of
+    // 30 steps or the nearest above.
+    g_uniqueEmployee =
+        scalar(QStringLiteral("select r.ygbh from ryk r where length(r.ygbh)>0 and (select "
+                              "count(*) from ryk o where o.ygbh like '%'||r.ygbh||'%' or "
+                              "o.ygxm like '%'||r.ygbh||'%' or o.pyzjh like '%'||r.ygbh||'%')=1 "
+                              "order by length(r.ygbh) desc limit 1"))
+            .toString();
+    {
+        QSqlQuery steps(g_house->database());
+        steps.exec(QStringLiteral("select hh, count(*) from sgkgx group by hh having count(*)>=30 "
+                                  "order by count(*), hh limit 1"));
+        if (steps.next()) {
+            g_style30 = steps.value(0).toString();
+            g_style30Steps = steps.value(1).toInt();
+        }
+    }
+    std::printf("Employee of one match %s, style %s of %d steps\n", qPrintable(g_uniqueEmployee),
+                qPrintable(g_style30), g_style30Steps);
+
     auto window = std::make_unique<TFormgzlr2>();
     g_window = window.get();
+    g_entry = g_window;
     window->resize(1280, 760);
     window->show();
     QCoreApplication::processEvents();

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,6 +46,7 @@ struct Case
     const char *employee; // name or initials prefix
     int sort;             // 1 name, 2 style, 3 date, 4 entry
     bool target;          // held to the one-second target
+    int mode = 1;         // the entry window the tab belongs to
 };
 
 const Case Cases[] = {
@@ -56,6 +58,13 @@ const Case Cases[] = {
     {"BM_Query/year_by_entry", "2024", "", "", 4, false},
     {"BM_Query/year_by_name", "2024", "", "", 1, false},
     {"BM_Query/everything_by_date", "", "", "", 3, false},
+    // One style per sheet: the name matches anywhere, which no index serves.
+    {"BM_Query/mode2_month_by_name", "2024", "03", "", 1, true, 2},
+    {"BM_Query/mode2_month_name_inside", "2024", "03", "z", 1, true, 2},
+    {"BM_Query/mode2_month_by_style", "2024", "03", "", 2, true, 2},
+    // One style's steps.
+    {"BM_Query/mode3_month_by_name", "2024", "03", "", 1, true, 3},
+    {"BM_Query/mode3_month_by_style", "2024", "03", "", 2, true, 3},
 };
 
 struct Figures
@@ -71,7 +80,7 @@ std::map<std::string, Figures> g_figures;
 
 Tdbhouse *g_house = nullptr;
 std::unique_ptr<QWidget> g_window;
-TSavedRecordTab *g_tab = nullptr;
+TSavedRecordTab *g_tabs[4] = {};
 
 /// The query plan of a statement built around the list's SQL, with the list's parameters.
 std::string planOf(const QString &statement)
@@ -96,6 +105,8 @@ std::string planOf(const QString &statement)
 
 void BM_Query(benchmark::State &state, const Case &c)
 {
+    TSavedRecordTab *g_tab = g_tabs[c.mode];
+    g_window->findChild<QStackedWidget *>()->setCurrentWidget(g_tab);
     g_tab->Edit6->setText(QString::fromUtf8(c.employee));
     g_tab->Edit7->setText(QString::fromLatin1(c.year));
     g_tab->ComboBox3->setEditText(QString::fromLatin1(c.month));
@@ -172,11 +183,16 @@ int main(int argc, char **argv)
     g_house = &program.house();
 
     g_window = std::make_unique<QWidget>();
-    g_tab = new TSavedRecordTab(1, g_window.get());
-    g_tab->resize(1250, 700);
+    auto *pages = new QStackedWidget(g_window.get());
+    for (int mode = 1; mode <= 3; ++mode) {
+        g_tabs[mode] = new TSavedRecordTab(mode);
+        pages->addWidget(g_tabs[mode]);
+    }
+    pages->resize(1250, 700);
     g_window->resize(1250, 700);
     g_window->show();
-    g_tab->FormShow();
+    for (int mode = 1; mode <= 3; ++mode)
+        g_tabs[mode]->FormShow();
     QCoreApplication::processEvents();
 
     registerAll();

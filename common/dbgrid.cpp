@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -616,8 +617,8 @@ void TDbGrid::moveToNextCell()
 void TDbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
-    // SubmitModelCache is the editor's Enter.
-    if (hint != QAbstractItemDelegate::SubmitModelCache)
+    // SubmitModelCache is the editor's Enter, unless the current cell moved away.
+    if (hint != QAbstractItemDelegate::SubmitModelCache || m_movingCurrent)
         return;
     if (m_enterHandler) {
         if (!m_commitRefused && currentIndex().isValid())
@@ -630,8 +631,14 @@ void TDbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
 void TDbGrid::commitData(QWidget *editor)
 {
     const int refusedBefore = m_model->writeFailures();
+    const QModelIndex cell = currentIndex();
+    // Read before the store: the editor may be gone once an error box has run.
+    const QMetaProperty property = editor->metaObject()->userProperty();
+    const QString text = property.isValid() ? property.read(editor).toString() : QString();
     QTableView::commitData(editor);
     m_commitRefused = m_model->writeFailures() != refusedBefore;
+    if (m_commitRefused)
+        emit valueRefused(cell, text);
 }
 
 void TDbGrid::setEnterHandler(std::function<void(const QModelIndex &)> handler)
@@ -688,7 +695,10 @@ void TDbGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TDbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // An editor closed by the move is stored, but that is no Enter on the new cell.
+    m_movingCurrent = true;
     QTableView::currentChanged(current, previous);
+    m_movingCurrent = false;
     SharedQuery *q = query();
     if (m_syncing || !q || !q->isOpen() || !current.isValid() || current.row() == q->row())
         return;

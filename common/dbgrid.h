@@ -95,6 +95,9 @@ public:
 signals:
     /// Double-click or Enter on the grid; row is the query's current row, -1 when none.
     void rowActivated(int row);
+    /// The text typed into a cell editor was refused (its error has been shown); nothing was
+    /// stored and the editor closes.
+    void valueRefused(const QModelIndex &cell, const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -133,4 +136,5 @@ private:
     bool m_syncing = false;
     std::function<void(const QModelIndex &)> m_enterHandler;
     bool m_commitRefused = false; // the last commitData did not store its value
+    bool m_movingCurrent = false; // the current cell is moving (an editor closes with it)
 };

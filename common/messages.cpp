@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -142,6 +143,12 @@ public:
                        int defaultButton = IdOk)
     {
         s_responder->m_shown.append({kind, caption, text, defaultButton});
+        if (s_responder->m_showBoxes && haveWidgets()) {
+            QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
+                            QApplication::activeWindow());
+            QTimer::singleShot(0, &box, &QMessageBox::reject);
+            box.exec();
+        }
     }
 
     static int take(MsgButtons buttons, MsgDefault defaultButton)

@@ -57,6 +57,9 @@ public:
     void answer(int result);
     /// The answer when the queue is empty; IdYes unless set.
     void setDefaultAnswer(int result);
+    /// Also shows each message as a real modal box that closes at once, so the keyboard focus
+    /// leaves the window and comes back as it does for the operator. Off unless set.
+    void setShowBoxes(bool on) { m_showBoxes = on; }
 
     QList<Shown> shown() const;
     QStringList texts() const;
@@ -72,4 +75,5 @@ private:
     QList<Shown> m_shown;
     QList<int> m_answers;
     int m_defaultAnswer = IdYes;
+    bool m_showBoxes = false;
 };

@@ -24,16 +24,16 @@ constexpr int SheetRows = 100;
 constexpr int InsertedRows = 50;
 
 const QString QsgName = QStringLiteral("qsg");
-const QString UnsavedQuestion =
-    QStringLiteral("输入的数据还没有保存，您确定要关闭本窗体吗(建议先保存数据，再关闭窗体)？");
 
 SharedQuery &shared(const QString &name)
 {
     return dbhouse().query(name);
 }
 
-void execOn(const QString &queryName, const QStringList &lines,
-            const std::function<void(SharedQuery &)> &bind = {})
+} // namespace
+
+void EntryBuffer::execOn(const QString &queryName, const QStringList &lines,
+                         const std::function<void(SharedQuery &)> &bind)
 {
     SharedQuery &q = shared(queryName);
     q.close();
@@ -44,6 +44,8 @@ void execOn(const QString &queryName, const QStringList &lines,
         bind(q);
     q.exec();
 }
+
+namespace {
 
 // Every question here discards or deletes entered work: Enter answers 否.
 bool ask(const QString &text)
@@ -253,12 +255,23 @@ void EntryBuffer::requireHeaderField(const QString &value, const QString &messag
 
 // --- Operations ---------------------------------------------------------------------------------
 
+int EntryBuffer::sheetRows() const
+{
+    return SheetRows;
+}
+
+QString EntryBuffer::unsavedQuestion() const
+{
+    return QStringLiteral(
+        "输入的数据还没有保存，您确定要关闭本窗体吗(建议先保存数据，再关闭窗体)？");
+}
+
 void EntryBuffer::freshSheet()
 {
     {
         Transaction t;
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk   ")});
-        InsertBlankRows(SheetRows, false);
+        InsertBlankRows(sheetRows(), false);
         t.commit();
     }
     reopen();
@@ -275,11 +288,11 @@ void EntryBuffer::voidSheet()
     {
         Transaction t;
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk   ")});
-        InsertBlankRows(SheetRows, false);
+        InsertBlankRows(sheetRows(), false);
         t.commit();
     }
     showTotals();
-    reopen();
+    reopenWith(voidOrderLine());
 }
 
 void EntryBuffer::insertFiftyRows()
@@ -310,7 +323,7 @@ void EntryBuffer::deleteCurrentRow()
 void EntryBuffer::checkSaveHeader(const EntryHeader &h)
 {
     requireHeaderField(h.date, QStringLiteral("日期不能为空！"), EntryField::Date, false);
-    if (m_mode == 2) {
+    if (styleKeyed()) {
         requireHeaderField(h.style, QStringLiteral("货号不能为空！"), EntryField::Style, false);
     } else {
         requireHeaderField(h.ygbh, QStringLiteral("员工号不能为空！"), EntryField::Ygbh, true);
@@ -333,6 +346,7 @@ bool EntryBuffer::save()
         q.edit();
         q.post();
     }
+    checkRows(h);
     const EntryStamp stamp = convertHeader(h);
     {
         // All or nothing: a failure leaves jjgzbak without a partial copy and the sheet as
@@ -349,7 +363,7 @@ bool EntryBuffer::save()
         copyToRecords(h, stamp);
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk ")});
         shared(QStringLiteral("qc")).close();
-        InsertBlankRows(SheetRows, true);
+        InsertBlankRows(sheetRows(), true);
         t.commit();
     }
     reopen();
@@ -361,28 +375,9 @@ bool EntryBuffer::save()
 
 void EntryBuffer::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
 {
-    const bool headerEmployee = m_mode == 1;
-    if (!headerEmployee) {
-        // Each row's employee name gets its initials, one statement per distinct name.
-        SharedQuery &names = shared(QStringLiteral("qc"));
-        names.close();
-        names.clearSql();
-        names.addSql(QStringLiteral("select distinct ifnull(ygxm,'') as ygxm from jjgz_sgk "));
-        names.open();
-        QStringList list;
-        for (names.first(); !names.eof(); names.next())
-            list.append(names.asString(QStringLiteral("ygxm")));
-        names.close();
-        for (const QString &name : std::as_const(list)) {
-            execOn(QStringLiteral("qc"),
-                   {QStringLiteral("update jjgz_sgk set pyzjh= :pyzjh "
-                                   "where ifnull(ygxm,'')= :ygxm collate binary ")},
-                   [&name](SharedQuery &u) {
-                       u.setText(QStringLiteral("pyzjh"), PinyinInitials(name));
-                       u.setText(QStringLiteral("ygxm"), name);
-                   });
-        }
-    }
+    const bool headerEmployee = !styleKeyed();
+    if (!headerEmployee)
+        fillRowInitials();
     // Texts are copied as text (NULL gives the empty text), numbers as numbers (NULL gives 0);
     // the amount is price times quantity.
     execOn(QStringLiteral("qin"),
@@ -409,6 +404,55 @@ void EntryBuffer::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
                q.setText(QStringLiteral("czy"), CurrentOperator);
                q.setText(QStringLiteral("djh"), h.djh);
            });
+}
+
+void EntryBuffer::fillRowInitials()
+{
+    // Each row's employee name gets its initials, one statement per distinct name.
+    SharedQuery &names = shared(QStringLiteral("qc"));
+    names.close();
+    names.clearSql();
+    names.addSql(QStringLiteral("select distinct ifnull(ygxm,'') as ygxm from jjgz_sgk "));
+    names.open();
+    QStringList list;
+    for (names.first(); !names.eof(); names.next())
+        list.append(names.asString(QStringLiteral("ygxm")));
+    names.close();
+    for (const QString &name : std::as_const(list)) {
+        execOn(QStringLiteral("qc"),
+               {QStringLiteral("update jjgz_sgk set pyzjh= :pyzjh "
+                               "where ifnull(ygxm,'')= :ygxm collate binary ")},
+               [&name](SharedQuery &u) {
+                   u.setText(QStringLiteral("pyzjh"), PinyinInitials(name));
+                   u.setText(QStringLiteral("ygxm"), name);
+               });
+    }
+}
+
+void EntryBuffer::checkRows(const EntryHeader &)
+{
+    if (!styleKeyed())
+        return;
+    // A step with a quantity but no employee is typed work the clean-up would drop: the
+    // operator is told which rows they are, and the sheet stays as it is.
+    SharedQuery &probe = shared(QStringLiteral("qsum"));
+    probe.close();
+    probe.clearSql();
+    probe.addSql(QStringLiteral(
+        "select n from (select row_number() over (order by iid) as n, ygbh, ygxm, gxbh, sl "
+        "from jjgz_sgk) where ifnull(gxbh,'')<> :empty and ifnull(sl,0)<>0 "
+        "and (ygbh= :empty or (ygbh is null and ygxm is null)) order by n "));
+    probe.setText(QStringLiteral("empty"), QString());
+    probe.open();
+    QStringList rows;
+    for (probe.first(); !probe.eof(); probe.next())
+        rows.append(QString::number(probe.asInteger(QStringLiteral("n"))));
+    probe.close();
+    if (rows.isEmpty())
+        return;
+    ShowMessage(QStringLiteral("第%1行有工序和数量，但没有员工，请先输入员工再保存！")
+                    .arg(rows.join(QStringLiteral("、"))));
+    Abort();
 }
 
 bool EntryBuffer::hasUnsavedWork(bool editorOpen) const
@@ -442,7 +486,7 @@ bool EntryBuffer::closeQuery(bool editorOpen)
 {
     if (m_totals && m_totals->panelText(3).isEmpty())
         m_totals->setPanelText(3, QStringLiteral("0"));
-    if (hasUnsavedWork(editorOpen) && !ask(UnsavedQuestion))
+    if (hasUnsavedWork(editorOpen) && !ask(unsavedQuestion()))
         Abort();
     discard();
     return true;

@@ -3,6 +3,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class SharedQuery;
 class StatusPanels;
@@ -59,7 +62,7 @@ struct EntryTotals
 /// Mode 1 (one employee per sheet) stamps the header's employee, dates and document number into
 /// every posted row; mode 2 (one style per sheet) stamps the style, dates, document number and
 /// operator. Other modes post rows as edited and keep no totals; an entry window with rules of
-/// its own derives from this class and overrides the virtual steps.
+/// its own derives from this class and overrides the virtual steps and hooks.
 class EntryBuffer
 {
 public:
@@ -96,7 +99,7 @@ public:
     static void postPending();
 
     // --- Operations of the window.
-    /// Empties the buffer, 100 blank rows, reopens. The totals stay as they are.
+    /// Empties the buffer, the sheet's blank rows, reopens. The totals stay as they are.
     void freshSheet();
     /// "作废": asks, then a fresh sheet with totals of 0. The header stays.
     void voidSheet();
@@ -110,7 +113,7 @@ public:
     bool save();
     /// Whether closing would lose typed work: a non-zero amount, a row holding a process
     /// number, the current row in edit, or an open cell editor (editorOpen).
-    bool hasUnsavedWork(bool editorOpen = false) const;
+    virtual bool hasUnsavedWork(bool editorOpen = false) const;
     /// The close check: asks when there is unsaved work (No ends in a silent abort, so the
     /// request that asked for the close is abandoned too), then empties the buffer and closes
     /// qc, qsg and qsum. editorOpen: the grid has a cell editor open.
@@ -131,15 +134,32 @@ protected:
     virtual bool needsRowsForRowActions() const { return m_mode == 1; }
     /// Whether this mode keeps totals in the status bar after each post.
     virtual bool keepsTotals() const { return m_mode == 1 || m_mode == 2; }
+    /// Whether the sheet's key in the header is the style (else the employee).
+    virtual bool styleKeyed() const { return m_mode == 2; }
+    /// Blank rows of a fresh sheet (shown, voided, saved).
+    virtual int sheetRows() const;
+    /// The order the buffer is reopened in after a void.
+    virtual QString voidOrderLine() const { return QStringLiteral(" order by iid "); }
+    /// The close check's question.
+    virtual QString unsavedQuestion() const;
+    /// Checks of the rows before a save, after the current row was posted; a refusal shows
+    /// its message and ends the save silently.
+    virtual void checkRows(const EntryHeader &header);
+    /// Runs one statement of lines on the named shared query, bind setting its parameters.
+    static void execOn(const QString &queryName, const QStringList &lines,
+                       const std::function<void(SharedQuery &)> &bind = {});
+    /// Sets pyzjh of every buffer row to the initials of its employee name.
+    static void fillRowInitials();
+    /// qsg on the whole buffer in the given order, first row current; the grid follows.
+    void reopenWith(const QString &orderLine);
 
     void requireHeaderField(const QString &value, const QString &message, EntryField field,
                             bool focus);
     EntryHeaderSource *source() const { return m_source; }
 
-private:
-    void reopenWith(const QString &orderLine);
     void setTotalsPanels(const QString &quantity, const QString &amount);
 
+private:
     int m_mode;
     EntryHeaderSource *m_source;
     TDbGrid *m_grid;

@@ -79,6 +79,8 @@ private slots:
     void exitCopyNamedByHour();
     void exitCopyFailsSilently();
     void refusingWindowKeepsProgramRunning();
+    void entryWindowKeptOpensNothing_data();
+    void entryWindowKeptOpensNothing();
     void loginClosedWithoutLoggingInEndsProgram();
 
 private:
@@ -185,7 +187,7 @@ void TestMain::lockedBeforeLogin()
     QVERIFY(m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
     // Not built yet: disabled for the administrator too.
     QVERIFY(!m_main->menuItem(QStringLiteral("N14"))->isEnabled());
-    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton9"))->isEnabled());
+    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton2"))->isEnabled());
 }
 
 void TestMain::firstShowingSetsBackupFolderAndStartsLogin()
@@ -362,6 +364,42 @@ void TestMain::exitCopyFailsSilently()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+void TestMain::entryWindowKeptOpensNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("one style per sheet")
+        << "spSkinButton9" << "TFormsglr"
+        << "输入的数据还没有保存，您确定要关闭本窗体吗(建议先保存数据，再关闭窗体)？";
+    QTest::newRow("one style's steps") << "spSkinButton12" << "TFormgzlr3"
+                                       << "数据还没有保存，你确定要退出吗？";
+}
+
+void TestMain::entryWindowKeptOpensNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(QString, question);
+    showMain();
+    loginAs(QStringLiteral("admin"), QStringLiteral("1"));
+    m_main->navButton(button)->click();
+    QPointer<QWidget> entry = m_main->openInstance(window);
+    QVERIFY(entry);
+    // A typed row in the buffer.
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgz_sgk(hh,gxbh,gxdj,sl,ygbh,ygxm) values('A1','01',1,2,'001','x')"));
+    m_messages->answer(IdNo);
+    m_main->navButton(QStringLiteral("spSkinButton13"))->click();
+    QCOMPARE(m_messages->lastText(), question);
+    QVERIFY(!m_main->openInstance(QStringLiteral("TFormgzlr2")));
+    QCOMPARE(m_main->openInstance(window), entry.data());
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgz_sgk where gxbh='01'"))
+                 .toInt(),
+             1);
+    m_messages->setDefaultAnswer(IdYes);
 }
 
 void TestMain::refusingWindowKeepsProgramRunning()

@@ -12,6 +12,7 @@
 #include <data/sharedquery.h>
 #include <data/workstate.h>
 #include <entry/entrybuffer.h>
+#include <entry/entrybuffer3.h>
 
 #include <QTest>
 
@@ -88,6 +89,7 @@ private slots:
     void voidDeleteAndInsert();
     void closeCheck_data();
     void closeCheck();
+    void stepSheetWithoutWindow();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -489,6 +491,63 @@ void TestEntryBuffer::closeCheck()
     QCOMPARE(m_messages->count(), asks ? 2 : 0);
     QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
     QVERIFY(!qsg().isOpen());
+}
+
+void TestEntryBuffer::stepSheetWithoutWindow()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into sgkgx(hh,gxbh,gxmc,dw,gxdj) values('S4','02','上袖','件',1),"
+        "('S4','01','上领','件',0.5),('S4','03','剪线','件',0)"));
+    EntryBuffer3 buffer(&m_header, nullptr, m_panels.get());
+    buffer.install();
+    buffer.freshSheet();
+    QCOMPARE(EntryMode, 3);
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
+    m_header.h = employeeHeader();
+    m_header.h.style = QStringLiteral("S4");
+    QCOMPARE(buffer.listSteps(m_header.h, QStringLiteral("4")), 3);
+    QCOMPARE(TestProgram::scalar("select group_concat(gxbh||'/'||sl, ' ') from "
+                                 "(select * from jjgz_sgk order by iid)")
+                 .toString(),
+             QStringLiteral("01/4.0 02/4.0 03/4.0"));
+    // A quantity or date that does not convert leaves that listing as it was.
+    for (const auto &[quantity, date] : {std::pair{"4x", "2024-03-05"}, {"5", "2024-13-01"}}) {
+        m_header.h.date = QString::fromLatin1(date);
+        QVERIFY(!Guard([&] { buffer.listSteps(m_header.h, QString::fromLatin1(quantity)); }));
+        QCOMPARE(count("select count(*) from jjgz_sgk where sl=4"), 3);
+    }
+    m_header.h.date = QStringLiteral("2024-03-05");
+
+    // Rows posted as typed: nothing stamped, no totals after a post.
+    SharedQuery &q = qsg();
+    QVERIFY(q.seek(0));
+    q.setFieldText(QStringLiteral("ygbh"), QStringLiteral("002"));
+    q.setFieldText(QStringLiteral("ygxm"), QStringLiteral("李四"));
+    q.post();
+    QVERIFY(q.seek(2));
+    q.setFieldText(QStringLiteral("ygbh"), QStringLiteral("003"));
+    q.setFieldText(QStringLiteral("ygxm"), QStringLiteral("王五"));
+    q.post();
+    QCOMPARE(m_panels->panelText(3), QString());
+    QCOMPARE(count("select count(*) from jjgz_sgk where je is null"), 3);
+
+    // A failing copy leaves the records and the sheet as they were.
+    TestProgram::exec(QStringLiteral("create trigger refuse before insert on jjgzbak "
+                                     "when new.gxbh='03' begin select raise(abort,'refused'); "
+                                     "end"));
+    QVERIFY(!Guard([&] { buffer.save(); }));
+    QCOMPARE(count("select count(*) from jjgzbak"), 0);
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 3);
+    TestProgram::exec(QStringLiteral("drop trigger refuse"));
+    // The year and date of the header at save time; the step priced 0 is kept.
+    m_header.h.year = QStringLiteral("2025");
+    QVERIFY(Guard([&] { buffer.save(); }));
+    QCOMPARE(TestProgram::scalar("select group_concat(gxbh||'/'||ygbh||'/'||pyzjh||'/'||je||'/'||"
+                                 "nf||'/'||hh, ' ') from (select * from jjgzbak order by iid)")
+                 .toString(),
+             QStringLiteral("01/002/ls/2.0/2025/S4 03/003/ww/0.0/2025/S4"));
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
+    QCOMPARE(m_header.saved, 1);
 }
 
 QTEST_MAIN(TestEntryBuffer)

@@ -2,6 +2,7 @@
 // The entry window of one employee per sheet, driven from the keyboard.
 
 #include "../testutil.h"
+#include "entrykeys.h"
 
 #include <common/clock.h>
 #include <common/dbgrid.h>
@@ -30,74 +31,9 @@
 
 #include <functional>
 
-namespace {
+using namespace entrykeys;
 
-/// Runs body on the modal picker as soon as it is up.
-void whenPickerShown(const std::function<void(TPickerDialog *)> &body, int tries = 50)
-{
-    QTimer::singleShot(0, [body, tries] {
-        auto *picker = qobject_cast<TPickerDialog *>(QApplication::activeModalWidget());
-        if (!picker && tries > 0) {
-            whenPickerShown(body, tries - 1);
-            return;
-        }
-        QVERIFY(picker);
-        body(picker);
-    });
-}
-
-int count(const char *sql)
-{
-    return TestProgram::scalar(QString::fromUtf8(sql)).toInt();
-}
-
-SharedQuery &qsg()
-{
-    return dbhouse().query(QStringLiteral("qsg"));
-}
-
-/// Keys as the operator types them: each one to whatever has the focus.
-void type(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        } else {
-            // A Chinese character arrives as text, the way an input method hands it over.
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-        }
-    }
-}
-
-// The window under test: a closed picker hands the activation back to it.
-QPointer<QWidget> g_window;
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-    // Enter in a cell editor stores the text and runs the cell's handling from the event loop.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    if (g_window && QApplication::activeWindow() != g_window) {
-        g_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(g_window));
-    }
-}
-
-void choose(TPickerDialog *picker)
-{
-    picker->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
-}
-
-void cancel(TPickerDialog *picker)
-{
-    picker->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
-}
-
-} // namespace
-
-class TestGzlr2 : public QObject
+class TestGzlr2 : public QObject, public EntryFixture<TFormgzlr2>
 {
     Q_OBJECT
 private slots:
@@ -118,14 +54,11 @@ private slots:
     void quantityRefusals();
     void saveFromAnEditorAndPopupItems();
     void closeAsksForUnsavedSteps();
+    void keysWorkAfterAMessage_data();
+    void keysWorkAfterAMessage();
+    void leavingFromAnOpenEditorPostsTheRow();
 
 private:
-    std::unique_ptr<TestProgram> m_program;
-    std::unique_ptr<MessageResponder> m_messages;
-    QPointer<TFormgzlr2> m_window;
-
-    TFormgzlr2 &w() { return *m_window; }
-    QModelIndex current() const { return m_window->DBGrid1->currentIndex(); }
     /// Header for employee 001 and the grid on row 0, column 3.
     void startSheet();
     /// Style and step looked up by Enter in the current row; ends in the quantity column.
@@ -134,35 +67,17 @@ private:
 
 void TestGzlr2::init()
 {
-    m_program = std::make_unique<TestProgram>();
-    m_messages = std::make_unique<MessageResponder>();
-    SetClockForTest(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    CurrentOperator = QStringLiteral("op1");
-    TestProgram::exec(QStringLiteral(
-        "insert into ryk(ygbh,ygxm,bmmc,jsdj,pyzjh) values"
-        "('001','张三','车缝',12.5,'zs'),('002','李四','车缝',10,'ls'),"
-        "('003','张三丰','包装',11,'zsf'),('004','王五','包装',9,'ww')"));
-    TestProgram::exec(QStringLiteral(
-        "insert into sgkgx(hh,gxbh,gxmc,dw,gxdj,pyzjh) values"
-        "('A100','01','上领','件',0.35,'sl'),('A100','02','上袖','件',0.5,'sx'),"
-        "('A100','03','锁眼','件',0.2,'sy'),('A100','11','钉扣','粒',0.1,'dk'),"
-        "('A100','21','整烫','件',0.8,'zt'),('A100','31','剪线','件',0,'jx'),"
-        "('B200','01','上领','件',0.4,'sl'),('B100','01','上领','件',0.4,'sl')"));
-    m_window = new TFormgzlr2;
-    m_window->show();
-    g_window = m_window.data();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(openFixture(QStringLiteral("op1"),
+                        QStringLiteral(
+                            "('A100','01','上领','件',0.35,'sl'),('A100','02','上袖','件',0.5,'sx'),"
+                            "('A100','03','锁眼','件',0.2,'sy'),('A100','11','钉扣','粒',0.1,'dk'),"
+                            "('A100','21','整烫','件',0.8,'zt'),('A100','31','剪线','件',0,'jx'),"
+                            "('B200','01','上领','件',0.4,'sl'),('B100','01','上领','件',0.4,'sl')")));
 }
 
 void TestGzlr2::cleanup()
 {
-    if (m_window) {
-        m_messages->setDefaultAnswer(IdYes);
-        m_window->close();
-        delete m_window;
-    }
-    m_messages.reset();
-    m_program.reset();
+    closeFixture();
 }
 
 void TestGzlr2::startSheet()
@@ -617,6 +532,79 @@ void TestGzlr2::closeAsksForUnsavedSteps()
     QVERIFY(!qsg().isOpen());
     // The buffer's rules end with the window.
     QVERIFY(!qsg().beforePost);
+}
+
+void TestGzlr2::keysWorkAfterAMessage_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<int>("next"); // the column Enter on the good text goes to
+    QTest::newRow("quantity not a number") << int(TFormgzlr2::ColQuantity) << "abc" << "error"
+                                           << "5" << int(TFormgzlr2::ColStyle);
+    QTest::newRow("quantity zero") << int(TFormgzlr2::ColQuantity) << "0" << "message" << "5"
+                                   << int(TFormgzlr2::ColStyle);
+    QTest::newRow("unknown style") << int(TFormgzlr2::ColStyle) << "Z9" << "box" << "A100"
+                                   << int(TFormgzlr2::ColStep);
+    QTest::newRow("unknown step") << int(TFormgzlr2::ColStep) << "99" << "box" << "02"
+                                  << int(TFormgzlr2::ColQuantity);
+}
+
+void TestGzlr2::keysWorkAfterAMessage()
+{
+    QFETCH(int, column);
+    QFETCH(QString, bad);
+    QFETCH(QString, kind);
+    QFETCH(QString, good);
+    QFETCH(int, next);
+    // Each message is a real modal box here: it takes the keyboard and gives it back.
+    m_messages->setShowBoxes(true);
+    startSheet();
+    if (column != TFormgzlr2::ColStyle)
+        enterStep(QStringLiteral("A100"), QStringLiteral("02"));
+    if (column == TFormgzlr2::ColStep) {
+        w().DBGrid1->setCurrentIndex(w().DBGrid1->model()->index(0, TFormgzlr2::ColStep));
+        QCOMPARE(current().column(), column);
+    }
+    m_messages->clear();
+    type(bad);
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->shown().first().kind, kind);
+    // Back in the cell that caused it, the text selected for the next keys.
+    QCOMPARE(current(), w().DBGrid1->model()->index(0, column));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QVERIFY(w().DBGrid1->isAncestorOf(editor));
+    QCOMPARE(editor->selectedText(), bad);
+    type(good);
+    press(Qt::Key_Return);
+    QCOMPARE(m_messages->count(), 1);
+    if (column == TFormgzlr2::ColQuantity) {
+        QCOMPARE(current(), w().DBGrid1->model()->index(1, TFormgzlr2::ColStyle));
+        QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02' and sl=5 and ygbh='001'"),
+                 1);
+    } else {
+        QCOMPARE(current().column(), next);
+    }
+}
+
+void TestGzlr2::leavingFromAnOpenEditorPostsTheRow()
+{
+    startSheet();
+    enterStep(QStringLiteral("A100"), QStringLiteral("02"));
+    type(QStringLiteral("7"));
+    QVERIFY(w().DBGrid1->isEditing());
+    QTest::mouseClick(w().Edit3, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w().Edit3);
+    // The typed quantity is stored, the row stamped with the header and posted.
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02' and sl=7 and ygbh='001' and "
+                   "ygxm='张三' and djh='D-1' and nf=2024 and yf=3"),
+             1);
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("3.5"));
+    QCOMPARE(m_messages->count(), 0);
 }
 
 QTEST_MAIN(TestGzlr2)

@@ -1,0 +1,292 @@
+// riridivu - piece-rate and hourly wage program
+#include "sglr.h"
+
+#include <common/convert.h>
+#include <common/datefield.h>
+#include <common/dbgrid.h>
+#include <common/dcgx.h>
+#include <common/dchh.h>
+#include <common/dcryxx.h>
+#include <common/guard.h>
+#include <common/messages.h>
+#include <common/pinyin.h>
+#include <data/sharedquery.h>
+#include <data/workstate.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QList>
+#include <QPushButton>
+#include <QScopeGuard>
+
+TFormsglr::TFormsglr(QWidget *parent)
+    : TEntryWindow(QStringLiteral("Formsglr"), QStringLiteral("计件工资录入2"), 2, parent)
+{
+    // --- Header.
+    Edit1 = headerEdit("Edit1", 120, GroupBox1);
+    BitBtn5 = lookupButton("BitBtn5", GroupBox1);
+    eygbh = new QLineEdit(GroupBox1);
+    eygbh->setObjectName(QStringLiteral("eygbh"));
+    eygxm = new QLineEdit(GroupBox1);
+    eygxm->setObjectName(QStringLiteral("eygxm"));
+    ebmmc = new QLineEdit(GroupBox1);
+    ebmmc->setObjectName(QStringLiteral("ebmmc"));
+    for (QLineEdit *hidden : {eygbh, eygxm, ebmmc})
+        hidden->hide();
+
+    addHeaderField(0, 0, QStringLiteral("型号/名称"), withButton(Edit1, BitBtn5));
+    addHeaderField(0, 2, QStringLiteral("单据号/订单号"), Edit3);
+    addHeaderField(0, 4, QStringLiteral("填单日期"), withButton(Edit4, BitBtn1));
+    addHeaderField(1, 0, QStringLiteral("工资所属年份"), Edit5);
+    addHeaderField(1, 2, QStringLiteral("工资所属月份"), ComboBox1);
+    headerLayout()->setColumnStretch(6, 1);
+    addHints(2, 7,
+             {"提示：输入好款式和单据号后，点新增，在下面列表中把光标",
+              "放到员工编号栏直接回车，光标自动往后移动,表格数量那一列，输好数量后回车),"
+              "光标自动跳到下一行,整张单据录入后，点“保存按钮”！",
+              "为了加快输入速度,建议直接用键盘操作就可以了!"});
+
+    // --- The sheet.
+    addColumns({
+        {"ygbh", "员工编(工)号", 90, true, true},
+        {"ygxm", "员工姓名", 80, true, true},
+        {"bmmc", "车间", 70, true, true},
+        {"gxbh", "工序编号", 80, true, true},
+        {"gxmc", "工序名称", 150, true, true},
+        {"dw", "单位", 50, true, true},
+        {"gxdj", "工序单价", 80, true, true},
+        {"sl", "数量", 70, true, true},
+        {"je", "金额", 80, true, false},
+        {"hh", "型号/名称", 100, true, false},
+        {"bzsm", "备注", 150, true, true},
+    });
+    const QColor aqua(0, 255, 255);
+    DBGrid1->column(QStringLiteral("ygbh"))->color = aqua;
+    DBGrid1->column(QStringLiteral("gxbh"))->color = aqua;
+    setLookupColumns({ColEmployee, ColName, ColStep});
+
+    N501 = addInsertRowsItem("N501");
+    setBuffer(std::make_unique<EntryBuffer>(2, this, DBGrid1, sb2));
+
+    // --- Connections.
+    setStyleField(Edit1);
+    onEnter(Edit1, [this] { Edit1KeyPress(); });
+    onEnter(Edit3, [this] { Edit4->setFocus(); });
+    onEnter(Edit4, [this] { Edit5->setFocus(); });
+    onEnter(Edit5, [this] { ComboBox1->setFocus(); });
+    // Straight into the sheet, without a check.
+    onEnter(ComboBox1, [this] { focusCell(ColEmployee); });
+    onEnter(ComboBox1->lineEdit(), [this] { focusCell(ColEmployee); });
+    AttachFocusButton(Edit1, BitBtn5);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormsglr::BitBtn5Click);
+}
+
+TFormsglr::~TFormsglr() = default;
+
+void TFormsglr::resetHeader()
+{
+    Edit1->clear();
+}
+
+// --- Header ------------------------------------------------------------------------------------
+
+bool TFormsglr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit4)) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        QWidget *now = QApplication::focusWidget();
+        // Only a move to another field of this window leaves the field; its own ">>>" button,
+        // a picker or a message box taking the keyboard do not.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && now
+            && isAncestorOf(now) && now != BitBtn5 && now != BitBtn1) {
+            if (watched == Edit1)
+                Edit1Exit();
+            else
+                Edit4Exit();
+        }
+    }
+    return TEntryWindow::eventFilter(watched, event);
+}
+
+void TFormsglr::Edit1KeyPress()
+{
+    headerStyleLookup(Edit1, Edit1->text() + QLatin1Char('%'), Edit3);
+}
+
+void TFormsglr::BitBtn5Click()
+{
+    headerStyleLookup(Edit1, QLatin1Char('%') + Edit1->text() + QLatin1Char('%'), nullptr);
+}
+
+void TFormsglr::Edit1Exit()
+{
+    Guard([this] {
+        if (Edit1->text().isEmpty())
+            return;
+        SharedQuery &q = shared("qcx");
+        const auto closeCheck = qScopeGuard([&q] { q.close(); });
+        openOn(q, QStringLiteral("select * from sgkgx where hh= :hh"),
+               [this](SharedQuery &p) { p.setText(QStringLiteral("hh"), Edit1->text()); });
+        if (!q.isEmpty())
+            return;
+        MessageBox(QStringLiteral("在随工卡工序表中没有找到此货号!"), QStringLiteral("软件提示"),
+                   MsgButtons::Ok, MsgIcon::Information);
+        Edit1->setFocus();
+        Edit1->selectAll();
+    });
+}
+
+void TFormsglr::Edit4Exit()
+{
+    Guard([this] {
+        if (Edit4->text().isEmpty())
+            return;
+        const QDate date = StrToDateTime(Edit4->text()).date();
+        Edit5->setText(QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')));
+        ComboBox1->setEditText(QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')));
+    });
+}
+
+void TFormsglr::spSkinButton1Click()
+{
+    startEntering({{Edit4->text(), QStringLiteral("日期不能为空！")},
+                   {Edit1->text(), QStringLiteral("货号不能为空！")},
+                   {Edit5->text(), QStringLiteral("年份不能为空！")},
+                   {ComboBox1->currentText(), QStringLiteral("月份不能为空！")}},
+                  ColEmployee);
+}
+
+// --- The grid ----------------------------------------------------------------------------------
+
+bool TFormsglr::postsOnLeave() const
+{
+    return !Trim(Edit1->text()).isEmpty();
+}
+
+void TFormsglr::gridEnter(int column, bool)
+{
+    if (Trim(Edit1->text()).isEmpty()) {
+        ShowMessage(QStringLiteral("型号/名称不能为空！"));
+        Edit3->setFocus();
+        return;
+    }
+    SharedQuery &q = sheet();
+    if (!q.isOpen() || q.row() < 0)
+        return;
+    switch (column) {
+    case ColEmployee:
+        employeeLookup();
+        break;
+    case ColName:
+    case ColWorkshop:
+    case ColStepName:
+    case ColUnit:
+    case ColPrice:
+        focusCell(column + 1);
+        break;
+    case ColStep:
+        stepLookup();
+        break;
+    case ColQuantity:
+        if (!quantityGiven(ColQuantity))
+            return;
+        // The posting rules stamp the header; a header that does not convert is reported
+        // and the row keeps what was typed.
+        q.edit();
+        postAndMoveOn(ColEmployee);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormsglr::employeeLookup()
+{
+    SharedQuery &q = sheet();
+    SharedQuery &people = shared("qdcry");
+    const auto closeLookup = qScopeGuard([&people] { people.close(); });
+    openEmployeeLookup(q.asString(QStringLiteral("ygbh")));
+    if (!PickEmployee(this)) {
+        backToCell(ColEmployee);
+        return;
+    }
+    const QString number = people.asString(QStringLiteral("ygbh"));
+    const QString name = people.asString(QStringLiteral("ygxm"));
+    const QString workshop = people.asString(QStringLiteral("bmmc"));
+    ignoreErrors([&] {
+        q.edit();
+        q.setFieldText(QStringLiteral("ygbh"), number);
+        q.setFieldText(QStringLiteral("ygxm"), name);
+        q.setFieldText(QStringLiteral("bmmc"), workshop);
+        q.setFieldText(QStringLiteral("pyzjh"), PinyinInitials(name));
+        q.setFieldText(QStringLiteral("hh"), Edit1->text());
+        q.setFieldText(QStringLiteral("djh"), Edit3->text());
+        q.setFieldText(QStringLiteral("czy"), CurrentOperator);
+        // A header date, year or month that does not convert stops here; the row keeps
+        // what was filled, and the posting rules report it when the row is posted.
+        q.setFieldDateTime(QStringLiteral("rq"), StrToDateTime(Edit4->text()));
+        q.setFieldInt(QStringLiteral("nf"), StrToInt(Edit5->text()));
+        q.setFieldInt(QStringLiteral("yf"), StrToInt(ComboBox1->currentText()));
+    });
+    eygbh->setText(number);
+    eygxm->setText(name);
+    ebmmc->setText(workshop);
+    focusCell(ColWorkshop);
+}
+
+void TFormsglr::fillStep(SharedQuery &row, SharedQuery &step)
+{
+    row.setFieldText(QStringLiteral("gxbh"), step.asString(QStringLiteral("gxbh")));
+    row.setFieldText(QStringLiteral("gxmc"), step.asString(QStringLiteral("gxmc")));
+    row.setFieldText(QStringLiteral("dw"), step.asString(QStringLiteral("dw")));
+    row.setFieldDouble(QStringLiteral("gxdj"), step.asFloat(QStringLiteral("gxdj")));
+    row.setFieldText(QStringLiteral("hh"), Edit1->text());
+    row.setFieldText(QStringLiteral("ygbh"), eygbh->text());
+    row.setFieldText(QStringLiteral("ygxm"), eygxm->text());
+    row.setFieldText(QStringLiteral("bmmc"), ebmmc->text());
+}
+
+void TFormsglr::stepLookup()
+{
+    SharedQuery &q = sheet();
+    const QString style = Edit1->text();
+    clearTicks(style);
+    SharedQuery &steps = shared("qdcgx");
+    const auto closeLookup = qScopeGuard([&steps] { steps.close(); });
+    openStepLookup(q.asString(QStringLiteral("gxbh")), style, QStringLiteral("hh,gxbh,gxmc"));
+    const bool picker = steps.fetchTo(1);
+    if (!PickStep(this, style, NoStepOfStyleMessage)) {
+        backToCell(ColStep);
+        return;
+    }
+    if (!picker) {
+        ignoreErrors([&] {
+            q.edit();
+            fillStep(q, steps);
+        });
+        focusCell(ColQuantity);
+        return;
+    }
+    ignoreErrors([&] { steps.post(); });
+    if (CountTickedSteps() >= 2) {
+        // Every ticked step becomes a row of the employee last looked up; the posting rules
+        // stamp the header into each.
+        fillTickedSteps(steps, [this](SharedQuery &row, SharedQuery &step) { fillStep(row, step); });
+    } else {
+        ignoreErrors([&] {
+            q.edit();
+            fillStep(q, steps);
+        });
+    }
+    clearTicks(style);
+    eygbh->clear();
+    eygxm->clear();
+    ebmmc->clear();
+    focusCell(ColQuantity);
+}

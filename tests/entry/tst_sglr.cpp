@@ -1,0 +1,326 @@
+// riridivu - piece-rate and hourly wage program
+// The entry window of one style per sheet, driven from the keyboard.
+
+#include "../testutil.h"
+#include "entrykeys.h"
+
+#include <common/clock.h>
+#include <common/dbgrid.h>
+#include <common/messages.h>
+#include <common/querymodel.h>
+#include <common/statuspanels.h>
+#include <data/dbhouse.h>
+#include <data/sharedquery.h>
+#include <data/workstate.h>
+#include <entry/sgcxtab.h>
+#include <entry/sglr.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace entrykeys;
+
+class TestSglr : public QObject, public EntryFixture<TFormsglr>
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void typicalRowByKeys();
+    void threeTicksForOneEmployee();
+    void headerFields();
+    void gridEnterNeedsTheStyle();
+    void closeWithTypedRowsAnsweredNo();
+    void savedRecordTab();
+
+private:
+    /// Style A100 in the header and the grid on row 0, column 0.
+    void startSheet();
+};
+
+void TestSglr::init()
+{
+    QVERIFY(openFixture(QStringLiteral("op2"),
+                        QStringLiteral(
+                            "('A100','01','上领','件',0.35,'sl'),('A100','02','上袖','件',0.5,'sx'),"
+                            "('A100','03','锁眼','件',0.2,'sy'),('A100','11','钉扣','粒',0.1,'dk'),"
+                            "('A100','21','整烫','件',0.8,'zt'),('B200','01','上领','件',0.4,'sl'),"
+                            "('B100','01','上领','件',0.4,'sl')")));
+}
+
+void TestSglr::cleanup()
+{
+    closeFixture();
+}
+
+void TestSglr::startSheet()
+{
+    w().Edit1->setText(QStringLiteral("A100"));
+    w().Edit3->setText(QStringLiteral("D-7"));
+    w().spSkinButton1->click();
+    QCOMPARE(QApplication::focusWidget(), w().DBGrid1);
+    QCOMPARE(current(), cell(0, TFormsglr::ColEmployee));
+}
+
+void TestSglr::typicalRowByKeys()
+{
+    QCOMPARE(w().windowTitle(), QStringLiteral("计件工资录入2"));
+    QCOMPARE(EntryMode, 2);
+    QCOMPARE(count("select count(*) from jjgz_sgk where czy='op2' and gxbh=''"), 100);
+
+    // The style by its beginning, then Enter through the header into the sheet.
+    w().Edit1->setFocus();
+    type(QStringLiteral("A1"));
+    press(Qt::Key_Return);
+    QCOMPARE(w().Edit1->text(), QStringLiteral("A100"));
+    QCOMPARE(QApplication::focusWidget(), w().Edit3);
+    type(QStringLiteral("D-7"));
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w().Edit4);
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w().Edit5);
+    press(Qt::Key_Return);
+    QVERIFY(w().ComboBox1->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == w().ComboBox1);
+    press(Qt::Key_Return);
+    QCOMPARE(current(), cell(0, TFormsglr::ColEmployee));
+
+    // A piece of a name finds the employee; two Enters reach the step.
+    type(QStringLiteral("李"));
+    press(Qt::Key_Return);
+    QCOMPARE(current(), cell(0, TFormsglr::ColWorkshop));
+    SharedQuery &q = qsg();
+    QCOMPARE(q.asString(QStringLiteral("ygbh")), QStringLiteral("002"));
+    QCOMPARE(q.asString(QStringLiteral("ygxm")), QStringLiteral("李四"));
+    QCOMPARE(q.asString(QStringLiteral("bmmc")), QStringLiteral("车缝"));
+    QCOMPARE(q.asString(QStringLiteral("pyzjh")), QStringLiteral("ls"));
+    QCOMPARE(q.asString(QStringLiteral("hh")), QStringLiteral("A100"));
+    QCOMPARE(w().eygbh->text(), QStringLiteral("002"));
+    press(Qt::Key_Return);
+    QCOMPARE(current(), cell(0, TFormsglr::ColStep));
+    type(QStringLiteral("03"));
+    press(Qt::Key_Return);
+    QCOMPARE(current(), cell(0, TFormsglr::ColQuantity));
+    QCOMPARE(q.asString(QStringLiteral("gxmc")), QStringLiteral("锁眼"));
+    QCOMPARE(q.asFloat(QStringLiteral("gxdj")), 0.2);
+    type(QStringLiteral("5"));
+    press(Qt::Key_Return);
+    QCOMPARE(current(), cell(1, TFormsglr::ColEmployee));
+    QCOMPARE(w().sb2->panelText(1), QStringLiteral("5"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("1"));
+    QCOMPARE(count("select count(*) from jjgz_sgk where ygbh='002' and hh='A100' and gxbh='03' "
+                   "and sl=5 and je=1 and rq='2024-03-05' and nf=2024 and yf=3 and djh='D-7' "
+                   "and czy='op2'"),
+             1);
+
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据保存成功！")});
+    QCOMPARE(count("select count(*) from jjgzbak where ygbh='002' and ygxm='李四' and "
+                   "pyzjh='ls' and bmmc='车缝' and hh='A100' and gxbh='03' and sl=5 and je=1 "
+                   "and djh='D-7' and czy='op2' and nf=2024 and yf=3"),
+             1);
+    // The header stays for the next sheet of the same style.
+    QCOMPARE(w().Edit1->text(), QStringLiteral("A100"));
+    QCOMPARE(w().Edit3->text(), QStringLiteral("D-7"));
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
+    QCOMPARE(w().sb2->panelText(3), QString());
+}
+
+void TestSglr::threeTicksForOneEmployee()
+{
+    startSheet();
+    type(QStringLiteral("ww"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    QCOMPARE(current(), cell(0, TFormsglr::ColStep));
+    whenPickerShown([](TPickerDialog *p) {
+        TDbGrid *g = p->grid();
+        for (int r : {0, 2, 4}) {
+            g->setCurrentIndex(g->model()->index(r, 0));
+            QTest::keyClick(g, Qt::Key_Space);
+        }
+        choose(p);
+    });
+    press(Qt::Key_Return); // every step of A100
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(TestProgram::scalar("select group_concat(gxbh||'/'||ygbh||'/'||hh, ' ') from "
+                                 "(select * from jjgz_sgk where gxbh<>'' order by iid)")
+                 .toString(),
+             QStringLiteral("01/004/A100 03/004/A100 21/004/A100"));
+    QCOMPARE(count("select count(*) from sgkgx where sfxz=1"), 0);
+    QCOMPARE(w().eygbh->text(), QString());
+    QCOMPARE(current(), cell(3, TFormsglr::ColQuantity));
+
+    for (int row = 0; row < 3; ++row) {
+        w().DBGrid1->setCurrentIndex(cell(row, TFormsglr::ColQuantity));
+        type(QStringLiteral("3"));
+        press(Qt::Key_Return);
+    }
+    // A step looked up before a new employee: the row has no employee.
+    w().DBGrid1->setCurrentIndex(cell(3, TFormsglr::ColStep));
+    type(QStringLiteral("11"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("2"));
+    press(Qt::Key_Return);
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='11' and sl=2 and ygbh=''"), 1);
+
+    // The save names that row and keeps the sheet.
+    m_messages->clear();
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("第4行有工序和数量，但没有员工，请先输入员工再保存！")});
+    QCOMPARE(count("select count(*) from jjgzbak"), 0);
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh<>''"), 4);
+
+    w().DBGrid1->setCurrentIndex(cell(3, TFormsglr::ColEmployee));
+    type(QStringLiteral("李"));
+    press(Qt::Key_Return);
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->lastText(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(TestProgram::scalar("select group_concat(gxbh||'/'||ygbh||'/'||pyzjh||'/'||je, ' ') "
+                                 "from (select * from jjgzbak order by iid)")
+                 .toString(),
+             QStringLiteral("01/004/ww/1.05 03/004/ww/0.6 21/004/ww/2.4 11/002/ls/0.2"));
+}
+
+void TestSglr::headerFields()
+{
+    // Leaving the style field with a style that has no steps; an empty one is not checked.
+    w().Edit1->setFocus();
+    type(QStringLiteral("Q1"));
+    QTest::mouseClick(w().Edit3, Qt::LeftButton);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("在随工卡工序表中没有找到此货号!")});
+    QCOMPARE(m_messages->shown().first().caption, QStringLiteral("软件提示"));
+    QCOMPARE(QApplication::focusWidget(), w().Edit1);
+    w().Edit1->clear();
+    QTest::mouseClick(w().Edit3, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), w().Edit3);
+    QCOMPARE(m_messages->count(), 1);
+
+    // ">>>" finds the styles containing the text; Enter those starting with it.
+    w().Edit1->setFocus();
+    type(QStringLiteral("100"));
+    int listed = 0;
+    whenPickerShown([&](TPickerDialog *p) {
+        listed = p->query().recordCount();
+        QTest::keyClick(p->grid(), Qt::Key_Down);
+        choose(p);
+    });
+    w().BitBtn5->click();
+    backToWindow();
+    QCOMPARE(listed, 2);
+    QCOMPARE(w().Edit1->text(), QStringLiteral("B100"));
+    w().Edit1->setFocus();
+    w().Edit1->setText(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    QCOMPARE(m_messages->lastText(), NoDataMessage);
+    QCOMPARE(QApplication::focusWidget(), w().Edit1);
+
+    // Leaving the date sets year and month; a date that is no date is told so.
+    w().Edit1->setText(QStringLiteral("A100"));
+    w().Edit4->setFocus();
+    w().Edit4->setText(QStringLiteral("2023-11-20"));
+    QTest::mouseClick(w().Edit3, Qt::LeftButton);
+    QCOMPARE(w().Edit5->text(), QStringLiteral("2023"));
+    QCOMPARE(w().ComboBox1->currentText(), QStringLiteral("11"));
+    m_messages->clear();
+    w().Edit4->setFocus();
+    w().Edit4->setText(QStringLiteral("2023-02-30"));
+    QTest::mouseClick(w().Edit3, Qt::LeftButton);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->shown().first().kind, QStringLiteral("error"));
+    QCOMPARE(w().Edit5->text(), QStringLiteral("2023"));
+
+    // "新增" asks for the style first after the date.
+    w().Edit4->setText(QStringLiteral("2023-11-20"));
+    w().Edit1->clear();
+    m_messages->clear();
+    w().spSkinButton1->click();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("货号不能为空！")});
+}
+
+void TestSglr::gridEnterNeedsTheStyle()
+{
+    w().DBGrid1->setFocus();
+    w().DBGrid1->setCurrentIndex(cell(0, TFormsglr::ColEmployee));
+    type(QStringLiteral("李"));
+    press(Qt::Key_Return);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("型号/名称不能为空！")});
+    QCOMPARE(QApplication::focusWidget(), w().Edit3);
+    QCOMPARE(qsg().asString(QStringLiteral("ygxm")), QString());
+}
+
+void TestSglr::closeWithTypedRowsAnsweredNo()
+{
+    startSheet();
+    type(QStringLiteral("李"));
+    press(Qt::Key_Return);
+    w().DBGrid1->setCurrentIndex(cell(0, TFormsglr::ColStep));
+    type(QStringLiteral("02"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("4"));
+    press(Qt::Key_Return);
+    m_messages->answer(IdNo);
+    QVERIFY(!w().close());
+    QVERIFY(w().isVisible());
+    QCOMPARE(m_messages->lastText(),
+             QStringLiteral("输入的数据还没有保存，您确定要关闭本窗体吗"
+                            "(建议先保存数据，再关闭窗体)？"));
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02' and sl=4"), 1);
+    m_messages->answer(IdYes);
+    QVERIFY(w().close());
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
+}
+
+void TestSglr::savedRecordTab()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq,bmmc,czy,dw,djh,"
+        "bzsm) values"
+                            "('001','张三','zs','A100','11','钉扣',0.1,10,1,2024,3,'2024-03-05','车缝','op2','粒',"
+        "'D1','r1'),"
+                            "('003','张三丰','zsf','B100','01','上领',0.4,5,2,2024,3,'2024-03-06','包装','op2','件',"
+        "'D2','r2'),"
+                            "('002','李四','ls','A100','21','整烫',0.8,5,4,2024,3,'2024-03-07','车缝','op2','件',"
+        "'D3','r3')"));
+    TSavedRecordTab *tab = w().TabSheet2;
+    QCOMPARE(tab->mode(), 2);
+    w().PageControl1->setCurrentWidget(tab);
+    QCOMPARE(tab->sb1->panelText(1), QStringLiteral("3"));
+    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("7"));
+    const QAbstractItemModel *model = tab->DBGrid2->model();
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("单据号/订单号"));
+    QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("操作员"));
+    QCOMPARE(model->headerData(17, Qt::Horizontal).toString(), QStringLiteral("备注说明"));
+    QVERIFY(!tab->findChild<QPushButton *>(QStringLiteral("spSkinButton12")));
+    QVERIFY(!tab->spSkinButton11->isEnabled());
+
+    // Name inside, step and style from the start, the date fields of this window.
+    child<QLineEdit>(tab, "Edit6")->setText(QStringLiteral("三"));
+    tab->spSkinButton6->click();
+    QCOMPARE(tab->sb1->panelText(1), QStringLiteral("2"));
+    child<QLineEdit>(tab, "Edit6")->clear();
+    child<QLineEdit>(tab, "Edit9")->setText(QStringLiteral("1"));
+    child<QLineEdit>(tab, "Edit12")->setText(QStringLiteral("A"));
+    tab->spSkinButton6->click();
+    QCOMPARE(tab->sb1->panelText(1), QStringLiteral("1"));
+    child<QLineEdit>(tab, "Edit9")->clear();
+    child<QLineEdit>(tab, "Edit12")->clear();
+    child<QLineEdit>(tab, "Edit10")->setText(QStringLiteral("2024-03-06"));
+    child<QLineEdit>(tab, "Edit11")->setText(QStringLiteral("2024-03-06"));
+    tab->spSkinButton6->click();
+    QCOMPARE(tab->sb1->panelText(1), QStringLiteral("1"));
+    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("2"));
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+QTEST_MAIN(TestSglr)
+#include "tst_sglr.moc"
