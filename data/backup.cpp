@@ -246,9 +246,12 @@ bool RestoreCheckedSource(const QString &source, QString *error)
         return fail(QStringLiteral("数据库没有打开"));
     if (house->inTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍后再试"));
+    const QString path = QFileInfo(BackupFolderPath(source)).absoluteFilePath();
+    if (sameFile(toPath(path), toPath(liveDatabase())))
+        return fail(QStringLiteral("源文件就是正在使用的数据库"));
     Connection connection;
     QString why;
-    if (!openReadOnly(QFileInfo(BackupFolderPath(source)).absoluteFilePath(), &connection, &why))
+    if (!openReadOnly(path, &connection, &why))
         return fail(why);
 
     // The copy replaces every page of the live database in one write transaction of its own:
