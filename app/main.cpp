@@ -13,6 +13,7 @@
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/tglobal.h>
+#include <wages/kqsz.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -202,9 +203,10 @@ void TFormmain::createMenus()
     separator(m, QStringLiteral("N7"));
     addItem(m, QStringLiteral("N8"), QStringLiteral("计时工资录入"), QStringLiteral("TFormjsgzcx"));
     separator(m, QStringLiteral("N13"));
-    // Opens the attendance-parameter dialog, then the attendance window; the attendance
-    // windows register the handler when they exist.
-    addItem(m, QStringLiteral("N14"), QStringLiteral("员工考勤录入"), QString());
+    // The attendance-parameter dialog first, then the attendance window.
+    QAction *n14 = addItem(m, QStringLiteral("N14"), QStringLiteral("员工考勤录入"), QString());
+    m_itemWindow.insert(n14->objectName(), QStringLiteral("TFormygkqcx"));
+    connect(n14, &QAction::triggered, this, &TFormmain::N14Click);
 
     m = top(QStringLiteral("m_kkgl"), QStringLiteral("加班/扣款管理"));
     addItem(m, QStringLiteral("s_gzkk"), QStringLiteral("工资扣款录入"), QStringLiteral("TFormgzkk"));
@@ -379,7 +381,7 @@ void TFormmain::updateAvailability()
                     && (m_grantAll || (!name.isEmpty() && m_granted.contains(name)));
             }
             if (!a->isSeparator() && !m_itemWindow.contains(name) && ruled)
-                enabled = false; // no window behind it yet (the attendance item)
+                enabled = false; // no window behind it yet
             if (!window.isEmpty() && !built(window))
                 enabled = false;
             a->setEnabled(enabled);
@@ -480,6 +482,16 @@ void TFormmain::Timer1Timer()
     });
     if (!ok)
         close();
+}
+
+void TFormmain::N14Click()
+{
+    Guard([this] {
+        if (!CloseOtherForms(this))
+            return;
+        if (ConfirmAttendanceParameters(this))
+            openWorkWindow(QStringLiteral("TFormygkqcx"));
+    });
 }
 
 void TFormmain::N9Click()

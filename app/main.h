@@ -73,6 +73,8 @@ public:
 public slots:
     void Timer1Timer();
     void N9Click();
+    /// "员工考勤录入": the attendance parameters, then the attendance window.
+    void N14Click();
     void ExitClick();
 
 protected:

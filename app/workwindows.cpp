@@ -11,15 +11,22 @@
 #include <entry/gzlr2.h>
 #include <entry/gzlr3.h>
 #include <entry/sglr.h>
+#include <master/ccjegl.h>
+#include <master/dyzl.h>
 #include <master/hhgl.h>
 #include <master/jzgxcx.h>
 #include <master/sgkgxcx.h>
 #include <master/ygcx.h>
+#include <wages/cjclhz.h>
 #include <wages/gzkk.h>
 #include <wages/gzsc.h>
 #include <wages/jbgzlr.h>
 #include <wages/jsgzcx.h>
+#include <wages/khhzcx.h>
 #include <wages/xsgz.h>
+#include <wages/xzgzgl.h>
+#include <wages/ygclhz.h>
+#include <wages/ygkqcx.h>
 
 namespace {
 
@@ -48,8 +55,19 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormzxbz>("TFormzxbz"));
     TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
     TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
+    TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));
+    TFormmain::registerWorkWindow(window<TFormxzgzgl>("TFormxzgzgl"));
+    TFormmain::registerWorkWindow(window<TFormccjegl>("TFormccjegl"));
+    // The workbook import of steps and employees: a dialog behind a hidden menu item.
+    TFormmain::registerWorkWindow({QStringLiteral("TFormdyzl"), OpenKind::Dialog, true,
+                                   [](QWidget *parent) -> QWidget * {
+                                       return new TFormdyzl(parent);
+                                   }});
     TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
     TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));
     TFormmain::registerWorkWindow(window<TFormjsgzcx>("TFormjsgzcx"));
     TFormmain::registerWorkWindow(window<TFormxsgz>("TFormxsgz"));
+    TFormmain::registerWorkWindow(window<TFormygclhz>("TFormygclhz"));
+    TFormmain::registerWorkWindow(window<TFormcjclhz>("TFormcjclhz"));
+    TFormmain::registerWorkWindow(window<TFormkhhzcx>("TFormkhhzcx"));
 }

@@ -38,13 +38,7 @@ const char *const StepNames[] = {"裁剪",   "上领",     "上袖",   "合侧�
                                  "整烫",   "包装",     "查货",   "打枣",   "拷边",   "压线",
                                  "绱拉链", "做口袋",   "缝商标", "剪线头", "上腰头", "卷下摆"};
 
-struct Figures
-{
-    double meanSeconds = 0;
-    double worstSeconds = 0;
-    QString message;
-};
-std::map<std::string, Figures> g_figures;
+std::map<std::string, ClickFigures> g_figures;
 
 Tdbhouse *g_house = nullptr;
 QString g_sheet;
@@ -99,7 +93,7 @@ double importOnce(QString *message)
 
 void BM_StepImport(benchmark::State &state, const char *key, bool existing)
 {
-    Figures f;
+    ClickFigures f;
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -133,11 +127,7 @@ void printSummary()
         const auto found = g_figures.find(c.name);
         if (found == g_figures.end())
             continue;
-        const Figures &f = found->second;
-        std::printf("  %-30s mean %7.1f ms  slowest %7.1f ms  %-8s (%s)\n", c.name,
-                    f.meanSeconds * 1000, f.worstSeconds * 1000,
-                    f.worstSeconds < TargetSeconds ? "ok" : "TOO SLOW",
-                    qPrintable(QString(f.message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        PrintClickFigures(c.name, found->second, TargetSeconds);
     }
 }
 

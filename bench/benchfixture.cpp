@@ -101,3 +101,11 @@ int BenchProgram::run(const std::function<void()> &summary)
         summary();
     return 0;
 }
+
+void PrintClickFigures(const char *name, const ClickFigures &f, double targetSeconds)
+{
+    std::printf("  %-32s mean %7.1f ms  slowest %7.1f ms  %-8s (%s)\n", name,
+                f.meanSeconds * 1000, f.worstSeconds * 1000,
+                f.worstSeconds < targetSeconds ? "ok" : "TOO SLOW",
+                qPrintable(QString(f.message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+}

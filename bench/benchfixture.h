@@ -54,3 +54,16 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<Tdbhouse> m_house;
 };
+
+/// What a benchmark that clicks through a window measured over its iterations: the mean and
+/// slowest time from the click to the result, and the last message the window showed.
+struct ClickFigures
+{
+    double meanSeconds = 0;
+    double worstSeconds = 0;
+    QString message;
+};
+
+/// One summary line: name, mean and slowest in ms, "ok" or "TOO SLOW" against the target, and
+/// the message on one line.
+void PrintClickFigures(const char *name, const ClickFigures &figures, double targetSeconds);

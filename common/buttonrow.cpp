@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "buttonrow.h"
 
+#include <QSizePolicy>
+
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption,
                         int minimumWidth)
 {
@@ -11,4 +13,17 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
     return b;
+}
+
+QPushButton *MakeLookupButton(QWidget *parent, const QString &name)
+{
+    QPushButton *button = MakeButton(parent, "", QStringLiteral(">>>"));
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::ClickFocus);
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
+    button->setFixedWidth(36);
+    button->hide();
+    return button;
 }

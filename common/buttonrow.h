@@ -13,6 +13,10 @@
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption,
                         int minimumWidth = 0);
 
+/// A ">>>" lookup button beside an edit: hidden until its edit shows it (AttachFocusButton),
+/// it keeps its place in the layout while hidden and never takes the focus from the keyboard.
+QPushButton *MakeLookupButton(QWidget *parent, const QString &name);
+
 /// One button of a row: objectName, caption (UTF-8) and the window's handler.
 template <class W>
 struct ButtonDef

@@ -20,15 +20,16 @@ TImportDialog::TImportDialog(QWidget *parent)
 }
 
 QLabel *TImportDialog::createSampleLink(const QString &text, const QString &color,
-                                        const QString &toolTip)
+                                        const QString &toolTip, const QString &name)
 {
-    m_label2 = new QLabel(text, this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setStyleSheet(QStringLiteral("color: %1; text-decoration: underline").arg(color));
-    m_label2->setCursor(Qt::PointingHandCursor);
-    m_label2->setToolTip(toolTip);
-    m_label2->installEventFilter(this);
-    return m_label2;
+    auto *link = new QLabel(text, this);
+    link->setObjectName(name);
+    link->setStyleSheet(QStringLiteral("color: %1; text-decoration: underline").arg(color));
+    link->setCursor(Qt::PointingHandCursor);
+    link->setToolTip(toolTip);
+    link->installEventFilter(this);
+    m_links.append(link);
+    return link;
 }
 
 QVBoxLayout *TImportDialog::createNotes(const QString &color)
@@ -56,6 +57,15 @@ QPushButton *TImportDialog::createImportButton(const QString &text)
     return button;
 }
 
+QPushButton *TImportDialog::createImportButton(const ImportAction &action)
+{
+    auto *button = new QPushButton(action.caption, this);
+    button->setObjectName(action.buttonName);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, action] { runImportAction(action); });
+    return button;
+}
+
 QProgressBar *TImportDialog::createProgressBar(int maximum)
 {
     m_pg1 = new QProgressBar(this);
@@ -68,7 +78,7 @@ QProgressBar *TImportDialog::createProgressBar(int maximum)
 
 bool TImportDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label2 && event->type() == QEvent::MouseButtonRelease
+    if (m_links.contains(qobject_cast<QLabel *>(watched)) && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Label2Click();
         return true;
@@ -81,11 +91,32 @@ void TImportDialog::Label2Click()
     Guard([] { OpenFolder(ProgramPath(QStringLiteral("dyexcel"))); });
 }
 
+bool TImportDialog::runImport(const QString &, const ImportProgress &, QString *error,
+                              QString *)
+{
+    if (error)
+        *error = QStringLiteral("没有导入功能");
+    return false;
+}
+
 void TImportDialog::BitBtn1Click()
 {
-    Guard([this] {
+    ImportAction action;
+    action.run = [this](const QString &path, const ImportProgress &progress, QString *error,
+                        QString *message) { return runImport(path, progress, error, message); };
+    runImportAction(action);
+}
+
+void TImportDialog::runImportAction(const ImportAction &action)
+{
+    Guard([this, &action] {
+        // An import replaces rows: Enter answers 否.
+        if (!action.question.isEmpty()
+            && !AskYesNo(action.question, QStringLiteral("询问"), MsgDefault::Decline))
+            return;
         const QString path = ChooseOpenFile(
-            this, QStringLiteral("Excel files (*.xls);;All files (*.*)"), ProgramFolder());
+            this, QStringLiteral("Excel files (*.xls);;All files (*.*)"),
+            action.startFolder.isEmpty() ? ProgramFolder() : action.startFolder);
         if (path.isEmpty())
             return;
         QString error;
@@ -98,7 +129,7 @@ void TImportDialog::BitBtn1Click()
                     m_pg1->setRange(0, qMax(1, maximum));
                 m_pg1->setValue(value);
             };
-            read = runImport(path, progress, &error, &message);
+            read = action.run(path, progress, &error, &message);
         } catch (...) {
             m_pg1->setValue(0);
             throw;
@@ -111,6 +142,7 @@ void TImportDialog::BitBtn1Click()
         afterImport();
         ShowMessage(message);
         m_pg1->setValue(0);
-        accept();
+        if (action.closeAfterImport)
+            accept();
     });
 }

@@ -133,8 +133,13 @@ void XlsFile::writeRecord(quint16 id, const char *body, int size)
 
 QByteArray XlsFile::toAnsi(const QString &text) const
 {
+    return GbkText(m_codec, text, MaxTextBytes);
+}
+
+QByteArray GbkText(void *codec, const QString &text, int maxBytes)
+{
     // Every character takes at least one byte, so nothing past this can reach the cell.
-    const QString part = text.left(MaxTextBytes + 1);
+    const QString part = text.left(maxBytes + 1);
     bool ascii = true;
     for (const QChar c : part) {
         if (c.unicode() >= 0x80) {
@@ -143,12 +148,12 @@ QByteArray XlsFile::toAnsi(const QString &text) const
         }
     }
     if (ascii)
-        return part.left(MaxTextBytes).toLatin1();
+        return part.left(maxBytes).toLatin1();
 
     QByteArray in = part.toUtf8();
     // No character takes more bytes in GBK than in UTF-8, nor does its "?" replacement.
     QByteArray out(in.size(), Qt::Uninitialized);
-    const iconv_t cd = static_cast<iconv_t>(m_codec);
+    const iconv_t cd = static_cast<iconv_t>(codec);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char *inp = in.data();
     size_t inLeft = size_t(in.size());
@@ -170,7 +175,7 @@ QByteArray XlsFile::toAnsi(const QString &text) const
     int keep = 0;
     while (keep < out.size()) {
         const int step = isGbkLead(uchar(out.at(keep))) ? 2 : 1;
-        if (keep + step > MaxTextBytes || keep + step > out.size())
+        if (keep + step > maxBytes || keep + step > out.size())
             break;
         keep += step;
     }

@@ -41,6 +41,10 @@ private:
     char m_attributes[3] = {0, 0, 0};
 };
 
+/// The text in GBK through codec (an iconv_t from UTF-8 to CP936), cut at maxBytes without
+/// splitting a character; a character that GBK lacks becomes "?".
+QByteArray GbkText(void *codec, const QString &text, int maxBytes);
+
 /// Creates the worksheet and writes its header: BOF, the code page, FORMATCOUNT and the 21
 /// built-in number formats. The file named appears only when XlsClose succeeds, so an existing
 /// file survives a failed export. nullptr, with the reason in error, when it cannot be created.

@@ -131,6 +131,19 @@ void Tdbhouse::setupDeclaredQueries()
     query(QStringLiteral("quserk"))
         .setDeclaredFields({{"dm", K::Text}, {"loginuser", K::Text}, {"pd", K::Text},
                             {"grant1", K::Text}, {"userid", K::Text}, {"yfjejx", K::Currency}});
+    // The style summary: the month's rows and the date range's rows.
+    const QString quantity = QStringLiteral("0.0000");
+    SharedQuery &qkh = query(QStringLiteral("qkh"));
+    qkh.setDeclaredFields({{"nf", K::SmallInt}, {"yf", K::SmallInt}, {"hh", K::Text},
+                           {"gxbh", K::Text}, {"gxmc", K::Text}, {"expr1007", K::Double},
+                           {"expr1008", K::Double}});
+    SharedQuery &qkh2 = query(QStringLiteral("qkh2"));
+    qkh2.setDeclaredFields({{"hh", K::Text}, {"gxbh", K::Text}, {"gxmc", K::Text},
+                            {"expr1007", K::Double}, {"expr1008", K::Double}});
+    for (SharedQuery *q : {&qkh, &qkh2}) {
+        q->setDisplayFormat(QStringLiteral("expr1007"), quantity);
+        q->setDisplayFormat(QStringLiteral("expr1008"), quantity);
+    }
     query(QStringLiteral("subfunk"))
         .setDeclaredFields({{"ownerename", K::Text}, {"funcename", K::Text},
                             {"funccname", K::Text}});
@@ -173,9 +186,12 @@ bool Tdbhouse::connectTo(const QString &path, QString *error)
             else if (probe.value(0).toInt() != 3)
                 why = QStringLiteral("%1 is not a riridivu database").arg(path);
             probe.finish();
-            // A larger page cache helps the summaries over years of records.
-            if (why.isEmpty())
+            // A larger page cache helps the summaries over years of records, and helper
+            // threads share the large sorts of their GROUP BY.
+            if (why.isEmpty()) {
                 probe.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+                probe.exec(QStringLiteral("PRAGMA threads=4"));
+            }
         }
     }
     if (why.isEmpty() && !registerCollations())

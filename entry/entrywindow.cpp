@@ -303,16 +303,7 @@ QLineEdit *TEntryWindow::headerEdit(const char *name, int width, QWidget *parent
 
 QPushButton *TEntryWindow::lookupButton(const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(QStringLiteral(">>>"), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::ClickFocus);
-    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    policy.setRetainSizeWhenHidden(true);
-    button->setSizePolicy(policy);
-    button->setFixedWidth(36);
-    button->hide();
-    return button;
+    return MakeLookupButton(parent, QString::fromLatin1(name));
 }
 
 QHBoxLayout *TEntryWindow::withButton(QLineEdit *edit, QPushButton *button)

@@ -4,6 +4,7 @@
 #include "qczd.h"
 #include "sgxg.h"
 
+#include <common/buttonrow.h>
 #include <common/clock.h>
 #include <common/convert.h>
 #include <common/datefield.h>
@@ -57,21 +58,6 @@ QLineEdit *newEdit(const QString &name, int width, QWidget *parent)
     edit->setObjectName(name);
     edit->setFixedWidth(width);
     return edit;
-}
-
-/// A ">>>" button that keeps its place in the layout while hidden.
-QPushButton *newLookupButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(QStringLiteral(">>>"), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::ClickFocus);
-    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    policy.setRetainSizeWhenHidden(true);
-    button->setSizePolicy(policy);
-    button->setFixedWidth(36);
-    button->hide();
-    return button;
 }
 
 /// Both sides of the field and the button beside it, as one layout cell.
@@ -144,7 +130,7 @@ void TSavedRecordTab::buildFilters()
     ComboBox3->lineEdit()->installEventFilter(this);
     Edit9 = newEdit(QStringLiteral("Edit9"), 140, GroupBox2);
     Edit14 = newEdit(styleName, 110, GroupBox2);
-    BitBtn8 = newLookupButton(styleButtonName, GroupBox2);
+    BitBtn8 = MakeLookupButton(GroupBox2, styleButtonName);
     ComboBox2 = new QComboBox(GroupBox2);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     // A department filters as typed or chosen: no completion, nothing added to the list.
@@ -155,9 +141,9 @@ void TSavedRecordTab::buildFilters()
     ComboBox2->setFixedWidth(130);
     Edit2 = newEdit(QStringLiteral("Edit2"), 140, GroupBox2);
     Edit12 = newEdit(fromName, 100, GroupBox2);
-    BitBtn2 = newLookupButton(QStringLiteral("BitBtn2"), GroupBox2);
+    BitBtn2 = MakeLookupButton(GroupBox2, QStringLiteral("BitBtn2"));
     Edit13 = newEdit(toName, 100, GroupBox2);
-    BitBtn3 = newLookupButton(QStringLiteral("BitBtn3"), GroupBox2);
+    BitBtn3 = MakeLookupButton(GroupBox2, QStringLiteral("BitBtn3"));
 
     auto *monthHint = new QLabel(QStringLiteral("(月份为空，则查询所有月份数据)"), GroupBox2);
     monthHint->setObjectName(QStringLiteral("Label9"));

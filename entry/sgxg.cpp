@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "sgxg.h"
 
+#include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dcgx.h>
@@ -22,24 +23,6 @@
 
 #include <iterator>
 
-namespace {
-
-QPushButton *newLookupButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(QStringLiteral(">>>"), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::ClickFocus);
-    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    policy.setRetainSizeWhenHidden(true);
-    button->setSizePolicy(policy);
-    button->setFixedWidth(36);
-    button->hide();
-    return button;
-}
-
-} // namespace
-
 TFormsgxg::TFormsgxg(QWidget *owner)
     : QDialog(owner)
 {
@@ -55,14 +38,14 @@ TFormsgxg::TFormsgxg(QWidget *owner)
         return e;
     };
     Edit1 = edit("Edit1");
-    BitBtn5 = newLookupButton(QStringLiteral("BitBtn5"), this);
+    BitBtn5 = MakeLookupButton(this, QStringLiteral("BitBtn5"));
     Edit2 = edit("Edit2");
-    BitBtn1 = newLookupButton(QStringLiteral("BitBtn1"), this);
+    BitBtn1 = MakeLookupButton(this, QStringLiteral("BitBtn1"));
     Edit3 = edit("Edit3");
     Edit4 = edit("Edit4");
     Edit5 = edit("Edit5");
     Edit6 = edit("Edit6");
-    BitBtn2 = newLookupButton(QStringLiteral("BitBtn2"), this);
+    BitBtn2 = MakeLookupButton(this, QStringLiteral("BitBtn2"));
     Edit7 = edit("Edit7");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

@@ -10,7 +10,11 @@
 #include <data/workstate.h>
 
 #include <QSqlError>
+#include <QApplication>
+#include <QDialog>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
 #include <QTest>
 
 TestProgram::TestProgram(bool connect)
@@ -56,6 +60,30 @@ QVariant TestProgram::scalar(const QString &sql)
     if (!q.exec(sql))
         qFatal("fixture query failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     return q.next() ? q.value(0) : QVariant();
+}
+
+QStringList TestProgram::rows(const QString &sql)
+{
+    QSqlQuery q(dbhouse().database());
+    if (!q.exec(sql))
+        qFatal("fixture query failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells.append(q.value(i).toString());
+        out.append(cells.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+void WhenModal(const std::function<void(QDialog *)> &body)
+{
+    QTimer::singleShot(0, [body] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        body(dialog);
+    });
 }
 
 QPushButton *button(QWidget *parent, const char *caption)

@@ -3,11 +3,14 @@
 
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QDialog;
 class Tdbhouse;
 class TGlobal;
 
@@ -26,6 +29,8 @@ public:
     static void exec(const QString &sql);
     /// The first column of the first row of a query, or an invalid QVariant.
     static QVariant scalar(const QString &sql);
+    /// Every row of a query, its columns as text joined with ",".
+    static QStringList rows(const QString &sql);
 
 private:
     QTemporaryDir m_dir;
@@ -42,6 +47,9 @@ T *child(QWidget *parent, const char *name)
         qFatal("no child %s", name);
     return w;
 }
+
+/// Runs body on the modal dialog once it is shown (call it before the click that opens it).
+void WhenModal(const std::function<void(QDialog *)> &body);
 
 /// The push button with that caption; a missing button stops the test program.
 QPushButton *button(QWidget *parent, const char *caption);

@@ -4,6 +4,8 @@
 
 #include <master/drhh.h>
 #include <master/drjzgx.h>
+#include <master/dyzl.h>
+#include <wages/attendance.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +32,10 @@ int main(int argc, char *argv[])
     } sheets[] = {
         {StyleImportSampleName, &WriteStyleImportSample},
         {BaseStepImportSampleName, &WriteBaseStepImportSample},
+        {StyleStepImportSampleName, &WriteStyleStepImportSample},
+        {EmployeeImportSampleName, &WriteEmployeeImportSample},
+        {HandAttendanceSampleName, &WriteHandAttendanceSample},
+        {TimeClockAttendanceSampleName, &WriteTimeClockAttendanceSample},
     };
     for (const auto &sheet : sheets) {
         QString error;

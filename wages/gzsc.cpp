@@ -18,6 +18,7 @@
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
+#include <master/tcygsz.h>
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -195,6 +196,11 @@ TFormgzsc::TFormgzsc(QWidget *parent)
                   {"spSkinButton5", "清空工资", &TFormgzsc::spSkinButton5Click},
                   {"spSkinButton4", "返回", &TFormgzsc::spSkinButton4Click}},
                  0, box);
+    // The commission list: kept, but offered to nobody on screen.
+    QPushButton *commission = AddButtonRow(
+        buttons, this, {{"spSkinButton6", "有提成员工设置", &TFormgzsc::spSkinButton6Click}}, 0,
+        box).first();
+    commission->setVisible(false);
     m_pg1 = new QProgressBar(box);
     m_pg1->setObjectName(QStringLiteral("pg1"));
     m_pg1->setRange(0, 100);
@@ -402,6 +408,15 @@ void TFormgzsc::BitBtn3Click()
                                                                          m_spinEdit2->value())
                                        : PieceWorkDetailPeriod::forDates(m_edit3->text(),
                                                                          m_edit4->text()));
+    });
+}
+
+void TFormgzsc::spSkinButton6Click()
+{
+    Guard([this] {
+        QPointer<TFormtcygsz> dialog = new TFormtcygsz(this);
+        dialog->exec();
+        delete dialog.data();
     });
 }
 

@@ -45,6 +45,8 @@ private:
     void spSkinButton3Click();
     /// "计件工资明细"
     void BitBtn3Click();
+    /// "有提成员工设置" (hidden): the commission list.
+    void spSkinButton6Click();
     /// "工资单报表设计": the designer on the sheet's template with the sheet's data.
     void spSkinButton7Click();
     /// "工资明细报表设计": the designer on the detail's template with the staging tables.

@@ -5,7 +5,9 @@
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,4 +75,19 @@ void TPeriodWageWindow::showEntryMonthInBoth(const QString &year, const QString 
     OpenMonthList(m_query.DBGrid2, m_table, year, month);
     ShowListTotals(queryList(), m_amountField, m_query.sb2);
     OpenMonthList(m_dbGrid1, m_table, year, month);
+}
+
+void TPeriodWageWindow::addQueryExport(QWidget *filters)
+{
+    QPushButton *button = MakeButton(filters, "BitBtn10", QStringLiteral("导出Excel"));
+    m_query.row->addWidget(button);
+    ExportOnClick(button, m_query.DBGrid2, false);
+}
+
+void TPeriodWageWindow::addQueryHint(QWidget *filters)
+{
+    QLabel *hint = NewLabel(QStringLiteral("提示：请先点击查询按钮！"), filters);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #c00000"));
+    m_query.boxLayout->addWidget(hint);
 }

@@ -3,6 +3,7 @@
 
 #include "wageform.h"
 
+#include <common/buttonrow.h>
 #include <common/dbgrid.h>
 #include <common/workwindow.h>
 
@@ -33,6 +34,22 @@ protected:
     /// widgets; columns adds the grid's columns.
     void addEntryList(GridOptions options, const QString &countCaption,
                       const std::function<void(TDbGrid *)> &columns);
+    /// The query page's buttons 查询 (BitBtn9), 导出Excel (BitBtn10, exporting the list), 删除
+    /// (BitBtn12), 修改 (editName) and 返回 (BitBtn11), and the hint to query first.
+    template <class W>
+    void addQueryButtons(W *window, void (W::*query)(), void (W::*remove)(), const char *editName,
+                         void (W::*edit)())
+    {
+        QWidget *filters = m_query.Edit17->parentWidget();
+        AddButtonRow(m_query.row, window, {{"BitBtn9", "查询", query}}, 0, filters);
+        addQueryExport(filters);
+        AddButtonRow(m_query.row, window,
+                     {{"BitBtn12", "删除", remove},
+                      {editName, "修改", edit},
+                      {"BitBtn11", "返回", &TWorkWindow::closeWindow}},
+                     0, filters);
+        addQueryHint(filters);
+    }
     /// The month's rows into the entry list, with count and total.
     void reloadEntryMonth(const QString &year, const QString &month);
     /// The query page's 查询 with the filters as typed, then orderBy; count and total in sb2.
@@ -48,6 +65,9 @@ protected:
 
 private:
     Q_DISABLE_COPY(TPeriodWageWindow)
+
+    void addQueryExport(QWidget *filters);
+    void addQueryHint(QWidget *filters);
 
     QString m_table;
     QString m_amountField;

@@ -100,23 +100,11 @@ TFormxsgz::TFormxsgz(QWidget *parent)
     addEntryList(GridOption::RowSelect, QStringLiteral("总记录数："),
                  [](TDbGrid *g) { addColumns(g, false); });
 
-    QWidget *filters = m_query.Edit17->parentWidget();
-    AddButtonRow(m_query.row, this, {{"BitBtn9", "查询", &TFormxsgz::BitBtn9Click}}, 0, filters);
-    QPushButton *export2 = MakeButton(filters, "BitBtn10", QStringLiteral("导出Excel"));
-    m_query.row->addWidget(export2);
-    AddButtonRow(m_query.row, this,
-                 {{"BitBtn12", "删除", &TFormxsgz::BitBtn12Click},
-                  {"BitBtn14", "修改", &TFormxsgz::BitBtn14Click},
-                  {"BitBtn11", "返回", &TWorkWindow::closeWindow}},
-                 0, filters);
-    QLabel *queryHint = NewLabel(QStringLiteral("提示：请先点击查询按钮！"), filters);
-    queryHint->setWordWrap(true);
-    queryHint->setStyleSheet(QStringLiteral("color: #c00000"));
-    m_query.boxLayout->addWidget(queryHint);
+    addQueryButtons(this, &TFormxsgz::BitBtn9Click, &TFormxsgz::BitBtn12Click, "BitBtn14",
+                    &TFormxsgz::BitBtn14Click);
     addColumns(m_query.DBGrid2, true);
 
     ExportOnClick(export1, m_dbGrid1, false);
-    ExportOnClick(export2, m_query.DBGrid2, false);
     connect(m_dbGrid1, &TDbGrid::clicked, this, &TFormxsgz::DBGrid1CellClick);
     connect(m_query.DBGrid2, &TDbGrid::clicked, this, &TFormxsgz::DBGrid2CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormxsgz::pg1Change);

@@ -185,9 +185,9 @@ void TestMain::lockedBeforeLogin()
     loginAs(QStringLiteral("admin"), QStringLiteral("1"));
     QVERIFY(m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled());
     QVERIFY(m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
+    QVERIFY(m_main->menuItem(QStringLiteral("N14"))->isEnabled());
     // Not built yet: disabled for the administrator too.
-    QVERIFY(!m_main->menuItem(QStringLiteral("N14"))->isEnabled());
-    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton2"))->isEnabled());
+    QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton14"))->isEnabled());
 }
 
 void TestMain::firstShowingSetsBackupFolderAndStartsLogin()
