@@ -8,8 +8,10 @@
 #include "yhsqgl.h"
 #include "zxbz.h"
 
+#include <entry/drgz.h>
 #include <entry/gzlr2.h>
 #include <entry/gzlr3.h>
+#include <entry/mthzcx.h>
 #include <entry/sglr.h>
 #include <master/ccjegl.h>
 #include <master/dyzl.h>
@@ -62,6 +64,15 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow({QStringLiteral("TFormdyzl"), OpenKind::Dialog, true,
                                    [](QWidget *parent) -> QWidget * {
                                        return new TFormdyzl(parent);
+                                   }});
+    // The piece-work import leaves an open work window open.
+    TFormmain::registerWorkWindow({QStringLiteral("TFormdrgz"), OpenKind::Dialog, false,
+                                   [](QWidget *parent) -> QWidget * {
+                                       return new TFormdrgz(parent);
+                                   }});
+    TFormmain::registerWorkWindow({QStringLiteral("TFormmthzcx"), OpenKind::Dialog, true,
+                                   [](QWidget *parent) -> QWidget * {
+                                       return new TFormmthzcx(parent);
                                    }});
     TFormmain::registerWorkWindow(window<TFormgzkk>("TFormgzkk"));
     TFormmain::registerWorkWindow(window<TFormjbgzlr>("TFormjbgzlr"));

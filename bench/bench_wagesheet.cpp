@@ -1,7 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 // Wage-sheet generation on the factory-size database: one month's whole sheet with every step
 // (the over-production bonus included) under 0.5 s, a year as a date range under 3 s, and the
-// month's sheet within 3x of one plain GROUP BY of the same month's piece work.
+// month's sheet within 3x of one plain GROUP BY of the same month's piece work. A date range
+// costs what it holds: a year and 93 days as ranges on the three-year database within 1.2x of
+// the same on the one-year database.
 
 #include "benchdata.h"
 #include "benchfixture.h"
@@ -30,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double MonthTargetSeconds = 0.5;
 constexpr double YearTargetSeconds = 3.0;
 constexpr double TargetRatio = 3.0;
+constexpr double TargetYearsRatio = 1.2;
+constexpr int RangeRuns = 5;
 constexpr int Month = 3;
 
 double secondsSince(Clock::time_point from)
@@ -157,7 +161,8 @@ BENCHMARK(BM_MonthSheetVsGroupBy)->UseManualTime()->Unit(benchmark::kMillisecond
 bool addBands(QString *error)
 {
     QSqlQuery q(dbhouse().database());
-    if (!q.exec(QStringLiteral("insert into x_ccje(je,fw1,fw2) values (50,0,2999.99),"
+    if (!q.exec(QStringLiteral("delete from x_ccje"))
+        || !q.exec(QStringLiteral("insert into x_ccje(je,fw1,fw2) values (50,0,2999.99),"
                                "(100,3000,5999.99),(150,6000,8999.99),(200,9000,99999)"))) {
         *error = q.lastError().text();
         return false;
@@ -202,6 +207,80 @@ void printSummary()
                                                 QStringLiteral("2024-03-10")));
 }
 
+/// A date range the sheet is generated for on both databases.
+struct Range
+{
+    const char *name;
+    const char *from;
+    const char *to;
+    double ms[2] = {0, 0}; // mean on the one-year and the three-year database
+    int rows[2] = {0, 0};
+};
+Range g_ranges[] = {
+    {"year 2024", "2024-01-01", "2024-12-31"},
+    {"93 days", "2024-03-01", "2024-06-01"},
+};
+
+/// Times every range on the connected database; which is 0 (one year) or 1 (three).
+bool timeRanges(int which, QString *error)
+{
+    try {
+        for (Range &r : g_ranges) {
+            const WagePeriod period = WagePeriod::dateRange(
+                QString(), QString::fromLatin1(r.from), QString::fromLatin1(r.to));
+            GenerateWageSheet(period, true); // warms the cache
+            double total = 0;
+            for (int i = 0; i < RangeRuns; ++i) {
+                const Clock::time_point start = Clock::now();
+                r.rows[which] = GenerateWageSheet(period, true).rows;
+                total += secondsSince(start);
+            }
+            r.ms[which] = total / RangeRuns * 1000;
+        }
+    } catch (const std::exception &e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+/// The three-year database in a program folder of its own, the ranges timed on it.
+bool timeRangesOnThreeYears(QString *error)
+{
+    bool filled = false;
+    double seconds = 0;
+    const QString cached = factoryDatabase(error, &filled, &seconds, 3);
+    if (cached.isEmpty())
+        return false;
+    if (filled)
+        std::printf("Filled the three-year database %s in %.1f s\n", qPrintable(cached), seconds);
+    const QTemporaryDir folder;
+    if (!folder.isValid() || !placeDatabase(cached, folder.path(), error, Placement::Writable))
+        return false;
+    const QString programFolder = ProgramFolder();
+    SetProgramFolder(folder.path());
+    bool ok = false;
+    {
+        Tdbhouse house;
+        ok = house.connectTo(DatabasePath(), error) && addBands(error) && timeRanges(1, error);
+    }
+    SetProgramFolder(programFolder);
+    return ok;
+}
+
+void printRanges()
+{
+    std::printf("\nDate ranges, mean of %d runs (target: three years within %.1fx of one):\n",
+                RangeRuns, TargetYearsRatio);
+    std::printf("  %-10s %12s %12s %8s\n", "range", "one year", "three years", "ratio");
+    for (const Range &r : g_ranges) {
+        const double ratio = r.ms[0] > 0 ? r.ms[1] / r.ms[0] : 0;
+        std::printf("  %-10s %9.1f ms %9.1f ms %8.2f  %s (rows %d / %d)\n", r.name, r.ms[0],
+                    r.ms[1], ratio, ratio <= TargetYearsRatio ? "ok" : "TOO SLOW", r.rows[0],
+                    r.rows[1]);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -215,5 +294,9 @@ int main(int argc, char **argv)
     QString error;
     if (!addBands(&error))
         return program.fail(error);
-    return program.run(printSummary);
+    program.run(printSummary);
+    if (!timeRanges(0, &error) || !timeRangesOnThreeYears(&error))
+        return program.fail(error);
+    printRanges();
+    return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <common/pinyin.h>
 #include <data/schema.h>
+#include <data/sortkey.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,9 +26,13 @@
 namespace {
 
 // Raise it whenever the generated rows change, so old caches are filled again.
-constexpr int FillVersion = 3;
+constexpr int FillVersion = 5;
 
-const QString CacheFileName = QStringLiteral("kvrdemo.db");
+/// The cached file of a database of the given number of years.
+QString cacheFileName(int years)
+{
+    return years == 1 ? QStringLiteral("kvrdemo.db") : QStringLiteral("kvrdemo-%1y.db").arg(years);
+}
 
 /// An sqlite3 connection closed on every way out.
 class Connection
@@ -87,7 +92,7 @@ QByteArray expectedStamp()
     return QByteArrayLiteral("fill ") + QByteArray::number(FillVersion) + ' ' + schema + '\n';
 }
 
-bool cacheIsComplete(const QString &path)
+bool cacheIsComplete(const QString &path, int years)
 {
     QFile stamp(stampPath(path));
     if (!QFileInfo(path).isFile() || !stamp.open(QIODevice::ReadOnly)
@@ -98,7 +103,7 @@ bool cacheIsComplete(const QString &path)
         return false;
     const QStringList pieces = c.column("select max(iid) from jjgzbak", nullptr);
     const QStringList employees = c.column("select count(*) from ryk", nullptr);
-    return pieces == QStringList{QString::number(BenchPieceRows)}
+    return pieces == QStringList{QString::number(BenchPieceRows * years)}
         && employees == QStringList{QString::number(BenchEmployees)};
 }
 
@@ -157,6 +162,11 @@ public:
         check(sqlite3_bind_text(m_stmt, index, value.constData(), int(value.size()),
                                 SQLITE_TRANSIENT));
     }
+    void blob(int index, const QByteArray &value)
+    {
+        check(sqlite3_bind_blob(m_stmt, index, value.constData(), int(value.size()),
+                                SQLITE_STATIC));
+    }
     void real(int index, double value) { check(sqlite3_bind_double(m_stmt, index, value)); }
     void integer(int index, qint64 value) { check(sqlite3_bind_int64(m_stmt, index, value)); }
     void run()
@@ -186,6 +196,7 @@ struct Employee
     QByteArray ygxm;
     QByteArray pyzjh;
     QByteArray bmmc;
+    QByteArray ygxmpx; // the name's sort key
     double jsdj = 0;
 };
 
@@ -197,6 +208,7 @@ struct Step
     QByteArray gxmc;
     QByteArray dw;
     QByteArray pyzjh;
+    QByteArray hhpx; // the style's sort key
     double gxdj = 0;
 };
 
@@ -278,6 +290,7 @@ QList<Employee> makeEmployees(Random &random)
         e.ygbh = QByteArray::number(number).rightJustified(4, '0');
         e.ygxm = utf8(name);
         e.pyzjh = utf8(PinyinInitials(name));
+        e.ygxmpx = PinyinSortKey(name);
         e.bmmc = Departments[(number - 1) / perDepartment];
         e.jsdj = random.between(150, 260) / 10.0;
         employees.append(e);
@@ -298,6 +311,7 @@ QList<Step> makeSteps(Random &random)
             const StepModel &model = StepModels[j];
             Step s;
             s.hh = utf8(hh);
+            s.hhpx = PinyinSortKey(hh);
             s.gxbh = QByteArray::number(j + 1).rightJustified(2, '0');
             QString name = QString::fromUtf8(model.name);
             if (j == 6 && style % 3 == 1)
@@ -317,11 +331,11 @@ QList<Step> makeSteps(Random &random)
     return steps;
 }
 
-QList<Month> makeMonths()
+QList<Month> makeMonths(int year)
 {
     QList<Month> months;
     for (int m = 1; m <= BenchMonths; ++m) {
-        const QDate first(BenchYear, m, 1);
+        const QDate first(year, m, 1);
         QList<QDate> days;
         QList<QDate> sundays;
         for (QDate d = first; d.month() == m; d = d.addDays(1))
@@ -389,14 +403,14 @@ void insertMasterData(sqlite3 *db, const QList<Employee> &employees, const QList
 // Every working day each employee books eight records of steps of the style the team works
 // on that month; teams of 25 move to another style every month.
 void insertPieceWork(sqlite3 *db, Random &random, const QList<Employee> &employees,
-                     const QList<Step> &steps, const QList<Month> &months)
+                     const QList<Step> &steps, int year, const QList<Month> &months)
 {
     Statement q(db, "insert into jjgzbak (ygbh, ygxm, pyzjh, bmmc, hh, gxbh, gxmc, dw, gxdj, "
-                    "sl, je, nf, yf, rq, czy, djh, bzsm) "
+                    "sl, je, nf, yf, rq, czy, djh, bzsm, ygxmpx, hhpx) "
                     "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                    "'admin', '', '')");
+                    "'admin', '', '', ?15, ?16)");
     const int teamSize = BenchEmployees / BenchStyles;
-    q.integer(12, BenchYear);
+    q.integer(12, year);
     for (const Month &month : months) {
         q.integer(13, month.number);
         for (int d = 0; d < BenchDays; ++d) {
@@ -407,6 +421,7 @@ void insertPieceWork(sqlite3 *db, Random &random, const QList<Employee> &employe
                 q.text(2, employee.ygxm);
                 q.text(3, employee.pyzjh);
                 q.text(4, employee.bmmc);
+                q.blob(15, employee.ygxmpx);
                 const int style = (e / teamSize + 3 * month.number) % BenchStyles;
                 for (int k = 0; k < BenchRecordsPerDay; ++k) {
                     // 4k modulo 30 differs for the eight records: eight different steps.
@@ -417,6 +432,7 @@ void insertPieceWork(sqlite3 *db, Random &random, const QList<Employee> &employe
                     q.text(6, step.gxbh);
                     q.text(7, step.gxmc);
                     q.text(8, step.dw);
+                    q.blob(16, step.hhpx);
                     q.real(9, step.gxdj);
                     q.real(10, sl);
                     q.real(11, step.gxdj * sl);
@@ -428,7 +444,7 @@ void insertPieceWork(sqlite3 *db, Random &random, const QList<Employee> &employe
 }
 
 void insertMonthlyRows(sqlite3 *db, Random &random, const QList<Employee> &employees,
-                       const QList<Month> &months)
+                       int year, const QList<Month> &months)
 {
     double qqts = 26, bonus = 100, hcts = 0;
     {
@@ -457,10 +473,10 @@ void insertMonthlyRows(sqlite3 *db, Random &random, const QList<Employee> &emplo
     Statement attendance(db, "insert into x_kqjlb (ygbh, ygxm, nf, yf, kqts, ycqts, je, czy, "
                              "bmmc, rq, bzsm) "
                              "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'admin', ?8, ?9, '')");
-    timed.integer(1, BenchYear);
-    overtime.integer(10, BenchYear);
-    deduction.integer(8, BenchYear);
-    attendance.integer(3, BenchYear);
+    timed.integer(1, year);
+    overtime.integer(10, year);
+    deduction.integer(8, year);
+    attendance.integer(3, year);
     attendance.real(6, qqts);
     for (const Month &month : months) {
         timed.integer(2, month.number);
@@ -533,7 +549,7 @@ QString benchCacheFolder()
                                                 : configured);
 }
 
-bool fillFactoryDatabase(const QString &path, QString *error)
+bool fillFactoryDatabase(const QString &path, QString *error, int years)
 {
     Connection c;
     if (!c.open(path, SQLITE_OPEN_READWRITE)) {
@@ -574,10 +590,14 @@ bool fillFactoryDatabase(const QString &path, QString *error)
         Random random(20240301);
         const QList<Employee> employees = makeEmployees(random);
         const QList<Step> steps = makeSteps(random);
-        const QList<Month> months = makeMonths();
         insertMasterData(c.db(), employees, steps);
-        insertPieceWork(c.db(), random, employees, steps, months);
-        insertMonthlyRows(c.db(), random, employees, months);
+        // The years in order, the last one BenchYear: the rows of a year follow those of the
+        // years before it, as they do when a factory enters them.
+        for (int year = BenchYear - years + 1; year <= BenchYear; ++year) {
+            const QList<Month> months = makeMonths(year);
+            insertPieceWork(c.db(), random, employees, steps, year, months);
+            insertMonthlyRows(c.db(), random, employees, year, months);
+        }
 
         QByteArray rebuild;
         for (const QString &create : creates)
@@ -593,7 +613,7 @@ bool fillFactoryDatabase(const QString &path, QString *error)
     return true;
 }
 
-QString factoryDatabase(QString *error, bool *filled, double *seconds)
+QString factoryDatabase(QString *error, bool *filled, double *seconds, int years)
 {
     if (filled)
         *filled = false;
@@ -605,8 +625,8 @@ QString factoryDatabase(QString *error, bool *filled, double *seconds)
         return QString();
     };
     const QString folder = benchCacheFolder();
-    const QString path = QDir(folder).filePath(CacheFileName);
-    if (cacheIsComplete(path))
+    const QString path = QDir(folder).filePath(cacheFileName(years));
+    if (cacheIsComplete(path, years))
         return path;
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Unable to create the folder %1").arg(folder));
@@ -615,12 +635,12 @@ QString factoryDatabase(QString *error, bool *filled, double *seconds)
     clock.start();
     // Filled under a name of this process, so a concurrent run never sees it half done.
     const QString staging = QDir(folder).filePath(
-        QStringLiteral("fill-%1-%2").arg(QCoreApplication::applicationPid()).arg(CacheFileName));
+        QStringLiteral("fill-%1-%2").arg(QCoreApplication::applicationPid()).arg(cacheFileName(years)));
     QFile::remove(staging);
     QString why;
     if (!CreateDatabase(staging, &why))
         return fail(why);
-    if (!fillFactoryDatabase(staging, &why)) {
+    if (!fillFactoryDatabase(staging, &why, years)) {
         QFile::remove(staging);
         return fail(QStringLiteral("Unable to fill %1: %2").arg(staging, why));
     }

@@ -27,11 +27,14 @@ QString benchCacheFolder();
 /// Path of the filled database in the cache folder; creates and fills it first when it is
 /// missing, incomplete or made from another schema. filled tells whether this call filled it,
 /// seconds how long that took.
-QString factoryDatabase(QString *error, bool *filled = nullptr, double *seconds = nullptr);
+/// years > 1 gives a database of that many years (the last one BenchYear), cached apart.
+QString factoryDatabase(QString *error, bool *filled = nullptr, double *seconds = nullptr,
+                        int years = 1);
 
 /// Fills a freshly created database (CreateDatabase) with the factory's rows in one
 /// transaction. The rows depend on nothing but this code: every fill gives the same data.
-bool fillFactoryDatabase(const QString &path, QString *error);
+/// years: how many years of work, the last one BenchYear, each like the one-year fill's.
+bool fillFactoryDatabase(const QString &path, QString *error, int years = 1);
 
 /// How a program folder gets the cached database: a hard link for benchmarks that only read
 /// (a copy when the file system allows no link), a copy of its own for those that write, so

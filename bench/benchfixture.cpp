@@ -6,10 +6,14 @@
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/schema.h>
+#include <data/sharedquery.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +104,27 @@ int BenchProgram::run(const std::function<void()> &summary)
     if (summary)
         summary();
     return 0;
+}
+
+std::string BenchQueryPlan(const QString &statement, const SharedQuery *params)
+{
+    QSqlQuery plan(dbhouse().database());
+    if (!plan.prepare(QStringLiteral("explain query plan ") + statement))
+        return plan.lastError().text().toStdString();
+    if (params) {
+        static const QRegularExpression param(QStringLiteral(":(\\w+)"));
+        auto it = param.globalMatch(statement);
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1);
+            plan.bindValue(QLatin1Char(':') + name, params->param(name));
+        }
+    }
+    if (!plan.exec())
+        return plan.lastError().text().toStdString();
+    std::string text;
+    while (plan.next())
+        text += (text.empty() ? "" : "; ") + plan.value(3).toString().toStdString();
+    return text;
 }
 
 void PrintClickFigures(const char *name, const ClickFigures &f, double targetSeconds)

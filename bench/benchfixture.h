@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QCoreApplication;
+class SharedQuery;
 class Tdbhouse;
 
 /// Which database a benchmark program's folder holds.
@@ -55,6 +57,10 @@ private:
     std::unique_ptr<Tdbhouse> m_house;
 };
 
+/// SQLite's query plan of a statement on the connection, its steps joined by "; ", with the
+/// values of params bound to the statement's :name parameters; the error text when it does
+/// not prepare.
+std::string BenchQueryPlan(const QString &statement, const SharedQuery *params = nullptr);
 /// What a benchmark that clicks through a window measured over its iterations: the mean and
 /// slowest time from the click to the result, and the last message the window showed.
 struct ClickFigures

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 // riridivu-gendata: creates a database of the program's schema and fills it with a factory's
-// year (the rows the benchmarks run on), then prints how long that took and what it holds.
+// year (the rows the benchmarks run on) or of several years, then prints how long that took and
+// what it holds.
 
 #include "benchdata.h"
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr double TargetSeconds = 60;
+// For one year; more years take as much longer.
+constexpr double TargetSecondsPerYear = 60;
 
 qint64 countRows(sqlite3 *db, const char *table)
 {
@@ -51,12 +53,23 @@ void printContents(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: riridivu-gendata <path of a new database>\n");
+    QStringList args = app.arguments();
+    args.removeFirst();
+    int years = 1;
+    const qsizetype option = args.indexOf(QStringLiteral("--years"));
+    if (option >= 0 && option + 1 < args.size()) {
+        bool ok = false;
+        years = args.at(option + 1).toInt(&ok);
+        if (!ok || years < 1 || years > 20)
+            years = 0;
+        args.remove(option, 2);
+    }
+    if (args.size() != 1 || years < 1) {
+        std::fprintf(stderr, "usage: riridivu-gendata [--years N (1 to 20, default 1)] "
+                             "<path of a new database>\n");
         return 2;
     }
-    const QString path = args.at(1);
+    const QString path = args.at(0);
     QElapsedTimer clock;
     clock.start();
     QString error;
@@ -64,15 +77,17 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "riridivu-gendata: %s\n", qPrintable(error));
         return 1;
     }
-    if (!fillFactoryDatabase(path, &error)) {
+    if (!fillFactoryDatabase(path, &error, years)) {
         QFile::remove(path);
         std::fprintf(stderr, "riridivu-gendata: unable to fill %s: %s\n", qPrintable(path),
                      qPrintable(error));
         return 1;
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("Filled %s in %.1f s (target under %.0f s: %s)\n", qPrintable(path), seconds,
-                TargetSeconds, seconds < TargetSeconds ? "ok" : "TOO SLOW");
+    const double target = TargetSecondsPerYear * years;
+    std::printf("Filled %s with %d year%s in %.1f s (target under %.0f s: %s)\n",
+                qPrintable(path), years, years == 1 ? "" : "s", seconds, target,
+                seconds < target ? "ok" : "TOO SLOW");
     printContents(path);
     return 0;
 }

@@ -107,7 +107,7 @@ void TFormdcgx::runSearch()
     q.clearSql();
     q.addSql(QStringLiteral("select * from sgkgx ") + where);
     bind(q);
-    q.addSql(QStringLiteral("  order by hh ,gxbh "));
+    q.addSql(QStringLiteral("  order by hh collate PINYIN ,gxbh "));
     q.open();
 }
 

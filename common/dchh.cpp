@@ -24,7 +24,7 @@ void TFormdchh::runSearch()
     SharedQuery &q = query();
     q.close();
     q.clearSql();
-    q.addSql(QStringLiteral("select distinct hh from sgkgx where hh like :hh order by hh   "));
+    q.addSql(QStringLiteral("select distinct hh from sgkgx where hh like :hh order by hh collate PINYIN   "));
     q.setText(QStringLiteral("hh"), QLatin1Char('%') + m_edit1->text() + QLatin1Char('%'));
     q.open();
 }

@@ -60,7 +60,7 @@ void TFormdcryxx::runSearch()
         q.addSql(QStringLiteral(" and bmmc= :bmmc  "));
         q.setText(QStringLiteral("bmmc"), m_comboBox1->currentText());
     }
-    q.addSql(QStringLiteral("  order by ygxm"));
+    q.addSql(QStringLiteral("  order by ygxm collate PINYIN"));
     q.open();
 }
 

@@ -32,6 +32,15 @@ QLabel *TImportDialog::createSampleLink(const QString &text, const QString &colo
     return link;
 }
 
+QLabel *TImportDialog::createDocumentLink(const QString &text, const QString &color,
+                                          const QString &toolTip, const QString &documentPath,
+                                          const QString &name)
+{
+    QLabel *link = createSampleLink(text, color, toolTip, name);
+    m_documents.insert(link, documentPath);
+    return link;
+}
+
 QVBoxLayout *TImportDialog::createNotes(const QString &color)
 {
     auto *notes = new QVBoxLayout;
@@ -78,9 +87,14 @@ QProgressBar *TImportDialog::createProgressBar(int maximum)
 
 bool TImportDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_links.contains(qobject_cast<QLabel *>(watched)) && event->type() == QEvent::MouseButtonRelease
+    auto *link = qobject_cast<QLabel *>(watched);
+    if (m_links.contains(link) && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label2Click();
+        const QString document = m_documents.value(link);
+        if (document.isEmpty())
+            Label2Click();
+        else
+            Guard([&document] { OpenDocument(document); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

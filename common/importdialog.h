@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -67,6 +68,11 @@ protected:
     /// folder when clicked; a dialog may have several.
     QLabel *createSampleLink(const QString &text, const QString &color, const QString &toolTip,
                              const QString &name = QStringLiteral("Label2"));
+    /// A link like createSampleLink's that opens one document (a sample sheet) in the
+    /// program the desktop associates with it, instead of the folder.
+    QLabel *createDocumentLink(const QString &text, const QString &color, const QString &toolTip,
+                               const QString &documentPath,
+                               const QString &name = QStringLiteral("Label2"));
     /// The two notes "Label3" and "Label4" on the sheet format, in a layout of their own.
     QVBoxLayout *createNotes(const QString &color);
     /// The button "BitBtn1" that starts the import.
@@ -82,5 +88,7 @@ private:
     Q_DISABLE_COPY(TImportDialog)
 
     QList<QLabel *> m_links;
+    /// The document a link opens; links without one open the dyexcel/ folder.
+    QHash<QLabel *, QString> m_documents;
     QProgressBar *m_pg1 = nullptr;
 };

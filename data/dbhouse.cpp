@@ -3,6 +3,7 @@
 
 #include "dberror.h"
 #include "sharedquery.h"
+#include "sortkey.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -128,6 +129,17 @@ void Tdbhouse::setupDeclaredQueries()
                              {"gxmc", K::Text}, {"dw", K::Text}, {"gxdj", K::Double},
                              {"pyzjh", K::Text}, {"sfxz", K::Boolean}});
     qdcgx.setDisplayFormat(QStringLiteral("gxdj"), money);
+    // The check summary: per employee and step, for a month, a date range or per work day.
+    const QList<DeclaredField> summary{{"ygbh", K::Text}, {"ygxm", K::Text}, {"bmmc", K::Text},
+                                       {"hh", K::Text},   {"gxmc", K::Text}, {"dw", K::Text},
+                                       {"gxdj", K::Double}};
+    QList<DeclaredField> monthSummary{{"nf", K::SmallInt}, {"yf", K::SmallInt}};
+    monthSummary.append(summary);
+    query(QStringLiteral("qmthzcx")).setDeclaredFields(monthSummary);
+    query(QStringLiteral("qmthzcx2")).setDeclaredFields(summary);
+    query(QStringLiteral("qmthzcx3")).setDeclaredFields(monthSummary);
+    for (const char *name : {"qmthzcx", "qmthzcx2", "qmthzcx3"})
+        query(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral("gxdj"), money);
     query(QStringLiteral("quserk"))
         .setDeclaredFields({{"dm", K::Text}, {"loginuser", K::Text}, {"pd", K::Text},
                             {"grant1", K::Text}, {"userid", K::Text}, {"yfjejx", K::Currency}});
@@ -196,6 +208,12 @@ bool Tdbhouse::connectTo(const QString &path, QString *error)
     }
     if (why.isEmpty() && !registerCollations())
         why = QStringLiteral("Unable to register the PINYIN collation");
+    // The stored pinyin sort keys: kept right by this connection's triggers; a database made
+    // before they existed gets them here, once.
+    if (why.isEmpty()
+        && (!RegisterPinyinKeyFunction(handle()) || !UpgradeSortKeys(handle(), &why)
+            || !InstallSortKeyTriggers(handle(), &why)) && why.isEmpty())
+        why = QStringLiteral("Unable to register the pinyin sort key");
     if (!why.isEmpty())
         return fail(why);
     m_path = info.absoluteFilePath();

@@ -13,6 +13,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // Rows are pulled from the cursor in batches, so a grid showing its first screen of a large
@@ -154,7 +158,208 @@ const QRegularExpression &writeTargetRe()
     return re;
 }
 
+/// The values of the cursor's current row; NULL as an invalid QVariant.
+QVector<QVariant> readRow(const QSqlQuery &cursor, int cols)
+{
+    QVector<QVariant> r(cols);
+    for (int i = 0; i < cols; ++i) {
+        QVariant v = cursor.value(i);
+        r[i] = v.isNull() ? QVariant() : v;
+    }
+    return r;
+}
+
+// --- Packed values: a tag byte, then the value.
+enum Tag : unsigned char { TagNull, TagInteger, TagInt32, TagDouble, TagText, TagBytes, TagBool };
+constexpr int ChunkBytes = 1 << 20;
+
+void putVarint(QByteArray &out, quint64 v)
+{
+    while (v >= 0x80) {
+        out.append(char(v | 0x80));
+        v >>= 7;
+    }
+    out.append(char(v));
+}
+
+quint64 getVarint(const char *&p)
+{
+    quint64 v = 0;
+    int shift = 0;
+    for (;;) {
+        const auto b = static_cast<unsigned char>(*p++);
+        v |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return v;
+        shift += 7;
+    }
+}
+
+quint64 zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+
+qint64 unzigzag(quint64 v)
+{
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
+
+void packValue(QByteArray &out, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        out.append(char(TagNull));
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::UInt:
+        out.append(char(TagInteger));
+        putVarint(out, zigzag(v.toLongLong()));
+        return;
+    case QMetaType::Int:
+        out.append(char(TagInt32));
+        putVarint(out, zigzag(v.toInt()));
+        return;
+    case QMetaType::Bool:
+        out.append(char(TagBool));
+        out.append(char(v.toBool() ? 1 : 0));
+        return;
+    case QMetaType::Double: {
+        out.append(char(TagDouble));
+        const double d = v.toDouble();
+        out.append(reinterpret_cast<const char *>(&d), sizeof d);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        out.append(char(TagBytes));
+        putVarint(out, quint64(b.size()));
+        out.append(b);
+        return;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        out.append(char(TagText));
+        putVarint(out, quint64(t.size()));
+        out.append(t);
+        return;
+    }
+    }
+}
+
+/// Reads the value at p and moves p past it; skip leaves the value unread.
+QVariant unpackValue(const char *&p, bool skip)
+{
+    const auto tag = static_cast<unsigned char>(*p++);
+    switch (tag) {
+    case TagInteger: {
+        const qint64 v = unzigzag(getVarint(p));
+        return skip ? QVariant() : QVariant::fromValue<qlonglong>(v);
+    }
+    case TagInt32: {
+        const qint64 v = unzigzag(getVarint(p));
+        return skip ? QVariant() : QVariant(int(v));
+    }
+    case TagBool:
+        return skip ? (++p, QVariant()) : QVariant(*p++ != 0);
+    case TagDouble: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        p += sizeof d;
+        return skip ? QVariant() : QVariant(d);
+    }
+    case TagText:
+    case TagBytes: {
+        const auto n = qsizetype(getVarint(p));
+        const char *at = p;
+        p += n;
+        if (skip)
+            return QVariant();
+        return tag == TagText ? QVariant(QString::fromUtf8(at, n)) : QVariant(QByteArray(at, n));
+    }
+    default:
+        return QVariant();
+    }
+}
+
 } // namespace
+
+// --- Packed rows ------------------------------------------------------------------------------
+
+void PackedRows::clear()
+{
+    m_chunks.clear();
+    m_at.clear();
+}
+
+qint64 PackedRows::pack(const QVector<QVariant> &row)
+{
+    thread_local QByteArray buffer;
+    buffer.clear();
+    putVarint(buffer, quint64(row.size()));
+    for (const QVariant &v : row)
+        packValue(buffer, v);
+    // A row never spans two chunks; a chunk is only appended to, so packed rows never move.
+    if (m_chunks.isEmpty()
+        || m_chunks.last().size() + buffer.size() > m_chunks.last().capacity()) {
+        QByteArray chunk;
+        chunk.reserve(std::max<qsizetype>(ChunkBytes, buffer.size()));
+        m_chunks.append(chunk);
+    }
+    QByteArray &chunk = m_chunks.last();
+    const qint64 at = (qint64(m_chunks.size() - 1) << 32) | qint64(chunk.size());
+    chunk.append(buffer);
+    return at;
+}
+
+void PackedRows::append(const QVector<QVariant> &row)
+{
+    m_at.append(pack(row));
+}
+
+void PackedRows::insert(int i, const QVector<QVariant> &row)
+{
+    m_at.insert(i, pack(row));
+}
+
+void PackedRows::replace(int i, const QVector<QVariant> &row)
+{
+    m_at[i] = pack(row);
+}
+
+QVector<QVariant> PackedRows::row(int i) const
+{
+    const qint64 at = m_at.at(i);
+    const char *p = m_chunks.at(int(at >> 32)).constData() + (at & 0xFFFFFFFF);
+    const int n = int(getVarint(p));
+    QVector<QVariant> r(n);
+    for (int c = 0; c < n; ++c)
+        r[c] = unpackValue(p, false);
+    return r;
+}
+
+QVariant PackedRows::value(int i, int column) const
+{
+    const qint64 at = m_at.at(i);
+    const char *p = m_chunks.at(int(at >> 32)).constData() + (at & 0xFFFFFFFF);
+    const int n = int(getVarint(p));
+    if (column < 0 || column >= n)
+        return QVariant();
+    for (int c = 0; c < column; ++c)
+        unpackValue(p, true);
+    return unpackValue(p, false);
+}
+
+qint64 PackedRows::bytes() const
+{
+    qint64 total = m_at.capacity() * qint64(sizeof(qint64));
+    for (const QByteArray &chunk : m_chunks)
+        total += chunk.capacity();
+    return total;
+}
 
 FieldKind FieldKindFromDeclType(const QString &declType, int *size)
 {
@@ -408,7 +613,7 @@ void SharedQuery::readFieldInfo()
     for (const FieldInfo &f : std::as_const(m_fields))
         needProbe = needProbe || f.kind == FieldKind::Unknown;
     if (needProbe && fetchTo(0)) {
-        const QVector<QVariant> &r = m_rows.first();
+        const QVector<QVariant> r = m_rows.row(0);
         for (int i = 0; i < m_storedCount; ++i) {
             if (m_fields[i].kind != FieldKind::Unknown || !r.at(i).isValid())
                 continue;
@@ -443,6 +648,12 @@ void SharedQuery::releaseCursor() const
 {
     if (!m_cursor)
         return;
+    // Without an iid a row read again cannot be told from a new one: the list stays a snapshot.
+    const int iidCol = fieldIndex(QStringLiteral("iid"));
+    if (iidCol < 0 || iidCol >= m_storedCount) {
+        fetchAll();
+        return;
+    }
     m_cursor.reset();
     m_resume = true;
     m_countCache = -1;
@@ -450,20 +661,8 @@ void SharedQuery::releaseCursor() const
 
 bool SharedQuery::fetchBatch(int atLeast) const
 {
-    if (!m_cursor && m_resume) {
-        // Run again past the rows already read.
-        auto q = std::make_unique<QSqlQuery>(m_house->database());
-        q->setForwardOnly(true);
-        QString positional;
-        bindTo(*q, QStringLiteral("select * from (\n%1\n) limit -1 offset %2")
-                       .arg(openedSql())
-                       .arg(m_rows.size()),
-               &positional);
-        if (!q->exec())
-            throw DbError(q->lastError().text());
-        m_cursor = std::move(q);
-        m_resume = false;
-    }
+    if (!m_cursor && m_resume)
+        resumeCursor();
     if (!m_cursor)
         return false;
     const int target = std::max(atLeast, int(m_rows.size()) + FetchBatch);
@@ -475,14 +674,43 @@ bool SharedQuery::fetchBatch(int atLeast) const
             m_cursor.reset();
             return false;
         }
-        QVector<QVariant> r(cols);
-        for (int i = 0; i < cols; ++i) {
-            QVariant v = m_cursor->value(i);
-            r[i] = v.isNull() ? QVariant() : v;
-        }
-        m_rows.append(std::move(r));
+        m_rows.append(readRow(*m_cursor, cols));
     }
     return true;
+}
+
+void SharedQuery::resumeCursor() const
+{
+    // The rows already read keep their places. The query runs again from its start: a row read
+    // before is passed over, found by its iid, and every other row is one not shown yet (new,
+    // or moved past the place the list had reached), taken in the result's order. Rows before
+    // that place may have shifted, so counting them off (an offset) would repeat or skip rows.
+    auto q = std::make_unique<QSqlQuery>(m_house->database());
+    q->setForwardOnly(true);
+    QString positional;
+    bindTo(*q, openedSql(), &positional);
+    if (!q->exec())
+        throw DbError(q->lastError().text());
+    m_resume = false;
+    const int iidCol = fieldIndex(QStringLiteral("iid"));
+    std::vector<qint64> held;
+    held.reserve(size_t(m_rows.size()));
+    for (int r = 0; r < m_rows.size(); ++r)
+        held.push_back(m_rows.value(r, iidCol).toLongLong());
+    std::sort(held.begin(), held.end());
+    size_t left = held.size();
+    while (left > 0) {
+        if (!q->next()) {
+            if (q->lastError().isValid())
+                throw DbError(q->lastError().text());
+            return; // the result ends here: the cursor is done
+        }
+        if (std::binary_search(held.begin(), held.end(), q->value(iidCol).toLongLong()))
+            --left;
+        else
+            m_rows.append(readRow(*q, m_storedCount));
+    }
+    m_cursor = std::move(q);
 }
 
 bool SharedQuery::fetchTo(int row) const
@@ -568,6 +796,73 @@ QList<double> SharedQuery::sums(const QStringList &fields) const
     for (int i = 0; i < terms.size(); ++i)
         result.append(q.isNull(i + 1) ? 0.0 : q.value(i + 1).toDouble());
     return result;
+}
+
+double SharedQuery::sumOver(const QString &expression) const
+{
+    requireOpen();
+    QSqlQuery q(m_house->database());
+    q.setForwardOnly(true);
+    QString positional;
+    bindTo(q,
+           QStringLiteral("select count(*),sum(%1) from (\n%2\n)")
+               .arg(expression, withoutFinalOrder(sql())),
+           &positional);
+    if (!q.exec() || !q.next())
+        throw DbError(q.lastError().text());
+    if (m_cursor || m_resume)
+        m_countCache = q.value(0).toInt();
+    return q.isNull(1) ? 0.0 : q.value(1).toDouble();
+}
+
+SharedQuery::Refresh SharedQuery::refreshRow(qint64 iid)
+{
+    requireOpen();
+    cancel();
+    const int iidCol = fieldIndex(QStringLiteral("iid"));
+    if (iidCol < 0 || iidCol >= m_storedCount)
+        return Refresh::NotFetched;
+    // The current row first: it is the one a caller has just edited, wherever it stands.
+    int at = -1;
+    if (m_row >= 0 && m_row < m_rows.size()
+        && m_rows.value(m_row, iidCol).toLongLong() == iid) {
+        at = m_row;
+    } else {
+        for (int r = 0; r < m_rows.size() && at < 0; ++r) {
+            if (m_rows.value(r, iidCol).toLongLong() == iid)
+                at = r;
+        }
+    }
+    if (at < 0)
+        return Refresh::NotFetched;
+    QSqlQuery q(m_house->database());
+    q.setForwardOnly(true);
+    QString positional;
+    bindTo(q, QStringLiteral("select * from (\n%1\n) where iid=?").arg(withoutFinalOrder(sql())),
+           &positional);
+    q.addBindValue(iid);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    if (q.next()) {
+        m_rows.replace(at, readRow(q, m_storedCount));
+        m_row = at;
+        m_bof = at == 0;
+        m_eof = false;
+        return Refresh::Refreshed;
+    }
+    if (q.lastError().isValid())
+        throw DbError(q.lastError().text());
+    // Gone from the result: out of the list.
+    m_rows.removeAt(at);
+    if (m_countCache > 0)
+        --m_countCache;
+    if (m_row > at || !fetchTo(m_row))
+        --m_row;
+    if (m_row < 0 && fetchTo(0))
+        m_row = 0;
+    m_bof = m_row <= 0;
+    m_eof = m_row < 0;
+    return Refresh::Gone;
 }
 
 int SharedQuery::execOver(const QString &statementTemplate)
@@ -723,22 +1018,17 @@ QStringList SharedQuery::fieldNames() const
     return names;
 }
 
-const QVector<QVariant> &SharedQuery::rowData(int row) const
-{
-    if ((m_state == State::Edit || m_state == State::Insert) && row == m_row)
-        return m_editRow;
-    if (!fetchTo(row))
-        throw DbError(QStringLiteral("%1: row %2 is out of range").arg(m_name).arg(row));
-    return m_rows.at(row);
-}
-
 QVariant SharedQuery::valueAt(int row, int column) const
 {
     if (column < 0 || column >= m_fields.size())
         return QVariant();
     if (column >= m_storedCount)
         return m_calc.at(column - m_storedCount)(*this, row);
-    return rowData(row).value(column);
+    if ((m_state == State::Edit || m_state == State::Insert) && row == m_row)
+        return m_editRow.value(column);
+    if (!fetchTo(row))
+        throw DbError(QStringLiteral("%1: row %2 is out of range").arg(m_name).arg(row));
+    return m_rows.value(row, column);
 }
 
 QVariant SharedQuery::valueAt(int row, const QString &field) const
@@ -873,7 +1163,7 @@ void SharedQuery::edit()
         return;
     if (m_row < 0)
         throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
-    m_editRow = m_rows.at(m_row);
+    m_editRow = m_rows.row(m_row);
     m_changed = QList<bool>(m_storedCount, false);
     m_state = State::Edit;
 }
@@ -987,7 +1277,7 @@ void SharedQuery::post()
             if (!q.exec())
                 throw DbError(q.lastError().text());
         }
-        m_rows[m_row] = m_editRow;
+        m_rows.replace(m_row, m_editRow);
         m_state = State::Browse;
     } else {
         QString text = cols.isEmpty()
@@ -1031,7 +1321,7 @@ void SharedQuery::reloadRow(const QVariant &iid)
     if (!q.next())
         return;
     const QSqlRecord rec = q.record();
-    QVector<QVariant> &r = m_rows[m_row];
+    QVector<QVariant> r = m_rows.row(m_row);
     for (int i = 0; i < m_storedCount; ++i) {
         const int src = rec.indexOf(m_fields.at(i).name);
         if (src >= 0) {
@@ -1039,6 +1329,7 @@ void SharedQuery::reloadRow(const QVariant &iid)
             r[i] = v.isNull() ? QVariant() : v;
         }
     }
+    m_rows.replace(m_row, r);
 }
 
 void SharedQuery::cancel()
@@ -1072,7 +1363,7 @@ void SharedQuery::deleteRecord()
     const QString key = m_fields.at(iidCol).name;
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(table, key)))
         throw DbError(q.lastError().text());
-    q.addBindValue(m_rows.at(m_row).at(iidCol));
+    q.addBindValue(m_rows.value(m_row, iidCol));
     if (!q.exec())
         throw DbError(q.lastError().text());
     m_rows.removeAt(m_row);

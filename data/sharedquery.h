@@ -23,6 +23,30 @@ struct DeclaredField
     FieldKind kind;
 };
 
+/// The rows a query has read, packed: a year of records read to its end costs about the size
+/// of its values, not a variant per field. Values come back as the driver gave them (whole
+/// numbers, doubles, texts, bytes, NULL as an invalid QVariant).
+class PackedRows
+{
+public:
+    int size() const { return int(m_at.size()); }
+    bool isEmpty() const { return m_at.isEmpty(); }
+    void clear();
+    void append(const QVector<QVariant> &row);
+    void insert(int i, const QVector<QVariant> &row);
+    void replace(int i, const QVector<QVariant> &row);
+    void removeAt(int i) { m_at.removeAt(i); }
+    QVector<QVariant> row(int i) const;
+    QVariant value(int i, int column) const;
+    /// Bytes held: the packed values and the index of the rows.
+    qint64 bytes() const;
+
+private:
+    qint64 pack(const QVector<QVariant> &row);
+    QList<QByteArray> m_chunks;
+    QList<qint64> m_at; // chunk << 32 | offset of each row
+};
+
 /// A named shared query of the data module: SQL text built in lines, named parameters set by
 /// kind, a current row, lazy fetching, and editing of the row through its table's iid. A table
 /// without iid (userk, yhqxb) is edited through its rowid, which the result then selects:
@@ -88,6 +112,8 @@ public:
     /// Rows fetched so far; the rest is fetched as it is asked for.
     int fetchedCount() const { return m_rows.size(); }
     bool fullyFetched() const;
+    /// Memory the fetched rows take.
+    qint64 fetchedBytes() const { return m_rows.bytes(); }
     /// Fetches at least up to the given row; false when the result is shorter.
     bool fetchTo(int row) const;
     void fetchAll() const;
@@ -97,6 +123,17 @@ public:
     /// parameters, whatever has been fetched; a NULL sum is 0. Counts the records too, for
     /// recordCount().
     QList<double> sums(const QStringList &fields) const;
+    /// SUM(expression) over the whole result (an expression of its fields, e.g. "gxdj*sl"), in
+    /// the same pass as the count, so recordCount() need not read again; a NULL sum is 0.
+    double sumOver(const QString &expression) const;
+    /// What refreshRow() did.
+    enum class Refresh { Refreshed, Gone, NotFetched };
+    /// Reads the row whose iid is given again, through the same SQL and parameters, into its
+    /// place in the fetched rows, and makes it the current row: the list stays where it is
+    /// and shows the row as stored now. A row no longer in the result is taken out of the
+    /// list (Gone, the current row unchanged but for the shift); one not among the fetched
+    /// rows is left to be read (NotFetched).
+    Refresh refreshRow(qint64 iid);
     /// Runs a statement built around this query's SQL ("%1" in the template) with the same
     /// parameters, e.g. an update of exactly the rows the query shows; rows changed. The query
     /// itself keeps its result (a snapshot when the statement writes a table it reads).
@@ -153,11 +190,13 @@ public:
 
     /// Whether a write to a table this result reads first completes the result (a snapshot, the
     /// default: a walk sees the rows as they were). A list that is only shown may instead let
-    /// go of its cursor and read further rows by running again from where it stopped, so a
-    /// write beside a large list does not read the whole list first.
+    /// go of its cursor, so a write beside a large list does not read the whole list first:
+    /// its rows read so far stay as they were, and reading on runs the query again and takes
+    /// every row it has not shown yet, in the result's order (a row that came in before the
+    /// place it stopped included), so no row is shown twice or left out. Needs an iid field.
     void setSnapshotOnWrite(bool snapshot) { m_snapshotOnWrite = snapshot; }
     bool snapshotOnWrite() const { return m_snapshotOnWrite; }
-    /// Lets go of the cursor; further rows come from running the query again past the rows
+    /// Lets go of the cursor; further rows come from running the query again, past the rows
     /// already read.
     void releaseCursor() const;
 
@@ -181,7 +220,8 @@ private:
     void requireOpen() const;
     void requireRow() const;
     void setField(const QString &field, const QVariant &value, bool textValue);
-    const QVector<QVariant> &rowData(int row) const;
+    /// The cursor of a query run again after a release, moved past the rows already held.
+    void resumeCursor() const;
     void reloadRow(const QVariant &iid);
 
     Tdbhouse *m_house;
@@ -202,7 +242,7 @@ private:
     mutable std::unique_ptr<QSqlQuery> m_cursor;
     mutable bool m_resume = false; // released: more rows may follow the ones read
     bool m_snapshotOnWrite = true;
-    mutable QList<QVector<QVariant>> m_rows;
+    mutable PackedRows m_rows;
     mutable int m_countCache = -1;
     QVector<QVariant> m_editRow;
     QList<bool> m_changed;

@@ -381,16 +381,20 @@ void EntryBuffer::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
     // Texts are copied as text (NULL gives the empty text), numbers as numbers (NULL gives 0);
     // the amount is price times quantity.
     execOn(QStringLiteral("qin"),
+           // The sort keys of name and style go in with the row (else the data layer's
+           // trigger would write every row a second time).
            {QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,"
-                           "rq,bmmc,czy,dw,djh,bzsm)"),
+                           "rq,bmmc,czy,dw,djh,bzsm,ygxmpx,hhpx)"),
             headerEmployee
                 ? QStringLiteral(" select :ygbh,:ygxm,:pyzjh,")
                 : QStringLiteral(" select ifnull(ygbh,''),ifnull(ygxm,''),ifnull(pyzjh,''),"),
             QStringLiteral(" ifnull(hh,''),ifnull(gxbh,''),ifnull(gxmc,''),ifnull(gxdj,0),"
                            "ifnull(sl,0),ifnull(gxdj,0)*ifnull(sl,0),:nf,:yf,:rq,"),
             headerEmployee ? QStringLiteral(" :bmmc,") : QStringLiteral(" ifnull(bmmc,''),"),
-            QStringLiteral(" :czy,ifnull(dw,''),:djh,ifnull(bzsm,'') from jjgz_sgk "
-                           "order by iid ")},
+            QStringLiteral(" :czy,ifnull(dw,''),:djh,ifnull(bzsm,''),"),
+            headerEmployee ? QStringLiteral(" pinyinkey(:ygxm),")
+                           : QStringLiteral(" pinyinkey(ifnull(ygxm,'')),"),
+            QStringLiteral(" pinyinkey(ifnull(hh,'')) from jjgz_sgk order by iid ")},
            [&](SharedQuery &q) {
                if (headerEmployee) {
                    q.setText(QStringLiteral("ygbh"), h.ygbh);

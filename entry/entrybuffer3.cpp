@@ -115,13 +115,15 @@ void EntryBuffer3::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
 {
     fillRowInitials();
     // Rows left by the clean-up have an employee and a step; those with a quantity are the
-    // sheet's work, whatever the step's price.
+    // sheet's work, whatever the step's price. The sort keys of name and style go in with the
+    // rows (else the data layer's trigger would write every row a second time).
     execOn(QStringLiteral("qin"),
          {QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq,"
-                        "bmmc,czy,dw,djh) select ifnull(ygbh,''),ifnull(ygxm,''),"
+                        "bmmc,czy,dw,djh,ygxmpx,hhpx) select ifnull(ygbh,''),ifnull(ygxm,''),"
                         "ifnull(pyzjh,''),:hh,ifnull(gxbh,''),ifnull(gxmc,''),ifnull(gxdj,0),"
                         "sl,ifnull(gxdj,0)*sl,:nf,:yf,:rq,ifnull(bmmc,''),:czy,ifnull(dw,''),"
-                        ":djh from jjgz_sgk where ifnull(sl,0)<>0 order by iid ")},
+                        ":djh,pinyinkey(ifnull(ygxm,'')),pinyinkey(:hh) from jjgz_sgk "
+                        "where ifnull(sl,0)<>0 order by iid ")},
          [&](SharedQuery &q) {
              q.setText(QStringLiteral("hh"), h.style);
              q.setInt(QStringLiteral("nf"), stamp.nf);

@@ -488,7 +488,8 @@ void TEntryWindow::openEmployeeLookup(const QString &text)
 void TEntryWindow::openStyleLookup(const QString &pattern, bool ordered)
 {
     openOn(shared("qdchh"),
-           ordered ? QStringLiteral("select distinct hh from sgkgx where hh like :hh order by hh  ")
+           ordered ? QStringLiteral("select distinct hh from sgkgx where hh like :hh "
+                                    "order by hh collate PINYIN  ")
                    : QStringLiteral("select distinct hh from sgkgx  where hh like :hh  "),
            [&](SharedQuery &p) { p.setText(QStringLiteral("hh"), pattern); });
 }

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "sgcxtab.h"
 
+#include "mthzcx.h"
 #include "qczd.h"
 #include "sgxg.h"
 
@@ -220,35 +221,29 @@ void TSavedRecordTab::buildButtons()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    const struct
-    {
-        QPushButton **member;
-        const char *name;
-        const char *caption;
-        void (TSavedRecordTab::*slot)();
-    } list[] = {
-        {&spSkinButton6, "spSkinButton6", "查询", &TSavedRecordTab::spSkinButton6Click},
-        {&spSkinButton7, "spSkinButton7", "删除", &TSavedRecordTab::spSkinButton7Click},
-        {&spSkinButton10, "spSkinButton10", "修改", &TSavedRecordTab::spSkinButton10Click},
-        {&spSkinButton8, "spSkinButton8", "导出Excel", &TSavedRecordTab::spSkinButton8Click},
-        {&spSkinButton11, "spSkinButton11", "工资核对", nullptr},
-        {&spSkinButton12, "spSkinButton12", "清除工资", &TSavedRecordTab::spSkinButton12Click},
-        {&spSkinButton9, "spSkinButton9", "返回", &TSavedRecordTab::spSkinButton9Click},
-    };
-    for (const auto &b : list) {
-        if (b.member == &spSkinButton12 && !hasMonthClearing())
-            continue;
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), GroupBox2);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        button->setMinimumWidth(80);
-        if (b.slot)
-            connect(button, &QPushButton::clicked, this, b.slot);
-        *b.member = button;
-        buttons->addWidget(button);
+    const QList<QPushButton *> row = AddButtonRow(
+        buttons, this,
+        {{"spSkinButton6", "查询", &TSavedRecordTab::spSkinButton6Click},
+         {"spSkinButton7", "删除", &TSavedRecordTab::spSkinButton7Click},
+         {"spSkinButton10", "修改", &TSavedRecordTab::spSkinButton10Click},
+         {"spSkinButton8", "导出Excel", &TSavedRecordTab::spSkinButton8Click},
+         {"spSkinButton11", "工资核对", &TSavedRecordTab::spSkinButton11Click},
+         {"spSkinButton12", "清除工资", &TSavedRecordTab::spSkinButton12Click},
+         {"spSkinButton9", "返回", &TSavedRecordTab::spSkinButton9Click}},
+        80, GroupBox2);
+    spSkinButton6 = row.at(0);
+    spSkinButton7 = row.at(1);
+    spSkinButton10 = row.at(2);
+    spSkinButton8 = row.at(3);
+    spSkinButton11 = row.at(4);
+    spSkinButton12 = row.at(5);
+    spSkinButton9 = row.at(6);
+    // Only the tab of the one-style entry clears a month of wages.
+    if (!hasMonthClearing()) {
+        buttons->removeWidget(spSkinButton12);
+        delete spSkinButton12;
+        spSkinButton12 = nullptr;
     }
-    // The check summary it opens is not there yet.
-    spSkinButton11->setEnabled(false);
     buttons->addStretch(1);
     grid->addLayout(buttons, 4, 0, 1, 7);
 }
@@ -310,7 +305,7 @@ void TSavedRecordTab::FormShow()
     SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
     qcx.close();
     qcx.clearSql();
-    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc "));
+    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
     qcx.open();
     ComboBox2->clear();
     for (qcx.first(); !qcx.eof(); qcx.next())
@@ -391,14 +386,24 @@ void TSavedRecordTab::runQuery()
             }
         }
 
+        // Names and styles sort by pinyin through their stored sort keys. A year (or a month)
+        // of records is read in order through the indexes on the year and each order, so the
+        // first screen comes at once. Any other filter picks out few records: they are found
+        // through that filter's index and sorted, rather than looked for along the whole
+        // year's order ("+" keeps the order's index out).
+        const bool narrowed = !Edit6->text().isEmpty() || !Edit9->text().isEmpty()
+            || !ComboBox2->currentText().isEmpty() || !Edit2->text().isEmpty()
+            || !Edit12->text().isEmpty() || !Edit13->text().isEmpty()
+            || !Edit14->text().isEmpty();
+        const QString first = narrowed ? QStringLiteral("+") : QString();
         if (rbb2->isChecked())
-            q.addSql(styleSortLine());
+            q.addSql(styleSortLine().arg(first));
         else if (rbb3->isChecked())
-            q.addSql(QStringLiteral(" order by rq,iid "));
+            q.addSql(QStringLiteral(" order by %1rq,iid ").arg(first));
         else if (rbb4->isChecked())
-            q.addSql(QStringLiteral(" order by iid "));
+            q.addSql(QStringLiteral(" order by %1iid ").arg(first));
         else
-            q.addSql(QStringLiteral(" order by ygxm,iid "));
+            q.addSql(QStringLiteral(" order by %1ygxmpx,iid ").arg(first));
 
         q.open();
     } catch (...) {
@@ -422,10 +427,10 @@ void TSavedRecordTab::showTotals()
     // Over the list's own statement and parameters, so count and total always describe the
     // rows shown. The shared qsum also serves the entry tab's totals and cannot be trusted to
     // still hold this filter when the list is reopened after an edit.
-    const QVariant total =
-        q.scalarOver(QStringLiteral("select sum(gxdj*sl) as expr1001 from (\n%1\n)"));
+    // One pass gives both: the count comes with the sum.
+    m_total = q.sumOver(QStringLiteral("gxdj*sl"));
     sb1->setPanelText(1, IntToStr(q.recordCount()));
-    sb1->setPanelText(3, FloatToStr(total.isValid() ? total.toDouble() : 0.0));
+    sb1->setPanelText(3, FloatToStr(m_total));
 }
 
 void TSavedRecordTab::releaseList()
@@ -497,24 +502,45 @@ void TSavedRecordTab::spSkinButton10Click()
         SharedQuery &q = listQuery();
         if (!hasRecords(q))
             Abort();
+        // The dialog edits the current row, and only that row.
+        const qint64 edited = q.asInteger(QStringLiteral("iid"));
+        const double before = q.asFloat(QStringLiteral("gxdj")) * q.asFloat(QStringLiteral("sl"));
         {
             QPointer<TFormsgxg> dialog = new TFormsgxg(this);
             const auto freeDialog = qScopeGuard([&] { delete dialog.data(); });
             dialog->fillFrom(q);
             dialog->exec();
         }
-        // The list again with its last statement, on the row last clicked (else the first).
+        // The list as stored now, on the row last clicked (else the first). The edited row is
+        // read again in its place and the count and total follow it: the list keeps the rows
+        // it has read and reads on through its own statement, so a record near the end of a
+        // year is found again at once, without reading the list or the year again.
         try {
-            q.close();
-            q.reopen();
-            q.locate(QStringLiteral("iid"), SelectedRecordId);
+            const SharedQuery::Refresh done =
+                q.isOpen() ? q.refreshRow(edited) : SharedQuery::Refresh::NotFetched;
+            if (done == SharedQuery::Refresh::NotFetched) {
+                q.close();
+                q.reopen();
+                q.locate(QStringLiteral("iid"), SelectedRecordId);
+                DBGrid2->refresh();
+                showTotals();
+                return;
+            }
+            m_total -= before;
+            if (done == SharedQuery::Refresh::Refreshed)
+                m_total += q.asFloat(QStringLiteral("gxdj")) * q.asFloat(QStringLiteral("sl"));
+            if (done == SharedQuery::Refresh::Gone || SelectedRecordId != edited) {
+                if (!q.locate(QStringLiteral("iid"), SelectedRecordId))
+                    q.first();
+            }
         } catch (...) {
             DBGrid2->refresh();
             clearTotals();
             throw;
         }
         DBGrid2->refresh();
-        showTotals();
+        sb1->setPanelText(1, IntToStr(q.recordCount()));
+        sb1->setPanelText(3, FloatToStr(m_total));
     });
 }
 
@@ -528,6 +554,15 @@ void TSavedRecordTab::spSkinButton8Click()
 }
 
 // --- Clearing an employee's month -------------------------------------------------------------
+
+void TSavedRecordTab::spSkinButton11Click()
+{
+    Guard([this] {
+        QPointer<TFormmthzcx> dialog = new TFormmthzcx(window());
+        dialog->exec();
+        delete dialog.data();
+    });
+}
 
 void TSavedRecordTab::spSkinButton12Click()
 {
@@ -591,7 +626,7 @@ void TSavedRecordTab::BitBtn8Click()
         qdchh.close();
         qdchh.clearSql();
         qdchh.addSql(QStringLiteral("select distinct hh from sgkgx where hh like :hh  "));
-        qdchh.addSql(QStringLiteral(" order by hh "));
+        qdchh.addSql(QStringLiteral(" order by hh collate PINYIN "));
         qdchh.setText(QStringLiteral("hh"), Edit14->text() + QLatin1Char('%'));
         qdchh.open();
         if (PickStyle(this))
@@ -622,8 +657,8 @@ bool TSavedRecordTab::stylePrefix() const
 QString TSavedRecordTab::styleSortLine() const
 {
     if (m_mode == 2 || m_mode == 3)
-        return QStringLiteral(" order by hh,iid ");
-    return QStringLiteral(" order by hh,gxbh,iid ");
+        return QStringLiteral(" order by %1hhpx,iid ");
+    return QStringLiteral(" order by %1hhpx,gxbh,iid ");
 }
 
 QString TSavedRecordTab::documentCaption() const

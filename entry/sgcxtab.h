@@ -59,7 +59,7 @@ public:
     QPushButton *spSkinButton7 = nullptr;   // 删除
     QPushButton *spSkinButton10 = nullptr;  // 修改
     QPushButton *spSkinButton8 = nullptr;   // 导出Excel
-    QPushButton *spSkinButton11 = nullptr;  // 工资核对 (disabled until its dialog exists)
+    QPushButton *spSkinButton11 = nullptr;  // 工资核对 (TFormmthzcx)
     QPushButton *spSkinButton12 = nullptr;  // 清除工资 (nullptr in mode 2)
     QPushButton *spSkinButton9 = nullptr;   // 返回
 
@@ -74,6 +74,7 @@ public:
     void spSkinButton7Click();   // 删除
     void spSkinButton10Click();  // 修改 (TFormsgxg)
     void spSkinButton8Click();   // 导出Excel
+    void spSkinButton11Click();  // 工资核对 (TFormmthzcx)
     void spSkinButton12Click();  // 清除工资 (TFormqczd)
     /// 返回: closes the work window the tab sits in (its close check applies); a tab outside
     /// a work window emits closeRequested() instead.
@@ -107,7 +108,7 @@ private:
     QString namePattern(const QString &text) const; // mode 2: contains; else: starts with
     bool stepNumberPrefix() const;                   // "like text%" instead of "= text"
     bool stylePrefix() const;                        // "like text%" instead of "= text"
-    QString styleSortLine() const;                   // " order by hh,gxbh,iid " or hh,iid
+    QString styleSortLine() const;                   // " order by %1hhpx,gxbh,iid " or hhpx,iid
     QString documentCaption() const;                 // label of the document number filter
     QString styleCaption() const;                    // label of the style filter
     QString styleColumnTitle() const;                // title of grid column 1
@@ -115,4 +116,5 @@ private:
     bool hasMonthClearing() const;                   // "清除工资"
 
     int m_mode = 1;
+    double m_total = 0; // the total panel 3 shows
 };

@@ -163,7 +163,7 @@ void TFormsgxg::BitBtn5Click()
         SharedQuery &qdchh = dbhouse().query(QStringLiteral("qdchh"));
         qdchh.close();
         qdchh.clearSql();
-        qdchh.addSql(QStringLiteral("select distinct hh from sgkgx  order by hh "));
+        qdchh.addSql(QStringLiteral("select distinct hh from sgkgx  order by hh collate PINYIN "));
         qdchh.open();
         if (PickStyle(this))
             Edit1->setText(qdchh.asString(QStringLiteral("hh")));

@@ -27,7 +27,7 @@ void openStyles(const QString &text)
     SharedQuery &q = chooserQuery();
     q.close();
     q.clearSql();
-    q.addSql(QStringLiteral("select * from x_hhb where hh like :hh order by hh "));
+    q.addSql(QStringLiteral("select * from x_hhb where hh like :hh order by hh collate PINYIN "));
     q.setText(QStringLiteral("hh"), QLatin1Char('%') + text + QLatin1Char('%'));
     q.open();
 }

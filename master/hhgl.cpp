@@ -122,7 +122,7 @@ void TFormhhgl::BitBtn1Click()
         SharedQuery &q = qhh();
         q.close();
         q.clearSql();
-        q.addSql(QStringLiteral("select * from x_hhb where hh like :hh order by hh "));
+        q.addSql(QStringLiteral("select * from x_hhb where hh like :hh order by hh collate PINYIN "));
         q.setText(QStringLiteral("hh"), QLatin1Char('%') + m_edit1->text() + QLatin1Char('%'));
         try {
             q.open();

@@ -136,7 +136,7 @@ void TFormjzgxcx::search()
                  ? QStringLiteral("select * from x_jzgxb where gxbh like :gxbh or gxmc like :gxmc "
                                   "or pyzjh like :pyzjh order by gxbh ")
                  : QStringLiteral("select * from x_jzgxb where gxbh like :gxbh or gxmc like :gxmc "
-                                  "or pyzjh like :pyzjh order by gxmc "));
+                                  "or pyzjh like :pyzjh order by gxmc collate PINYIN "));
     const QString prefix = m_edit1->text() + QLatin1Char('%');
     q.setText(QStringLiteral("gxbh"), prefix);
     q.setText(QStringLiteral("gxmc"), prefix);

@@ -193,7 +193,7 @@ void TFormplxzgx::BitBtn2Click()
         SharedQuery &q = dbhouse().query(QStringLiteral("qdchh"));
         q.close();
         q.clearSql();
-        q.addSql(QStringLiteral("select * from x_hhb where hh like :hh order by hh "));
+        q.addSql(QStringLiteral("select * from x_hhb where hh like :hh order by hh collate PINYIN "));
         q.setText(QStringLiteral("hh"), QLatin1Char('%') + Edit1->text() + QLatin1Char('%'));
         q.open();
         struct Closer

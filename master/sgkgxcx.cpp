@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString AllStylesSql = QStringLiteral("select * from x_hhb  order by hh  ");
+const QString AllStylesSql = QStringLiteral("select * from x_hhb  order by hh collate PINYIN  ");
 const QString StepsOfStyleSql =
     QStringLiteral("select * from sgkgx where hh= :hh order by hh,gxbh,gxmc ");
 
@@ -355,7 +355,7 @@ void TFormsgkgxcx::BitBtn1Click()
 void TFormsgkgxcx::BitBtn2Click()
 {
     Guard([this] {
-        loadStyles(QStringLiteral("select * from x_hhb where hh like :hh order by hh  "),
+        loadStyles(QStringLiteral("select * from x_hhb where hh like :hh order by hh collate PINYIN  "),
                    QLatin1Char('%') + ehh->text() + QLatin1Char('%'));
     });
 }
@@ -379,7 +379,7 @@ void TFormsgkgxcx::spSkinButton1Click()
             q.setText(QStringLiteral("gxbh"), pattern);
             q.setText(QStringLiteral("gxmc"), pattern);
         }
-        q.addSql(QStringLiteral(" order by  hh,gxbh,gxmc  "));
+        q.addSql(QStringLiteral(" order by  hh collate PINYIN,gxbh,gxmc  "));
         q.open();
         DBGrid1->refresh();
         showStepCount();
@@ -517,7 +517,7 @@ void TFormsgkgxcx::spSkinButton12Click()
     Guard([this] {
         runOnce<TFormplxzgx>(this, [](TFormplxzgx &) {});
         // New styles of the batch add are not in x_hhb: the list shows the styles with steps.
-        loadStyles(QStringLiteral("select distinct hh from sgkgx  order by hh  "));
+        loadStyles(QStringLiteral("select distinct hh from sgkgx  order by hh collate PINYIN  "));
     });
 }
 

@@ -27,7 +27,7 @@ void lookupStyle(QWidget *owner, QLineEdit *field)
     SharedQuery &q = dbhouse().query(QStringLiteral("qdchh"));
     q.close();
     q.clearSql();
-    q.addSql(QStringLiteral("select distinct hh from sgkgx order by hh   "));
+    q.addSql(QStringLiteral("select distinct hh from sgkgx order by hh collate PINYIN   "));
     q.open();
     if (PickStyle(owner))
         field->setText(q.asString(QStringLiteral("hh")));

@@ -38,7 +38,7 @@ void FillDepartmentList(QComboBox *list)
     SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
     qcx.close();
     qcx.clearSql();
-    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc "));
+    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
     qcx.open();
     list->clear();
     list->clearEditText();

@@ -16,6 +16,10 @@
 
 -- Piece work ------------------------------------------------------------------------------
 
+-- ygxmpx and hhpx are the sort keys of ygxm and hh (bytes in GB2312 order, which is pinyin
+-- order for the common characters): lists of a year sort by name or style through plain
+-- byte-order indexes. The program keeps them right on every insert and update of the name or
+-- the style.
 CREATE TABLE jjgzbak (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,
     ygbh VARCHAR(50) COLLATE NOCASE,
@@ -35,7 +39,9 @@ CREATE TABLE jjgzbak (
     dw VARCHAR(50) COLLATE NOCASE,
     djh VARCHAR(50) COLLATE NOCASE,
     bzsm VARCHAR(255) COLLATE NOCASE,
-    drrq DATETIME_TEXT
+    drrq DATETIME_TEXT,
+    ygxmpx BLOB,
+    hhpx BLOB
 );
 -- Wage generation and the summaries filter by period or date and group by employee,
 -- style and step; the import undo deletes by import date.
@@ -45,6 +51,13 @@ CREATE INDEX jjgzbak_ygbh ON jjgzbak (ygbh, rq);
 CREATE INDEX jjgzbak_step ON jjgzbak (hh, gxbh);
 CREATE INDEX jjgzbak_drrq ON jjgzbak (drrq);
 CREATE INDEX jjgzbak_pyzjh ON jjgzbak (pyzjh);
+-- The saved-record list of a year in each of its orders: by name, by style and step, by date
+-- and in entry order (the rowid follows the named columns in every index). The last one also
+-- holds what the year's count and total read, so they need not read the records themselves.
+CREATE INDEX jjgzbak_nf_name ON jjgzbak (nf, ygxmpx);
+CREATE INDEX jjgzbak_nf_style ON jjgzbak (nf, hhpx, gxbh);
+CREATE INDEX jjgzbak_nf_rq ON jjgzbak (nf, rq);
+CREATE INDEX jjgzbak_nf_entry ON jjgzbak (nf, iid, gxdj, sl, ygxm, pyzjh);
 
 CREATE TABLE jjgz_sgk (
     iid INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1,7 +1,10 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,6 +53,30 @@ T *child(QWidget *parent, const char *name)
 
 /// Runs body on the modal dialog once it is shown (call it before the click that opens it).
 void WhenModal(const std::function<void(QDialog *)> &body);
+
+/// Runs body on the modal dialog of type T once it is shown (call it before the click that
+/// opens it); seen, when given, tells whether one was. A dialog the body leaves open is
+/// closed, so a failing test never hangs.
+template <class T>
+void whenModal(bool *seen, const std::function<void(T *)> &body)
+{
+    QTimer::singleShot(0, [seen, body] {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<T *>(modal.data())) {
+            if (seen)
+                *seen = true;
+            body(dialog);
+        }
+        if (modal && modal->isVisible())
+            modal->close();
+    });
+}
+
+template <class T>
+void whenModal(const std::function<void(T *)> &body)
+{
+    whenModal<T>(nullptr, body);
+}
 
 /// The push button with that caption; a missing button stops the test program.
 QPushButton *button(QWidget *parent, const char *caption);

@@ -2,6 +2,7 @@
 // Writes the sample import sheets of the program folder's dyexcel/ with the program's own
 // .xls writer.
 
+#include <entry/drgz.h>
 #include <master/drhh.h>
 #include <master/drjzgx.h>
 #include <master/dyzl.h>
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
         {EmployeeImportSampleName, &WriteEmployeeImportSample},
         {HandAttendanceSampleName, &WriteHandAttendanceSample},
         {TimeClockAttendanceSampleName, &WriteTimeClockAttendanceSample},
+        {PieceWorkImportSampleName, &WritePieceWorkImportSample},
     };
     for (const auto &sheet : sheets) {
         QString error;

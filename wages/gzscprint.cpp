@@ -113,7 +113,7 @@ ReportData PieceWorkDetailReportData(const QString &periodText)
     SharedQuery &customers = shared("Customers");
     SharedQuery &orders = shared("Orders");
     SharedQuery &items = shared("LineItems");
-    openSql(customers, QStringLiteral("select * from customer order by company "));
+    openSql(customers, QStringLiteral("select * from customer order by company collate PINYIN "));
     openSql(orders, QStringLiteral("select * from orders order by CustNo, rowid "));
     openSql(items, QStringLiteral("select * from items order by orderno, ixh "));
     ReportData data;
@@ -229,7 +229,7 @@ void FillPieceWorkStaging(const PieceWorkDetailPeriod &period)
         qinsbd.exec();
     }
 
-    selectRecords(QStringLiteral("select * from jjgzbak"), QStringLiteral("order by rq,hh,iid "));
+    selectRecords(QStringLiteral("select * from jjgzbak"), QStringLiteral("order by rq,hhpx,iid "));
     int counter = 0;
     for (qcx.first(); !qcx.eof(); qcx.next()) {
         ++counter;

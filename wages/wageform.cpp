@@ -228,7 +228,7 @@ bool LookupEmployee(QWidget *owner, const QString &prefix)
     qdcry.close();
     qdcry.clearSql();
     qdcry.addSql(QStringLiteral("select * from ryk  where ygbh like :ygbh or ygxm like :ygxm "
-                                "or pyzjh like :pyzjh  order by bmmc  "));
+                                "or pyzjh like :pyzjh  order by bmmc collate PINYIN  "));
     const QString pattern = prefix + QLatin1Char('%');
     qdcry.setText(QStringLiteral("ygbh"), pattern);
     qdcry.setText(QStringLiteral("ygxm"), pattern);

@@ -20,11 +20,6 @@ namespace {
 // are typed to the cent.
 constexpr double BandTolerance = 0.000001;
 
-// A date range longer than this is read through the index on (ygbh, rq): it yields the
-// records already grouped by employee, where the index on rq would leave a sort of most of
-// the table. A shorter range reads the few records it holds through the rq index.
-constexpr qint64 WideRangeDays = 92;
-
 constexpr int GenerationSteps = 8;
 
 /// One kind of record the sheet is built from.
@@ -61,23 +56,32 @@ SharedQuery &shared(const char *name)
     return q;
 }
 
-bool isWideRange(const WagePeriod &p)
-{
-    return !p.from.isValid() || !p.to.isValid() || p.from.daysTo(p.to) > WideRangeDays;
-}
+/// The employee numbers of the piece work in order, found by one index seek each. A date range
+/// reads the index on (ygbh, rq) for each of them: that costs what the range holds, however
+/// many years the table keeps, and yields the records already grouped by employee.
+const char *const PieceWorkEmployees =
+    "(with recursive e(y) as (select min(ygbh) from jjgzbak union all "
+    "select (select min(ygbh) from jjgzbak where ygbh>e.y) from e where e.y is not null) "
+    "select y from e)";
 
-/// The period's records of a source summed per employee number: ygbh, amount and, with
-/// withName, the name on the employee's latest record (the row of max(iid)). The filter's
-/// parameters are set on q.
-QString groupedSource(SharedQuery &q, const Source &src, const WagePeriod &p, bool withName)
+/// One part of groupedSource(): employees is an SQL list the employee number must be in, ""
+/// for any number, nullptr for none (NULL).
+QString groupedPart(SharedQuery &q, const Source &src, const WagePeriod &p, bool withName,
+                    const char *employees)
 {
     QString sql = QStringLiteral("select ygbh,");
     if (withName)
         sql += QStringLiteral("ygxm,max(iid) as lastiid,");
     sql += QStringLiteral("coalesce(sum(%1),0) as amount from %2 ")
                .arg(QLatin1String(src.amount), QLatin1String(src.table));
+    if (!employees)
+        sql += QStringLiteral("where ygbh is null and ");
+    else if (*employees)
+        sql += QStringLiteral("where ygbh in %1 and ").arg(QLatin1String(employees));
+    else
+        sql += QStringLiteral("where ");
     if (p.mode == WagePeriod::Mode::Month) {
-        sql += QStringLiteral("where nf= :nf and yf= :yf ");
+        sql += QStringLiteral("nf= :nf and yf= :yf ");
         q.setInt(QStringLiteral("nf"), p.year);
         q.setInt(QStringLiteral("yf"), p.month);
         if (!p.namePrefix.isEmpty()) {
@@ -85,9 +89,7 @@ QString groupedSource(SharedQuery &q, const Source &src, const WagePeriod &p, bo
             q.setText(QStringLiteral("ygxm"), p.namePrefix + QLatin1Char('%'));
         }
     } else {
-        if (&src == &PieceWork && isWideRange(p))
-            sql += QStringLiteral("indexed by jjgzbak_ygbh ");
-        sql += QStringLiteral("where ygxm like :ygxm ");
+        sql += QStringLiteral("ygxm like :ygxm ");
         q.setText(QStringLiteral("ygxm"), p.namePrefix + QLatin1Char('%'));
         const QLatin1String date(src.dateColumn);
         if (p.from.isValid()) {
@@ -101,6 +103,19 @@ QString groupedSource(SharedQuery &q, const Source &src, const WagePeriod &p, bo
     }
     sql += QStringLiteral("group by ygbh");
     return sql;
+}
+
+/// The period's records of a source summed per employee number: ygbh, amount and, with
+/// withName, the name on the employee's latest record (the row of max(iid)). The filter's
+/// parameters are set on q.
+QString groupedSource(SharedQuery &q, const Source &src, const WagePeriod &p, bool withName)
+{
+    if (p.mode == WagePeriod::Mode::DateRange && &src == &PieceWork) {
+        // The records without an employee number are a group of their own, as in GROUP BY.
+        return groupedPart(q, src, p, withName, PieceWorkEmployees)
+            + QStringLiteral(" union all ") + groupedPart(q, src, p, withName, nullptr);
+    }
+    return groupedPart(q, src, p, withName, "");
 }
 
 /// Adds a row for every employee number of the source that has none yet.

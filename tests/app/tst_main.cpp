@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -174,6 +175,11 @@ void TestMain::menuAndNavigation()
 
 void TestMain::lockedBeforeLogin()
 {
+    // A window registered without the code that makes it stays disabled for the administrator
+    // too.
+    const WorkWindowEntry built = TFormmain::workWindows().value(QStringLiteral("TFormmthzcx"));
+    TFormmain::registerWorkWindow({QStringLiteral("TFormmthzcx"), OpenKind::Dialog, true, {}});
+    const auto restore = qScopeGuard([built] { TFormmain::registerWorkWindow(built); });
     showMain();
     // Even built windows stay closed to an operator who has not logged in.
     QVERIFY(!m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled());
@@ -186,7 +192,6 @@ void TestMain::lockedBeforeLogin()
     QVERIFY(m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled());
     QVERIFY(m_main->navButton(QStringLiteral("spSkinButton6"))->isEnabled());
     QVERIFY(m_main->menuItem(QStringLiteral("N14"))->isEnabled());
-    // Not built yet: disabled for the administrator too.
     QVERIFY(!m_main->navButton(QStringLiteral("spSkinButton14"))->isEnabled());
 }
 

@@ -31,9 +31,7 @@ namespace {
 int g_modals = 0;
 void whenModal(const std::function<void(QDialog *)> &body)
 {
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+    WhenModal([body](QDialog *dialog) {
         ++g_modals;
         body(dialog);
     });

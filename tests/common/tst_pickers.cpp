@@ -170,7 +170,7 @@ void TestPickers::employeeSearch()
     SharedQuery &q = picker.query();
     for (q.first(); !q.eof(); q.next())
         found << q.asString(QStringLiteral("ygbh"));
-    QCOMPARE(found, (QStringList{"001", "003", "002"})); // zs, zsf, ls: ordered by name
+    QCOMPARE(found, (QStringList{"002", "001", "003"})); // ls, zs, zsf: by name in pinyin
 
     // A department with an empty text lists all of that department, by name.
     picker.findChild<QLineEdit *>(QStringLiteral("Edit1"))->clear();

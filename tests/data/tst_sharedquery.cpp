@@ -9,11 +9,15 @@
 #include <data/programfolder.h>
 #include <data/schema.h>
 #include <data/sharedquery.h>
+#include <data/sortkey.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTest>
+
+#include <sqlite3.h>
 
 class TestSharedQuery : public QObject
 {
@@ -34,6 +38,12 @@ private slots:
     void largeResultIsFetchedLazily();
     void walkIsSnapshotWhileTableChanges();
     void shownListReadsOnAfterWrite();
+    void shownListNeverRepeatsOrSkipsRows_data();
+    void shownListNeverRepeatsOrSkipsRows();
+    void refreshRowKeepsTheListsPlace();
+    void pinyinSortKeyOrder();
+    void sortKeysFollowEveryWrite();
+    void olderDatabaseGetsSortKeys();
     void editInsertDeleteWithHooks();
     void refusingBeforePostKeepsEdit();
     void textNeverReachesNumberColumn();
@@ -365,6 +375,189 @@ void TestSharedQuery::shownListReadsOnAfterWrite()
     QVERIFY(qsgcx.seek(fetched));
     QCOMPARE(qsgcx.asInteger(QStringLiteral("iid")), fetched + 1);
     qsgcx.setSnapshotOnWrite(true);
+}
+
+void TestSharedQuery::shownListNeverRepeatsOrSkipsRows_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("listed");
+    // 600 rows by name, 256 read; then a write before the place the list had reached.
+    QTest::newRow("two inserted that sort first")
+        << "insert into jjgzbak(ygbh,ygxm,sl) values('n1','阿二',1),('n2','阿大',1)" << 602
+        << 602;
+    QTest::newRow("two deleted that sorted first")
+        << "delete from jjgzbak where ygbh in ('0001','0002')" << 598 << 600;
+    QTest::newRow("one moved from the end to the start")
+        << "update jjgzbak set ygxm='阿' where ygbh='0600'" << 600 << 600;
+}
+
+void TestSharedQuery::shownListNeverRepeatsOrSkipsRows()
+{
+    QFETCH(QString, write);
+    QFETCH(int, stored);
+    QFETCH(int, listed);
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,sl) with recursive n(i) as (select 1 union all "
+        "select i+1 from n where i<600) select printf('%04d',i), '张'||printf('%04d',i), i "
+        "from n"));
+    SharedQuery &qsgcx = q("qsgcx");
+    qsgcx.setSnapshotOnWrite(false);
+    qsgcx.close();
+    qsgcx.clearSql();
+    qsgcx.addSql(QStringLiteral("select * from jjgzbak where sl>:min order by ygxmpx,iid"));
+    qsgcx.setDouble(QStringLiteral("min"), 0);
+    qsgcx.open();
+    QVERIFY(qsgcx.seek(200));
+    QCOMPARE(qsgcx.fetchedCount(), 256);
+    const QString before = qsgcx.asString(QStringLiteral("ygbh"));
+
+    TestProgram::exec(write);
+    dbhouse().beforeWrite(nullptr, QStringLiteral("jjgzbak")); // as the data layer's writers do
+    QCOMPARE(qsgcx.fetchedCount(), 256);
+    // The rows read stay where they were ...
+    QCOMPARE(qsgcx.row(), 200);
+    QCOMPARE(qsgcx.asString(QStringLiteral("ygbh")), before);
+    // ... and reading on shows every row of the list once: none twice, none left out (the
+    // rows already read are shown as they were read).
+    qsgcx.last();
+    QSet<qint64> ids;
+    QSet<QString> numbers;
+    for (int r = 0; r < qsgcx.fetchedCount(); ++r) {
+        ids.insert(qsgcx.valueAt(r, QStringLiteral("iid")).toLongLong());
+        numbers.insert(qsgcx.valueAt(r, QStringLiteral("ygbh")).toString());
+    }
+    QCOMPARE(ids.size(), qsgcx.fetchedCount());
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak")).toInt(), stored);
+    // Deleted rows already read stay shown; every stored row is there.
+    QSqlQuery all(dbhouse().database());
+    QVERIFY(all.exec(QStringLiteral("select ygbh from jjgzbak")));
+    while (all.next())
+        QVERIFY2(numbers.contains(all.value(0).toString()), qPrintable(all.value(0).toString()));
+    QCOMPARE(qsgcx.fetchedCount(), listed);
+    // Rows after the place reached come in order.
+    for (int r = 257; r < qsgcx.fetchedCount(); ++r) {
+        QVERIFY(qsgcx.valueAt(r - 1, QStringLiteral("ygxmpx")).toByteArray()
+                <= qsgcx.valueAt(r, QStringLiteral("ygxmpx")).toByteArray());
+    }
+    qsgcx.setSnapshotOnWrite(true);
+}
+
+void TestSharedQuery::refreshRowKeepsTheListsPlace()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,sl) with recursive n(i) as (select 1 union all "
+        "select i+1 from n where i<1000) select printf('%04d',i), '李', i from n"));
+    SharedQuery &list = q("qsgcx");
+    list.close();
+    list.clearSql();
+    list.addSql(QStringLiteral("select * from jjgzbak where sl<:max order by iid"));
+    list.setDouble(QStringLiteral("max"), 5000);
+    list.open();
+    QVERIFY(list.seek(700));
+    const int fetched = list.fetchedCount();
+    TestProgram::exec(QStringLiteral("update jjgzbak set sl=7777 where iid=701"));
+    TestProgram::exec(QStringLiteral("update jjgzbak set sl=8888 where iid=10"));
+    TestProgram::exec(QStringLiteral("update jjgzbak set sl=9 where iid=11"));
+
+    // The edited row as stored, in its place; nothing read again from the top.
+    QCOMPARE(list.refreshRow(11), SharedQuery::Refresh::Refreshed);
+    QCOMPARE(list.row(), 10);
+    QCOMPARE(list.asFloat(QStringLiteral("sl")), 9.0);
+    QCOMPARE(list.fetchedCount(), fetched);
+    // A row the filter no longer holds leaves the list; the current row stays on its record.
+    QVERIFY(list.seek(700));
+    QCOMPARE(list.refreshRow(10), SharedQuery::Refresh::Gone);
+    QCOMPARE(list.row(), 699);
+    QCOMPARE(list.asInteger(QStringLiteral("iid")), 701);
+    QCOMPARE(list.refreshRow(701), SharedQuery::Refresh::Gone);
+    QCOMPARE(list.asInteger(QStringLiteral("iid")), 702);
+    QCOMPARE(list.refreshRow(999), SharedQuery::Refresh::NotFetched);
+    QCOMPARE(list.recordCount(), 998);
+}
+
+void TestSharedQuery::pinyinSortKeyOrder()
+{
+    // In the order a Chinese reader expects: digits first, then the common characters by
+    // pinyin, rarer ones after them, then letters (case and full width ignored).
+    const QStringList ordered{QStringLiteral(""),       QStringLiteral("1号"),
+                              QStringLiteral("阿"),     QStringLiteral("白"),
+                              QStringLiteral("李四"),   QStringLiteral("王五"),
+                              QStringLiteral("张三"),   QStringLiteral("张三丰"),
+                              QStringLiteral("赵六"),   QStringLiteral("亍"),
+                              QStringLiteral("abc"),    QStringLiteral("ABD"),
+                              QStringLiteral("Ｂ"),     QStringLiteral("𠀀")};
+    for (int i = 1; i < ordered.size(); ++i) {
+        QVERIFY2(PinyinSortKey(ordered.at(i - 1)) < PinyinSortKey(ordered.at(i)),
+                 qPrintable(ordered.at(i - 1) + QStringLiteral(" < ") + ordered.at(i)));
+    }
+    QCOMPARE(PinyinSortKey(QStringLiteral("ａbC")), PinyinSortKey(QStringLiteral("ABc")));
+    QVERIFY(TestProgram::scalar(QStringLiteral("select pinyinkey(null)")).isNull());
+}
+
+void TestSharedQuery::sortKeysFollowEveryWrite()
+{
+    const auto keys = [](const char *where) {
+        return QStringList{
+            TestProgram::scalar(QStringLiteral("select ygxmpx=pinyinkey(ygxm) and "
+                                               "hhpx=pinyinkey(hh) from jjgzbak where %1")
+                                    .arg(QLatin1String(where)))
+                .toString()};
+    };
+    // A plain insert, an insert from a select, an update of the name, an edit through a
+    // shared query: the keys follow.
+    TestProgram::exec(QStringLiteral("insert into jjgzbak(ygbh,ygxm,hh) values('1','张三','衬衫')"));
+    TestProgram::exec(QStringLiteral("insert into jjgzbak(ygbh,ygxm,hh) select '2',ygxm||'丰',"
+                                     "'裤'||hh from jjgzbak"));
+    TestProgram::exec(QStringLiteral("update jjgzbak set ygxm='李四' where ygbh='1'"));
+    QCOMPARE(keys("ygbh='1'"), QStringList{QStringLiteral("1")});
+    QCOMPARE(keys("ygbh='2'"), QStringList{QStringLiteral("1")});
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select ygxmpx from jjgzbak where ygbh='1'"))
+                 .toByteArray(),
+             PinyinSortKey(QStringLiteral("李四")));
+    SharedQuery &qsg = q("qsgcx");
+    qsg.close();
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select * from jjgzbak where ygbh='2'"));
+    qsg.open();
+    qsg.setFieldText(QStringLiteral("hh"), QStringLiteral("外套"));
+    qsg.post();
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select hhpx from jjgzbak where ygbh='2'"))
+                 .toByteArray(),
+             PinyinSortKey(QStringLiteral("外套")));
+}
+
+void TestSharedQuery::olderDatabaseGetsSortKeys()
+{
+    // A database made before the sort keys: their columns and indexes are not there.
+    m_program.reset();
+    m_program = std::make_unique<TestProgram>(false);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_program->databasePath()).constData(), &db),
+             SQLITE_OK);
+    const char *older =
+        "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; drop index jjgzbak_nf_entry;"
+        "alter table jjgzbak drop column ygxmpx; alter table jjgzbak drop column hhpx;"
+        "insert into jjgzbak(ygbh,ygxm,hh,nf) values('1','张三','衬衫',2024),"
+        "('2','李四',null,2024);";
+    QVERIFY2(sqlite3_exec(db, older, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
+    sqlite3_close(db);
+
+    QString error;
+    QVERIFY2(m_program->house().connectTo(m_program->databasePath(), &error), qPrintable(error));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak where "
+                                                "ygxmpx=pinyinkey(ygxm) and "
+                                                "hhpx is pinyinkey(hh)"))
+                 .toInt(),
+             2);
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from sqlite_master where "
+                                                "name in ('jjgzbak_nf_name','jjgzbak_nf_style',"
+                                                "'jjgzbak_nf_entry')"))
+                 .toInt(),
+             3);
+    // Opening it again changes nothing.
+    QVERIFY(m_program->house().connectTo(m_program->databasePath(), &error));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak")).toInt(), 2);
 }
 
 void TestSharedQuery::editInsertDeleteWithHooks()

@@ -78,23 +78,6 @@ QString totalOf(const QList<qint64> &ids)
     return FloatToStr(sum.isValid() ? sum.toDouble() : 0.0);
 }
 
-/// Runs body on the modal dialog of type T once it is shown; a dialog the body left open is
-/// closed, so a failing test never hangs.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        auto *dialog = qobject_cast<T *>(modal.data());
-        if (dialog) {
-            *seen = true;
-            body(dialog);
-        }
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 void clickRow(TDbGrid *grid, int row)
 {
     const QModelIndex index = grid->model()->index(row, 4);
@@ -112,6 +95,7 @@ private slots:
     void cleanup();
 
     void showsCurrentMonthByName();
+    void namesStylesAndDepartmentsByPinyin();
     void filters_data();
     void filters();
     void sortOptions_data();
@@ -196,11 +180,19 @@ void TestSgcxtab::showsCurrentMonthByName()
     QCOMPARE(departments->itemText(0), QStringLiteral("包装"));
     QCOMPARE(departments->currentText(), QString());
     QVERIFY(child<QRadioButton>(m_tab, "rbb1")->isChecked());
-    QVERIFY(!child<QPushButton>(m_tab, "spSkinButton11")->isEnabled());
+    // "工资核对" opens the check summary modally over the window.
+    QString opened;
+    WhenModal([&opened](QDialog *d) {
+        opened = d->windowTitle();
+        d->reject();
+    });
+    child<QPushButton>(m_tab, "spSkinButton11")->click();
+    QCOMPARE(opened, QStringLiteral("汇总明细"));
 
     // What switching to the tab does.
     m_tab->BitBtn4Click();
-    QCOMPARE(listed(), (QList<qint64>{7, 2, 3, 1, 4, 8}));
+    // By name in pinyin order: li, wang, zhang, zhao (the unnamed record first).
+    QCOMPARE(listed(), (QList<qint64>{7, 1, 4, 2, 3, 8}));
     QCOMPARE(m_tab->DBGrid2->model()->rowCount(), 6);
     auto *sb1 = child<StatusPanels>(m_tab, "sb1");
     QCOMPARE(sb1->panelText(0), QStringLiteral("总记录数："));
@@ -213,10 +205,35 @@ void TestSgcxtab::showsCurrentMonthByName()
     const QAbstractItemModel *model = m_tab->DBGrid2->model();
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("型号/名称"));
     QCOMPARE(model->headerData(17, Qt::Horizontal).toString(), QStringLiteral("所属部门"));
-    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("2"));
-    QCOMPARE(model->index(1, 9).data().toString(), QStringLiteral("0.25000"));
-    QCOMPARE(model->index(1, 11).data().toString(), QStringLiteral("1.00000"));
-    QCOMPARE(model->index(1, 12).data().toString(), QStringLiteral("2024-03-05 10:30:00"));
+    QCOMPARE(model->index(3, 0).data().toString(), QStringLiteral("4"));
+    QCOMPARE(model->index(3, 9).data().toString(), QStringLiteral("0.25000"));
+    QCOMPARE(model->index(3, 11).data().toString(), QStringLiteral("1.00000"));
+    QCOMPARE(model->index(3, 12).data().toString(), QStringLiteral("2024-03-05 10:30:00"));
+}
+
+void TestSgcxtab::namesStylesAndDepartmentsByPinyin()
+{
+    // Code point order would put 外, 缝 and 赵 elsewhere.
+    TestProgram::exec(QStringLiteral(
+        "insert into ryk(ygbh,ygxm,bmmc) values('011','艾一','质检'),('012','艾二','裁剪'),"
+        "('013','艾三','缝制')"));
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,hh,gxbh,sl,gxdj,nf,yf) values"
+        "('011','外婆','外套',1,1,1,2025,1),('012','陈一','衬衫',1,1,1,2025,1),"
+        "('013','Ａa','裤子',1,1,1,2025,1),('014','阿姨','衬衫',1,1,1,2025,1)"));
+    m_tab->FormShow();
+    QStringList departments;
+    for (int i = 0; i < m_tab->ComboBox2->count(); ++i)
+        departments << m_tab->ComboBox2->itemText(i);
+    QCOMPARE(departments, (QStringList{"包装", "裁剪", "车缝", "缝制", "质检"}));
+
+    m_tab->Edit7->setText(QStringLiteral("2025"));
+    m_tab->ComboBox3->setEditText(QString());
+    query();
+    QCOMPARE(listed(), (QList<qint64>{12, 10, 9, 11})); // a yi, chen, wai, then Ａa
+    m_tab->rbb2->click();
+    query();
+    QCOMPARE(listed(), (QList<qint64>{10, 12, 11, 9})); // chen shan, ku zi, wai tao
 }
 
 void TestSgcxtab::filters_data()
@@ -243,10 +260,10 @@ void TestSgcxtab::filters_data()
                              << QString::fromUtf8(from) << QString::fromUtf8(to)
                              << QString::fromUtf8(style) << ids;
     };
-    row("the month", 1, "", "2024", "03", "", "", "", "", "", "", L{7, 2, 3, 1, 4, 8});
-    row("one-digit month", 1, "", "2024", "3", "", "", "", "", "", "", L{7, 2, 3, 1, 4, 8});
-    row("the whole year", 1, "", "2024", "", "", "", "", "", "", "", L{7, 2, 3, 5, 1, 4, 8});
-    row("everything", 1, "", "", "", "", "", "", "", "", "", L{7, 2, 3, 5, 1, 6, 4, 8});
+    row("the month", 1, "", "2024", "03", "", "", "", "", "", "", L{7, 1, 4, 2, 3, 8});
+    row("one-digit month", 1, "", "2024", "3", "", "", "", "", "", "", L{7, 1, 4, 2, 3, 8});
+    row("the whole year", 1, "", "2024", "", "", "", "", "", "", "", L{7, 1, 4, 2, 3, 5, 8});
+    row("everything", 1, "", "", "", "", "", "", "", "", "", L{7, 1, 6, 4, 2, 3, 5, 8});
     row("another year", 1, "", "2023", "", "", "", "", "", "", "", L{6});
     row("name prefix", 1, "张", "2024", "03", "", "", "", "", "", "", L{2, 3});
     row("initials prefix", 1, "z", "2024", "03", "", "", "", "", "", "", L{2, 3});
@@ -256,23 +273,23 @@ void TestSgcxtab::filters_data()
     row("not inside a name", 1, "三", "2024", "03", "", "", "", "", "", "", L{});
     row("process number exact", 1, "", "2024", "03", "1", "", "", "", "", "", L{7, 1});
     row("department", 1, "", "2024", "03", "", "包装", "", "", "", "", L{4, 8});
-    row("document", 1, "", "2024", "03", "", "", "D1", "", "", "", L{2, 1});
-    row("date from", 1, "", "2024", "03", "", "", "", "2024-03-05", "", "", L{7, 2, 3, 1});
+    row("document", 1, "", "2024", "03", "", "", "D1", "", "", "", L{1, 2});
+    row("date from", 1, "", "2024", "03", "", "", "", "2024-03-05", "", "", L{7, 1, 2, 3});
     row("date to: that day without time", 1, "", "2024", "03", "", "", "", "", "2024-03-05", "",
         L{1, 4, 8});
     row("date to, short form", 1, "", "2024", "03", "", "", "", "", "2024-3-5", "", L{1, 4, 8});
     row("one day", 1, "", "", "", "", "", "", "2024-03-05", "2024-03-05", "", L{1});
-    row("style exact", 1, "", "2024", "03", "", "", "", "", "", "A100", L{7, 2, 1, 4});
+    row("style exact", 1, "", "2024", "03", "", "", "", "", "", "A100", L{7, 1, 4, 2});
     row("style not by prefix", 1, "", "2024", "03", "", "", "", "", "", "A1", L{});
     row("name, style and date", 1, "张", "2024", "03", "", "", "", "2024-03-05", "", "A100",
         L{2});
     row("department and step over the years", 1, "", "", "", "1", "车缝", "", "", "", "",
-        L{5, 1, 6});
+        L{1, 6, 5});
     // The other entry windows' variants.
     row("mode 2: name inside", 2, "三", "2024", "03", "", "", "", "", "", "", L{2, 3});
     row("mode 2: process number prefix", 2, "", "2024", "03", "1", "", "", "", "", "",
-        L{7, 2, 1});
-    row("mode 2: style prefix", 2, "", "2024", "03", "", "", "", "", "", "A1", L{7, 2, 1, 4});
+        L{7, 1, 2});
+    row("mode 2: style prefix", 2, "", "2024", "03", "", "", "", "", "", "A1", L{7, 1, 4, 2});
     row("mode 3: name from the start", 3, "三", "2024", "03", "", "", "", "", "", "", L{});
     row("mode 3: style prefix", 3, "", "2024", "03", "", "", "", "", "", "B", L{3, 8});
 }
@@ -319,7 +336,7 @@ void TestSgcxtab::sortOptions_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QList<qint64>>("ids");
-    QTest::newRow("by name, then entry") << "rbb1" << QList<qint64>{7, 2, 3, 1, 4, 8};
+    QTest::newRow("by name, then entry") << "rbb1" << QList<qint64>{7, 1, 4, 2, 3, 8};
     QTest::newRow("by style and step") << "rbb2" << QList<qint64>{4, 1, 7, 2, 3, 8};
     QTest::newRow("by date") << "rbb3" << QList<qint64>{4, 8, 1, 2, 3, 7};
     QTest::newRow("by entry") << "rbb4" << QList<qint64>{1, 2, 3, 4, 7, 8};
@@ -384,7 +401,7 @@ void TestSgcxtab::badFilterClearsListAndFigures()
 void TestSgcxtab::deleteAsksAndRemovesOne()
 {
     query();
-    clickRow(m_tab->DBGrid2, 1);
+    clickRow(m_tab->DBGrid2, 3);
     QCOMPARE(list().asInteger(QStringLiteral("iid")), 2);
     QCOMPARE(SelectedRecordId, 2);
 
@@ -399,7 +416,7 @@ void TestSgcxtab::deleteAsksAndRemovesOne()
     m_messages->answer(IdYes);
     m_tab->spSkinButton7->click();
     QCOMPARE(storedIds(), (QList<qint64>{1, 3, 4, 5, 6, 7, 8}));
-    QCOMPARE(listed(), (QList<qint64>{7, 3, 1, 4, 8}));
+    QCOMPARE(listed(), (QList<qint64>{7, 1, 4, 3, 8}));
     QCOMPARE(m_tab->DBGrid2->model()->rowCount(), 5);
     QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("5"));
     QCOMPARE(m_tab->sb1->panelText(3), QStringLiteral("17.5"));
@@ -445,9 +462,9 @@ void TestSgcxtab::exportWritesTheGrid()
     QCOMPARE(book.cell(0, 0), QString());
     QCOMPARE(book.cell(1, 0), QStringLiteral("型号/名称"));
     QCOMPARE(book.cell(4, 0), QStringLiteral("员工姓名"));
-    QCOMPARE(book.cell(4, 2), QStringLiteral("张三"));
-    QCOMPARE(book.cell(10, 2), QStringLiteral("4"));
-    QCOMPARE(book.cell(11, 2), QStringLiteral("1"));
+    QCOMPARE(book.cell(4, 2), QStringLiteral("李四"));
+    QCOMPARE(book.cell(10, 2), QStringLiteral("10"));
+    QCOMPARE(book.cell(11, 2), QStringLiteral("5"));
 }
 
 void TestSgcxtab::styleSearch_data()
@@ -554,7 +571,7 @@ void TestSgcxtab::clearMonth()
         QCOMPARE(m_messages->texts(), QStringList{message});
     if (message == QStringLiteral("数据清除成功！")) {
         // The list was read again.
-        QList<qint64> shown{7, 2, 3, 1, 4, 8};
+        QList<qint64> shown{7, 1, 4, 2, 3, 8};
         for (qint64 id : gone)
             shown.removeOne(id);
         QCOMPARE(listed(), shown);

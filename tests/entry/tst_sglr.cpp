@@ -301,7 +301,13 @@ void TestSglr::savedRecordTab()
     QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("操作员"));
     QCOMPARE(model->headerData(17, Qt::Horizontal).toString(), QStringLiteral("备注说明"));
     QVERIFY(!tab->findChild<QPushButton *>(QStringLiteral("spSkinButton12")));
-    QVERIFY(!tab->spSkinButton11->isEnabled());
+    QString opened;
+    WhenModal([&opened](QDialog *d) {
+        opened = d->windowTitle();
+        d->reject();
+    });
+    tab->spSkinButton11->click();
+    QCOMPARE(opened, QStringLiteral("汇总明细"));
 
     // Name inside, step and style from the start, the date fields of this window.
     child<QLineEdit>(tab, "Edit6")->setText(QStringLiteral("三"));

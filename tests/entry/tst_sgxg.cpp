@@ -72,23 +72,6 @@ void clickButton(QWidget *parent, const QString &caption)
     qFatal("no button %s", qPrintable(caption));
 }
 
-/// Runs body on the modal dialog of type T once it is shown; a dialog the body left open is
-/// closed, so a failing test never hangs.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        auto *dialog = qobject_cast<T *>(modal.data());
-        if (dialog) {
-            *seen = true;
-            body(dialog);
-        }
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 /// Chooses the row `down` rows below the first in the picker that is shown next.
 void pickRow(bool *seen, int down, bool choose = true)
 {

@@ -33,16 +33,6 @@
 
 namespace {
 
-/// Runs body on the modal dialog once it is shown.
-void whenModal(const std::function<void(QDialog *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        body(dialog);
-    });
-}
-
 void click(QWidget *w, const char *buttonName)
 {
     auto *b = w->findChild<QPushButton *>(QString::fromLatin1(buttonName));
@@ -217,7 +207,7 @@ void TestHhgl::addDialog()
     QFETCH(QString, listAfter);
     TFormhhgl *w = openWindow();
     bool ran = false;
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         ran = true;
         QVERIFY(qobject_cast<TFormxzhh *>(d));
         QCOMPARE(d->windowTitle(), QStringLiteral("新增型号/名称"));
@@ -312,7 +302,7 @@ void TestHhgl::rename()
     QFETCH(QString, stepsAfter);
     const qint64 iid = iidOf("A100");
     TFormhhgl *w = openWindow("A100");
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         QVERIFY(qobject_cast<TFormxghh *>(d));
         QCOMPARE(d->windowTitle(), QStringLiteral("修改产品名称/型号"));
         auto *edit = d->findChild<QLineEdit *>(QStringLiteral("Edit1"));
@@ -408,7 +398,7 @@ void TestHhgl::import()
     });
     TFormhhgl *w = openWindow();
     bool ran = false;
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         ran = true;
         QVERIFY(qobject_cast<TFormdrhh *>(d));
         QCOMPARE(d->windowTitle(), QStringLiteral("导入货号/名称记录"));
@@ -467,7 +457,7 @@ void TestHhgl::importThatFailsWritesNothing()
     });
     const QString before = styleList();
     TFormhhgl *w = openWindow();
-    whenModal([&](QDialog *d) {
+    WhenModal([&](QDialog *d) {
         click(d, "BitBtn1");
         QVERIFY(d->isVisible());
         QCOMPARE(d->findChild<QProgressBar *>(QStringLiteral("pg1"))->value(), 0);

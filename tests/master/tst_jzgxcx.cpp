@@ -73,27 +73,6 @@ int stepCount()
     return TestProgram::scalar(QStringLiteral("select count(*) from x_jzgxb")).toInt();
 }
 
-/// Runs body on the modal dialog of type T once it is shown; the dialog is closed afterwards
-/// if the body left it open, so a failing check never hangs the test.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        if (seen)
-            *seen = true;
-        QPointer<T> guard = dialog;
-        body(dialog);
-        if (guard && guard->isVisible())
-            static_cast<QDialog *>(guard.data())->reject();
-    });
-}
-
 /// Types text at the cursor, as a keyboard or an input method commits it.
 void typeText(QLineEdit *edit, const QString &text)
 {
@@ -180,7 +159,7 @@ void TestJzgxcx::searchAndOrder_data()
     const QStringList byNumber{"2402000000099", "2403000000041", "A01", "b02"};
     QTest::newRow("all, by number") << "" << false << byNumber;
     QTest::newRow("all, by name")
-        << "" << true << QStringList{"2403000000041", "b02", "2402000000099", "A01"};
+        << "" << true << QStringList{"b02", "2403000000041", "A01", "2402000000099"};
     QTest::newRow("number prefix, any case") << "a" << false << QStringList{"A01"};
     QTest::newRow("initials prefix") << "z" << false << QStringList{"2402000000099"};
     QTest::newRow("name prefix") << "包" << false << QStringList{"b02"};
@@ -223,7 +202,7 @@ void TestJzgxcx::orderChoiceClosesList()
     QCOMPARE(stepCount(), 4);
 
     button(m_window.get(), "查询")->click();
-    QCOMPARE(numbersOf(qjzgx()).first(), QStringLiteral("2403000000041"));
+    QCOMPARE(numbersOf(qjzgx()).first(), QStringLiteral("b02"));
     child<QRadioButton>(m_window.get(), "rb1")->click();
     QVERIFY(!qjzgx().isOpen());
 }

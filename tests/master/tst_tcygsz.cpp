@@ -26,20 +26,6 @@ QString scalarText(const QString &sql)
     return TestProgram::scalar(sql).toString();
 }
 
-/// Runs body on the modal dialog of type T once it is shown; closes it afterwards if the body
-/// left it open, so a failing test never hangs.
-template <class T>
-void whenModal(const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<T *>(modal.data()))
-            body(dialog);
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 } // namespace
 
 class TestTcygsz : public QObject

@@ -55,23 +55,6 @@ QString scalarText(const QString &sql)
     return TestProgram::scalar(sql).toString();
 }
 
-/// Runs body on the modal dialog of type T once it is shown; the dialog is closed afterwards
-/// if the body left it open, so a failing test never hangs.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        auto *dialog = qobject_cast<T *>(modal.data());
-        if (dialog) {
-            *seen = true;
-            body(dialog);
-        }
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 void clickRow(TDbGrid *grid, int row)
 {
     const QModelIndex index = grid->model()->index(row, 2);

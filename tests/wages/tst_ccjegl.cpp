@@ -35,18 +35,6 @@ QString bandsText()
         .toString();
 }
 
-template <class T>
-void whenModal(const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<T *>(modal.data()))
-            body(dialog);
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 void fill(QWidget *dialog, const char *amount, const char *from, const char *to)
 {
     child<QLineEdit>(dialog, "Edit1")->setText(QString::fromUtf8(amount));

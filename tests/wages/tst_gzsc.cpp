@@ -54,23 +54,6 @@ int count(const char *table)
         .toInt();
 }
 
-/// Runs body on the modal dialog of type T once it is shown; the dialog is closed afterwards
-/// if the body left it open, so a failing test never hangs.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        auto *dialog = qobject_cast<T *>(modal.data());
-        if (dialog) {
-            *seen = true;
-            body(dialog);
-        }
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 } // namespace
 
 class TestGzsc : public QObject

@@ -126,6 +126,7 @@ private slots:
     void bands_data();
     void bands();
     void oneRowPerNumber();
+    void dateRangeGroupsAsMonth();
     void overtimeOnlyRowGetsDeductions();
     void dateRangeBounds_data();
     void dateRangeBounds();
@@ -318,6 +319,28 @@ void TestWageSheet::oneRowPerNumber()
                    row("003", "王 五", "", 2024, 3, 0, 0, 11, Null, Null, 0, 11)});
 }
 
+void TestWageSheet::dateRangeGroupsAsMonth()
+{
+    // A range reads the piece work employee by employee: records without a number, numbers
+    // in two cases, the empty number and a record of another year must come out as a month
+    // sheet of the same records does.
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,gxdj,sl,nf,yf,rq) values "
+        "(null,'无号',1,2,2024,3,'2024-03-02'),(null,'无号二',1,3,2024,3,'2024-03-03'),"
+        "('a1','甲',1,4,2024,3,'2024-03-04'),('A1','甲乙',1,5,2024,3,'2024-03-05'),"
+        "('',' ',1,6,2024,3,'2024-03-06'),('b2','丙',1,7,2024,3,'2024-03-31 18:00:00'),"
+        "('b2','丙',1,100,2023,3,'2023-03-05'),('c3','丁',1,100,2024,4,'2024-04-01')"));
+    GenerateWageSheet(WagePeriod::wageMonth(2024, 3), false);
+    Sheet month = readSheet();
+    for (SheetRow &r : month)
+        r.nf = r.yf = 0;
+    GenerateWageSheet(WagePeriod::dateRange(QString(), QStringLiteral("2024-03-01"),
+                                            QStringLiteral("2024-03-31 23:59:59")),
+                      false);
+    QCOMPARE(readSheet().size(), 4);
+    compareSheets(readSheet(), month);
+}
+
 void TestWageSheet::overtimeOnlyRowGetsDeductions()
 {
     // Overtime alone creates the row; the attendance bonus and the deductions reach it, and
@@ -450,12 +473,15 @@ void TestWageSheet::queryPlans_data()
 
     QTest::newRow("month") << QStringLiteral("month") << QString() << QString()
                            << QStringLiteral("jjgzbak_period");
+    // A range of any length reads only its own records, employee by employee: the cost
+    // follows the range, not the years the table holds.
+    const QString both = QStringLiteral("jjgzbak_ygbh (ygbh=? AND rq>? AND rq<?)");
     QTest::newRow("a week") << QStringLiteral("range") << QStringLiteral("2024-03-01")
-                            << QStringLiteral("2024-03-07") << QStringLiteral("jjgzbak_rq");
+                            << QStringLiteral("2024-03-07") << both;
     QTest::newRow("a year") << QStringLiteral("range") << QStringLiteral("2024-01-01")
-                            << QStringLiteral("2024-12-31") << QStringLiteral("jjgzbak_ygbh");
+                            << QStringLiteral("2024-12-31") << both;
     QTest::newRow("open end") << QStringLiteral("range") << QStringLiteral("2024-03-01")
-                              << QString() << QStringLiteral("jjgzbak_ygbh");
+                              << QString() << QStringLiteral("jjgzbak_ygbh (ygbh=? AND rq>?)");
 }
 
 void TestWageSheet::queryPlans()
@@ -470,8 +496,7 @@ void TestWageSheet::queryPlans()
         : WagePeriod::dateRange(QString(), from, to);
     const QString plan = PieceWorkQueryPlan(period).join(QStringLiteral("; "));
     QVERIFY2(plan.contains(index), qPrintable(plan));
-    if (index != QLatin1String("jjgzbak_rq"))
-        QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
 }
 
 void TestWageSheet::clearMonth()

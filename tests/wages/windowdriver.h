@@ -51,23 +51,6 @@ inline QString textOf(QWidget *window, const char *name)
     return child<QLineEdit>(window, name)->text();
 }
 
-/// Runs body on the modal dialog of type T once it is shown; the dialog is closed afterwards
-/// if the body left it open, so a failing test never hangs.
-template <class T>
-void whenModal(bool *seen, const std::function<void(T *)> &body)
-{
-    QTimer::singleShot(0, [seen, body] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        auto *dialog = qobject_cast<T *>(modal.data());
-        if (dialog) {
-            *seen = true;
-            body(dialog);
-        }
-        if (modal && modal->isVisible())
-            modal->close();
-    });
-}
-
 /// Clicks an export button with the save dialog answered; the first rows of the sheet written,
 /// each row's cells joined by "|" (an empty list when nothing was written).
 inline QStringList exportedRows(QWidget *window, const char *button, int rows)

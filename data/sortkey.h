@@ -1,0 +1,43 @@
+// riridivu - piece-rate and hourly wage program
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+
+/// The key a Chinese text sorts by, stored beside a name column of the large tables so that
+/// an index in plain byte order lists names by pinyin: GB2312 orders its 3,755 common
+/// characters by pinyin. As in the grids' Chinese order, digits and punctuation come first,
+/// then the Chinese characters, then letters (without regard to case, full-width ones as their
+/// ASCII twins); GB2312's rarer characters follow its common ones, and characters outside
+/// GB2312 come last, in code point order. Equal texts have equal keys; NULL has none (SQL
+/// NULL). The key never depends on the machine or the library version, so stored keys stay
+/// right.
+QByteArray PinyinSortKey(const QString &text);
+
+/// Makes the SQL function pinyinkey(text) (a blob, NULL for NULL) known on a connection.
+bool RegisterPinyinKeyFunction(sqlite3 *db);
+
+/// The stored sort keys: each names the table, the text column and the key column beside it.
+struct SortKeyColumn
+{
+    const char *table;
+    const char *text;
+    const char *key;
+};
+inline constexpr SortKeyColumn SortKeyColumns[] = {
+    {"jjgzbak", "ygxm", "ygxmpx"},
+    {"jjgzbak", "hh", "hhpx"},
+};
+
+/// Keeps the stored keys right on a connection: temporary triggers (they live in the
+/// connection, not in the file) set a key whenever its row is inserted or its text updated,
+/// whatever statement writes it, unless the statement wrote the right key itself (cheaper for
+/// a save of many rows: "pinyinkey(ygxm)" in its column list). Needs pinyinkey().
+bool InstallSortKeyTriggers(sqlite3 *db, QString *error);
+
+/// A database made before the keys existed gets their columns, their values and the indexes
+/// on them, in one transaction; a database that has them is left alone (one look at the
+/// table's columns). Needs pinyinkey().
+bool UpgradeSortKeys(sqlite3 *db, QString *error);
