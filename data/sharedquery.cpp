@@ -1310,7 +1310,10 @@ void SharedQuery::reloadRow(const QVariant &iid)
     // Defaults of the table (a tick column's 0) become visible in the new row.
     const int keyCol = keyColumn();
     const QString key = m_fields.at(keyCol).name;
-    m_rows[m_row][keyCol] = iid;
+    // "select *" leaves out a rowid key: the new row learns it here.
+    QVector<QVariant> keyed = m_rows.row(m_row);
+    keyed[keyCol] = iid;
+    m_rows.replace(m_row, keyed);
     QSqlQuery q(m_house->database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select * from %1 where %2=?").arg(baseTable(), key)))
