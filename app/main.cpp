@@ -10,6 +10,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <data/dbcopy.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/tglobal.h>
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -525,12 +527,16 @@ void TFormmain::FormClose()
         Tdbhouse *house = Tdbhouse::instance();
         const QString db = house && !house->databasePath().isEmpty() ? house->databasePath()
                                                                       : DatabasePath();
-        if (house)
-            house->disconnect();
         const TGlobal *g = TGlobal::instance();
         const QString folder = g && !g->strautopath.isEmpty() ? g->strautopath
                                                                : ProgramPath(QStringLiteral("backup"));
+        // The copy reads through the open connection, so the queries let go of their
+        // results first; the connection closes after it.
+        if (house)
+            house->closeQueries();
         AutoBackup(db, folder);
+        if (house)
+            house->disconnect();
     } catch (...) {
     }
 }
@@ -544,21 +550,34 @@ bool TFormmain::AutoBackup(const QString &databasePath, const QString &folder)
         fs::create_directory(dir, ec); // one level only, as a parent that is missing stays so
     if (!fs::is_directory(dir, ec))
         return false;
-    const QString name = Now().toString(QStringLiteral("yyyyMMddHH"))
-        + QFileInfo(databasePath).fileName();
-    const fs::path target = dir / QFile::encodeName(name).toStdString();
-    fs::path temp = target;
-    temp += ".part";
-    // Copy beside the target, then rename over it: a failed copy never replaces a good one.
-    if (!fs::copy_file(fs::path(QFile::encodeName(databasePath).toStdString()), temp,
-                       fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(temp, ec);
-        return false;
+    const QString target = QDir(folder).filePath(Now().toString(QStringLiteral("yyyyMMddHH"))
+                                                 + QFileInfo(databasePath).fileName());
+    // Through the program's own connection while it is open on that file; the copy is one
+    // consistent state even while another copy of the program writes to the file.
+    const Tdbhouse *house = Tdbhouse::instance();
+    const bool copied = house && house->isConnected()
+            && QFileInfo(house->databasePath()) == QFileInfo(databasePath)
+        ? CopyDatabaseTo(target)
+        : CopyDatabaseFileTo(databasePath, target);
+    // Also after a failed copy: old copies may be what filled the disk.
+    PruneAutoBackups(folder, QFileInfo(databasePath).fileName());
+    return copied;
+}
+
+void TFormmain::PruneAutoBackups(const QString &folder, const QString &databaseName)
+{
+    // Only the exit copy's own names: a date and hour, then the database's file name. Their
+    // names sort as their times do.
+    const QRegularExpression ours(QStringLiteral("^(\\d{10})")
+                                  + QRegularExpression::escape(databaseName) + QStringLiteral("$"));
+    QDir dir(folder);
+    QStringList copies;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch m = ours.match(name);
+        if (m.hasMatch()
+            && QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMddHH")).isValid())
+            copies.append(name);
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    for (qsizetype i = 0; i + KeptAutoBackups < copies.size(); ++i)
+        dir.remove(copies.at(i));
 }

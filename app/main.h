@@ -65,7 +65,12 @@ public:
     bool loggedIn() const { return m_loggedIn; }
 
     /// The copy made at exit, also used by the benchmark: folder + yyyyMMddHH + file name.
+    /// Keeps the KeptAutoBackups newest copies of that name pattern in the folder.
     static bool AutoBackup(const QString &databasePath, const QString &folder);
+    static constexpr int KeptAutoBackups = 30;
+    /// Removes all but the KeptAutoBackups newest exit copies of databaseName from folder;
+    /// other files stay.
+    static void PruneAutoBackups(const QString &folder, const QString &databaseName);
     bool databaseFailed() const { return m_dataError; }
 
     QTimer *loginTimer() const { return m_timer1; }

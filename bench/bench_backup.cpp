@@ -174,9 +174,9 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
-    // The exit copy needs only the file: no connection.
+    // The exit copy reads through the program's own connection, as at a real exit.
     BenchProgram program(argc, argv,
-                         {"bench_backup", BenchDatabase::Factory, false, false});
+                         {"bench_backup", BenchDatabase::Factory, false, true});
     if (!program.ok())
         return 1;
     g_setup.cp = QStandardPaths::findExecutable(QStringLiteral("cp"));

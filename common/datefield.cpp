@@ -23,7 +23,7 @@ class FocusButtonFilter : public QObject
 {
 public:
     FocusButtonFilter(QLineEdit *edit, QAbstractButton *button)
-        : QObject(edit), m_edit(edit), m_button(button)
+        : QObject(edit), m_edit(edit), m_button(button), m_editObject(edit), m_buttonObject(button)
     {
         edit->installEventFilter(this);
         button->installEventFilter(this);
@@ -47,11 +47,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && watched == m_edit) {
+        if (event->type() == QEvent::FocusIn && watched == m_editObject) {
             if (!m_keepHidden && m_button)
                 m_button->show();
         } else if (event->type() == QEvent::FocusOut
-                   && (watched == m_edit || watched == m_button)) {
+                   && (watched == m_editObject || watched == m_buttonObject)) {
             focusLeft(static_cast<QFocusEvent *>(event)->reason());
         }
         return false;
@@ -65,8 +65,8 @@ private:
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
             || reason == Qt::MenuBarFocusReason)
             return;
-        const QWidget *now = QApplication::focusWidget();
-        if (now && (now == m_edit || now == m_button))
+        const QObject *now = QApplication::focusWidget();
+        if (now && (now == m_editObject || now == m_buttonObject))
             return;
         m_keepHidden = false;
         if (m_button)
@@ -75,6 +75,10 @@ private:
 
     QPointer<QLineEdit> m_edit;
     QPointer<QAbstractButton> m_button;
+    // For telling the watched objects apart: an event can arrive while the edit is being
+    // destroyed, when reading the QPointer as a QLineEdit would be a bad downcast.
+    const QObject *m_editObject;
+    const QObject *m_buttonObject;
     bool m_keepHidden = false;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 /// Shows the wait cursor while a long action runs (only where there is a screen).

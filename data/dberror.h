@@ -5,11 +5,25 @@
 
 #include <stdexcept>
 
+class QSqlError;
+
+/// The text a clerk reads for a failed database statement. A full disk, a read-only file, a
+/// database another program holds, a damaged file and a read or write error of the disk say in
+/// Chinese what happened and what to do, with SQLite's own text on a second line; any other
+/// error keeps SQLite's text. sqliteCode is SQLite's result code (extended codes too).
+QString DbErrorText(int sqliteCode, const QString &sqliteText);
+/// The same for an error of Qt's SQLite driver, whose native code is SQLite's result code.
+QString DbErrorText(const QSqlError &error);
+
 /// An error raised by the database layer: a failed statement, a missing connection.
 class DbError : public std::runtime_error
 {
 public:
     explicit DbError(const QString &message)
         : std::runtime_error(message.toStdString())
+    {}
+    /// A failed statement, in the words of DbErrorText.
+    explicit DbError(const QSqlError &error)
+        : DbError(DbErrorText(error))
     {}
 };

@@ -235,21 +235,21 @@ bool Tdbhouse::registerCollations()
 
 void Tdbhouse::disconnect()
 {
-    for (auto &q : m_queries)
-        q->close();
-    if (QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (m_inTransaction && db.isOpen())
-            db.rollback();
-        db.close();
-    }
-    m_inTransaction = false;
+    closeQueries();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::database(m_connectionName, false).close();
 }
 
 void Tdbhouse::closeQueries()
 {
     for (auto &q : m_queries)
         q->close();
+    if (m_inTransaction && QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.rollback();
+    }
+    m_inTransaction = false;
 }
 
 bool Tdbhouse::isConnected() const
@@ -303,17 +303,21 @@ void Tdbhouse::beginTransaction()
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("A transaction is already running"));
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
+    // IMMEDIATE takes the write lock at once, waiting through the busy timeout while another
+    // copy of the program writes. A deferred BEGIN would read first and then fail at once
+    // ("database is locked") when it comes to write, as SQLite cannot wait there.
+    QSqlQuery begin(database());
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw DbError(begin.lastError());
     m_inTransaction = true;
 }
 
 void Tdbhouse::commit()
 {
-    QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError(db.lastError().text());
+    // Run as a statement, so a failure keeps SQLite's result code (a full disk, a busy file).
+    QSqlQuery commit(database());
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        throw DbError(commit.lastError());
     m_inTransaction = false;
 }
 

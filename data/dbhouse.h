@@ -26,10 +26,10 @@ public:
     /// database fails with a reason in error and leaves the module disconnected.
     /// The connection knows the collation PINYIN (Chinese by pinyin, case ignored).
     bool connectTo(const QString &path, QString *error = nullptr);
-    /// Closes every query and the connection (backup, restore and exit copy the file after this).
+    /// Closes every query and the connection (restore replaces the file after this).
     void disconnect();
-    /// Closes every shared query and keeps the connection (a restore replaces the data under
-    /// them).
+    /// Closes every query and rolls back a running transaction; the connection stays open
+    /// (the exit copy reads through it).
     void closeQueries();
     bool isConnected() const;
     QString databasePath() const { return m_path; }

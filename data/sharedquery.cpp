@@ -508,7 +508,7 @@ void SharedQuery::bindTo(QSqlQuery &q, const QString &sqlText, QString *position
     QStringList names;
     *positional = toPositional(sqlText, &names);
     if (!q.prepare(*positional))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     for (const QString &n : names) {
         const Param *found = nullptr;
         for (const Param &p : m_params) {
@@ -536,7 +536,7 @@ void SharedQuery::open()
     QString positional;
     bindTo(*q, openedSql(), &positional);
     if (!q->exec())
-        throw DbError(q->lastError().text());
+        throw DbError(q->lastError());
     if (!q->isSelect())
         throw DbError(QStringLiteral("The statement returns no rows"));
     m_cursor = std::move(q);
@@ -565,7 +565,7 @@ int SharedQuery::exec()
     QString positional;
     bindTo(q, text, &positional);
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
@@ -670,7 +670,7 @@ bool SharedQuery::fetchBatch(int atLeast) const
     while (m_rows.size() < target) {
         if (!m_cursor->next()) {
             if (m_cursor->lastError().isValid())
-                throw DbError(m_cursor->lastError().text());
+                throw DbError(m_cursor->lastError());
             m_cursor.reset();
             return false;
         }
@@ -690,7 +690,7 @@ void SharedQuery::resumeCursor() const
     QString positional;
     bindTo(*q, openedSql(), &positional);
     if (!q->exec())
-        throw DbError(q->lastError().text());
+        throw DbError(q->lastError());
     m_resume = false;
     const int iidCol = fieldIndex(QStringLiteral("iid"));
     std::vector<qint64> held;
@@ -702,7 +702,7 @@ void SharedQuery::resumeCursor() const
     while (left > 0) {
         if (!q->next()) {
             if (q->lastError().isValid())
-                throw DbError(q->lastError().text());
+                throw DbError(q->lastError());
             return; // the result ends here: the cursor is done
         }
         if (std::binary_search(held.begin(), held.end(), q->value(iidCol).toLongLong()))
@@ -760,7 +760,7 @@ int SharedQuery::recordCount() const
         bindTo(q, QStringLiteral("select count(*) from (\n%1\n)").arg(withoutFinalOrder(sql())),
                &positional);
         if (!q.exec() || !q.next())
-            throw DbError(q.lastError().text());
+            throw DbError(q.lastError());
         m_countCache = q.value(0).toInt();
     }
     return m_countCache + extra;
@@ -790,7 +790,7 @@ QList<double> SharedQuery::sums(const QStringList &fields) const
                .arg(terms.join(QLatin1Char(',')), withoutFinalOrder(sql())),
            &positional);
     if (!q.exec() || !q.next())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     if (m_cursor || m_resume)
         m_countCache = q.value(0).toInt();
     for (int i = 0; i < terms.size(); ++i)
@@ -809,7 +809,7 @@ double SharedQuery::sumOver(const QString &expression) const
                .arg(expression, withoutFinalOrder(sql())),
            &positional);
     if (!q.exec() || !q.next())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     if (m_cursor || m_resume)
         m_countCache = q.value(0).toInt();
     return q.isNull(1) ? 0.0 : q.value(1).toDouble();
@@ -842,7 +842,7 @@ SharedQuery::Refresh SharedQuery::refreshRow(qint64 iid)
            &positional);
     q.addBindValue(iid);
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     if (q.next()) {
         m_rows.replace(at, readRow(q, m_storedCount));
         m_row = at;
@@ -851,7 +851,7 @@ SharedQuery::Refresh SharedQuery::refreshRow(qint64 iid)
         return Refresh::Refreshed;
     }
     if (q.lastError().isValid())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     // Gone from the result: out of the list.
     m_rows.removeAt(at);
     if (m_countCache > 0)
@@ -875,7 +875,7 @@ int SharedQuery::execOver(const QString &statementTemplate)
     QString positional;
     bindTo(q, text, &positional);
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     return q.numRowsAffected();
 }
 
@@ -886,7 +886,7 @@ QVariant SharedQuery::scalarOver(const QString &selectTemplate) const
     QString positional;
     bindTo(q, selectTemplate.arg(withoutFinalOrder(sql())), &positional);
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     if (!q.next())
         return QVariant();
     const QVariant v = q.value(0);
@@ -1270,12 +1270,12 @@ void SharedQuery::post()
                 sets.append(c + QStringLiteral("=?"));
             if (!q.prepare(QStringLiteral("update %1 set %2 where %3=?")
                                .arg(table, sets.join(QLatin1Char(',')), key)))
-                throw DbError(q.lastError().text());
+                throw DbError(q.lastError());
             for (const QVariant &v : std::as_const(values))
                 q.addBindValue(v);
             q.addBindValue(m_editRow.at(iidCol));
             if (!q.exec())
-                throw DbError(q.lastError().text());
+                throw DbError(q.lastError());
         }
         m_rows.replace(m_row, m_editRow);
         m_state = State::Browse;
@@ -1286,11 +1286,11 @@ void SharedQuery::post()
                   .arg(table, cols.join(QLatin1Char(',')),
                        QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         if (!q.prepare(text))
-            throw DbError(q.lastError().text());
+            throw DbError(q.lastError());
         for (const QVariant &v : std::as_const(values))
             q.addBindValue(v);
         if (!q.exec())
-            throw DbError(q.lastError().text());
+            throw DbError(q.lastError());
         const QVariant id = q.lastInsertId();
         m_state = State::Browse;
         m_rows.insert(m_editIndex, m_editRow);
@@ -1317,10 +1317,10 @@ void SharedQuery::reloadRow(const QVariant &iid)
     QSqlQuery q(m_house->database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select * from %1 where %2=?").arg(baseTable(), key)))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     q.addBindValue(iid);
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     if (!q.next())
         return;
     const QSqlRecord rec = q.record();
@@ -1365,10 +1365,10 @@ void SharedQuery::deleteRecord()
     QSqlQuery q(m_house->database());
     const QString key = m_fields.at(iidCol).name;
     if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(table, key)))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     q.addBindValue(m_rows.value(m_row, iidCol));
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     m_rows.removeAt(m_row);
     if (m_countCache > 0)
         --m_countCache;

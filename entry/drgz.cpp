@@ -39,7 +39,7 @@ namespace {
 void execOrThrow(QSqlQuery &q)
 {
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
 }
 
 /// A year or month cell: a whole number a 16-bit column holds, else none.
@@ -81,24 +81,8 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
     counts = PieceWorkImportCounts();
     // The whole sheet is read before anything is written.
     std::vector<QStringList> rows;
-    {
-        XlsWorkbook book;
-        if (!book.open(path, error))
-            return false;
-        if (!book.selectSheet(0)) {
-            if (error)
-                *error = QStringLiteral("无法读取Excel工作表：%1").arg(path);
-            return false;
-        }
-        const int count = book.rowCount();
-        rows.reserve(count > 1 ? count - 1 : 0);
-        for (int r = 1; r < count; ++r) {
-            QStringList cells;
-            for (int c = 0; c < 7; ++c)
-                cells.append(Trim(book.cell(c, r)));
-            rows.push_back(cells);
-        }
-    }
+    if (!XlsReadDataRows(path, 0, 7, &rows, error))
+        return false;
     const int total = int(rows.size());
     if (progress)
         progress(0, total);
@@ -114,7 +98,7 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("select ygbh,ygxm,bmmc from ryk order by iid")))
-            throw DbError(q.lastError().text());
+            throw DbError(q.lastError());
         while (q.next()) {
             const QString key = NocaseKey(q.value(0).toString());
             if (!employees.contains(key))
@@ -126,7 +110,7 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("select hh,gxbh,gxmc,dw,gxdj from sgkgx order by iid")))
-            throw DbError(q.lastError().text());
+            throw DbError(q.lastError());
         while (q.next()) {
             const QString key = stepKey(q.value(0).toString(), q.value(1).toString());
             if (!steps.contains(key))
@@ -142,7 +126,7 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
     if (!insert.prepare(QStringLiteral(
             "insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq,bmmc,czy,dw,"
             "djh,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")))
-        throw DbError(insert.lastError().text());
+        throw DbError(insert.lastError());
     for (int i = 0; i < total; ++i) {
         const QStringList &c = rows[size_t(i)];
         if (progress)
@@ -211,7 +195,7 @@ int UndoPieceWorkImport(const QString &dateText)
     Transaction transaction(house);
     QSqlQuery q(house.database());
     if (!q.prepare(QStringLiteral("delete from jjgzbak where drrq= ? ")))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     q.bindValue(0, day);
     execOrThrow(q);
     const int deleted = q.numRowsAffected();

@@ -31,7 +31,7 @@ constexpr int SqliteConstraint = 19;
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
 }
 
 /// The price cell: empty or not a number is 0.
@@ -79,7 +79,7 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
         numbers.setForwardOnly(true);
         prepareOrThrow(numbers, QStringLiteral("select gxbh from x_jzgxb where gxbh is not null"));
         if (!numbers.exec())
-            throw DbError(numbers.lastError().text());
+            throw DbError(numbers.lastError());
         while (numbers.next())
             existing.insert(NocaseKey(numbers.value(0).toString()));
     }
@@ -115,7 +115,7 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
             update.bindValue(3, unit);
             update.bindValue(4, number);
             if (!update.exec())
-                throw DbError(update.lastError().text());
+                throw DbError(update.lastError());
             ++counts.updated;
         } else {
             insert.bindValue(0, number);
@@ -131,7 +131,7 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
                 // lost file) may have ended the transaction and must end the import.
                 const QSqlError why = insert.lastError();
                 if ((why.nativeErrorCode().toInt() & 0xff) != SqliteConstraint)
-                    throw DbError(why.text());
+                    throw DbError(why);
                 ++counts.skipped;
             }
         }

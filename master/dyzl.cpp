@@ -48,7 +48,7 @@ struct TableImport
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
 }
 
 QString keyOf(const QStringList &cells, int keyColumns)
@@ -66,24 +66,8 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
     counts = MasterImportCounts();
     // The whole sheet is read before the table is touched.
     std::vector<QStringList> rows;
-    {
-        XlsWorkbook book;
-        if (!book.open(path, error))
-            return false;
-        if (!book.selectSheet(0)) {
-            if (error)
-                *error = QStringLiteral("无法读取Excel工作表：%1").arg(path);
-            return false;
-        }
-        const int count = book.rowCount();
-        rows.reserve(count > 1 ? count - 1 : 0);
-        for (int r = 1; r < count; ++r) {
-            QStringList cells;
-            for (int c = 0; c < spec.columns; ++c)
-                cells.append(Trim(book.cell(c, r)));
-            rows.push_back(cells);
-        }
-    }
+    if (!XlsReadDataRows(path, 0, spec.columns, &rows, error))
+        return false;
     const int total = int(rows.size());
     if (progress)
         progress(0, total);
@@ -100,13 +84,13 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
     if (replace) {
         QSqlQuery empty(db);
         if (!empty.exec(QStringLiteral("delete from %1 ").arg(table)))
-            throw DbError(empty.lastError().text());
+            throw DbError(empty.lastError());
     } else {
         QSqlQuery keys(db);
         keys.setForwardOnly(true);
         prepareOrThrow(keys, QString::fromLatin1(spec.keySelect));
         if (!keys.exec())
-            throw DbError(keys.lastError().text());
+            throw DbError(keys.lastError());
         while (keys.next()) {
             QStringList cells;
             for (int c = 0; c < spec.keyColumns; ++c)
@@ -140,7 +124,7 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
         for (int v = 0; v < values->size(); ++v)
             insert.bindValue(v, values->at(v));
         if (!insert.exec())
-            throw DbError(insert.lastError().text());
+            throw DbError(insert.lastError());
         existing.insert(key);
         ++counts.added;
     }

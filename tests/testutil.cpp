@@ -1,7 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "testutil.h"
 
+
 #include <common/clock.h>
+#include <common/xlswriter.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
@@ -94,4 +96,38 @@ QPushButton *button(QWidget *parent, const char *caption)
     }
     qFatal("no button %s", caption);
     return nullptr;
+}
+
+void addDamagedWorkbookRows()
+{
+    QTest::addColumn<QString>("file");
+    const QString folder = QStringLiteral(RIRI_SOURCE_DIR "/tests/fixtures/bad-xls/");
+    QTest::newRow("crashes the parser") << folder + QStringLiteral("crash.xls");
+    QTest::newRow("allocates without bound") << folder + QStringLiteral("memory.xls");
+    QTest::newRow("2,147,483,647 rows") << folder + QStringLiteral("rows.xls");
+}
+
+bool isDamagedWorkbookMessage(const QString &text, const QString &path)
+{
+    return text == QStringLiteral("文件已损坏或无法读取：") + path
+        || text == QStringLiteral("不是有效的Excel(.xls)文件：") + path;
+}
+
+void WriteTestSheet(const QString &path, const QList<QVariantList> &rows)
+{
+    QString error;
+    const std::unique_ptr<XlsFile> xls = XlsCreate(path, &error);
+    if (!xls)
+        qFatal("cannot write %s: %s", qPrintable(path), qPrintable(error));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QVariant &v = rows[r][c];
+            if (v.typeId() == QMetaType::Double)
+                XlsWriteNumber(*xls, r, c, v.toDouble());
+            else if (v.isValid())
+                XlsWriteLabel(*xls, r, c, v.toString());
+        }
+    }
+    if (!XlsClose(*xls, &error))
+        qFatal("cannot close %s: %s", qPrintable(path), qPrintable(error));
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -78,5 +79,15 @@ void whenModal(const std::function<void(T *)> &body)
     whenModal<T>(nullptr, body);
 }
 
+/// Writes an .xls sheet for an import test: a QString cell becomes a label, a double a number,
+/// an invalid QVariant stays absent; a sheet that cannot be written stops the test program.
+void WriteTestSheet(const QString &path, const QList<QVariantList> &rows);
+
 /// The push button with that caption; a missing button stops the test program.
 QPushButton *button(QWidget *parent, const char *caption);
+
+/// Data rows of the damaged workbooks an import must survive, in the column "file" (full paths).
+void addDamagedWorkbookRows();
+/// Whether text is the message for the damaged workbook at path: the parsing library may notice
+/// the damage itself or be stopped by the reader's limits.
+bool isDamagedWorkbookMessage(const QString &text, const QString &path);

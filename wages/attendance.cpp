@@ -56,7 +56,7 @@ QString stored(const QString &text)
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
 }
 
 /// Writes the rows read from sheet rows firstRow on, in one transaction, each replacing the
@@ -85,7 +85,7 @@ void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int 
         remove.bindValue(1, r.yf);
         remove.bindValue(2, r.ygbh);
         if (!remove.exec())
-            throw DbError(remove.lastError().text());
+            throw DbError(remove.lastError());
         if (remove.numRowsAffected() > 0)
             ++result.replaced;
         else
@@ -101,7 +101,7 @@ void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int 
         insert.bindValue(8, stored(r.bmmc));
         insert.bindValue(9, CanonicalDateText(r.rq));
         if (!insert.exec())
-            throw DbError(insert.lastError().text());
+            throw DbError(insert.lastError());
         if (progress)
             progress(qMin(sheetRows, firstRow + ++done), sheetRows);
     }

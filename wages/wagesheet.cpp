@@ -168,7 +168,7 @@ qint64 lastRowId()
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
 {
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
 }
 
 /// The pinyin initials of every row's name, computed here and written in one prepared batch.
@@ -186,7 +186,7 @@ void fillInitials()
         names.setForwardOnly(true);
         prepareOrThrow(names, QStringLiteral("select rowid,ygxm from hfsck"));
         if (!names.exec())
-            throw DbError(names.lastError().text());
+            throw DbError(names.lastError());
         while (names.next())
             rows.append({names.value(0).toLongLong(), names.value(1).toString()});
     }
@@ -201,7 +201,7 @@ void fillInitials()
         update.bindValue(0, it.value());
         update.bindValue(1, r.rowid);
         if (!update.exec())
-            throw DbError(update.lastError().text());
+            throw DbError(update.lastError());
     }
 }
 

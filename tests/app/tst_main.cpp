@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -57,6 +59,23 @@ WorkWindowEntry fake(const QString &className, OpenKind kind = OpenKind::Window,
 
 const QStringList Fakes = {"TFormgzsc", "TFormgzkk", "TFormygclhz", "TFormdrgz"};
 
+// The style names a database copy holds, read through a connection of its own.
+QStringList styleNamesIn(const QString &file)
+{
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("select hh from x_hhb order by iid")))
+            while (q.next())
+                names << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+    return names;
+}
+
 } // namespace
 
 class TestMain : public QObject
@@ -79,6 +98,7 @@ private slots:
     void exitCopyNamedByHour_data();
     void exitCopyNamedByHour();
     void exitCopyFailsSilently();
+    void exitCopiesKeepTheNewestThirty();
     void refusingWindowKeepsProgramRunning();
     void entryWindowKeptOpensNothing_data();
     void entryWindowKeptOpensNothing();
@@ -338,11 +358,11 @@ void TestMain::exitCopyNamedByHour()
 
     const QDir backup(m_program->global().strautopath);
     QCOMPARE(backup.entryList(QDir::Files, QDir::Name), copies);
-    // The last copy holds what the database held at that exit.
-    QFile last(backup.filePath(copies.last()));
-    QFile db(DatabasePath());
-    QVERIFY(last.open(QIODevice::ReadOnly) && db.open(QIODevice::ReadOnly));
-    QCOMPARE(last.readAll(), db.readAll());
+    // Each copy holds what the database held at that exit.
+    const QStringList both{QStringLiteral("first"), QStringLiteral("second")};
+    QCOMPARE(styleNamesIn(backup.filePath(copies.last())), both);
+    if (copies.size() > 1)
+        QCOMPARE(styleNamesIn(backup.filePath(copies.first())), QStringList{"first"});
 }
 
 void TestMain::exitCopyFailsSilently()
@@ -369,6 +389,39 @@ void TestMain::exitCopyFailsSilently()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+void TestMain::exitCopiesKeepTheNewestThirty()
+{
+    const QString folder = m_program->folder() + QStringLiteral("/backup");
+    QVERIFY(QDir().mkpath(folder));
+    auto touch = [&](const QString &name) {
+        QFile f(QDir(folder).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    // 35 copies of earlier exits, one an hour from 2009-03-01 00:00.
+    QStringList old;
+    for (int hour = 0; hour < 35; ++hour)
+        old << QDateTime(QDate(2009, 3, 1), QTime(0, 0)).addSecs(hour * 3600)
+                       .toString(QStringLiteral("yyyyMMddHH"))
+                + QStringLiteral("kvrdemo.db");
+    for (const QString &name : old)
+        touch(name);
+    // Files that are not exit copies of this database, some of them older than every copy.
+    const QStringList others{"notes.txt", "kvrdemo.db", "2008010100other.db",
+                             "2008013125kvrdemo.db", "2008010100kvrdemo.db.bak",
+                             "x2008010100kvrdemo.db", "手工备份kvrdemo.db"};
+    for (const QString &name : others)
+        touch(name);
+
+    SetClockForTest(QDateTime(QDate(2009, 3, 5), QTime(14, 7)));
+    QVERIFY(TFormmain::AutoBackup(DatabasePath(), folder));
+    QStringList expected = old.mid(6) + QStringList{"2009030514kvrdemo.db"} + others;
+    expected.sort();
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestMain::entryWindowKeptOpensNothing_data()

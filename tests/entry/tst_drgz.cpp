@@ -29,30 +29,9 @@
 
 namespace {
 
-using SheetRow = QList<QVariant>;
-
 QString str(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-void writeSheet(const QString &path, const QList<SheetRow> &rows)
-{
-    QString error;
-    const std::unique_ptr<XlsFile> xls = XlsCreate(path, &error);
-    if (!xls)
-        qFatal("cannot write %s: %s", qPrintable(path), qPrintable(error));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QVariant &v = rows[r][c];
-            if (v.typeId() == QMetaType::Double)
-                XlsWriteNumber(*xls, r, c, v.toDouble());
-            else if (v.isValid())
-                XlsWriteLabel(*xls, r, c, v.toString());
-        }
-    }
-    if (!XlsClose(*xls, &error))
-        qFatal("cannot close %s: %s", qPrintable(path), qPrintable(error));
 }
 
 QStringList rowsOf(const QString &sql)
@@ -126,7 +105,7 @@ void TestDrgz::cleanup()
 
 void TestDrgz::writeTypicalSheet()
 {
-    writeSheet(sheetPath(),
+    WriteTestSheet(sheetPath(),
                {{str("年"), str("月"), str("日期"), str("编号"), str("款式"), str("工序"),
                  str("数量")},
                 {2024.0, 3.0, str("2024-03-04"), str("001"), str("a1"), str("01"), 12.5},

@@ -34,28 +34,7 @@
 
 namespace {
 
-/// A sheet row: a QString cell becomes a label, a double a number, an invalid QVariant stays
-/// absent.
-using SheetRow = QList<QVariant>;
-
-void writeSheet(const QString &path, const QList<SheetRow> &rows)
-{
-    QString error;
-    const std::unique_ptr<XlsFile> xls = XlsCreate(path, &error);
-    if (!xls)
-        qFatal("cannot write %s: %s", qPrintable(path), qPrintable(error));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QVariant &v = rows[r][c];
-            if (v.typeId() == QMetaType::Double)
-                XlsWriteNumber(*xls, r, c, v.toDouble());
-            else if (v.isValid())
-                XlsWriteLabel(*xls, r, c, v.toString());
-        }
-    }
-    if (!XlsClose(*xls, &error))
-        qFatal("cannot close %s: %s", qPrintable(path), qPrintable(error));
-}
+using SheetRow = QVariantList;
 
 SheetRow titles()
 {
@@ -142,7 +121,7 @@ void TestDrjzgx::runImport(TFormdrjzgx &dialog, const QString &path)
 void TestDrjzgx::importFromTheWindow()
 {
     const QString path = m_dir->filePath(QStringLiteral("steps.xls"));
-    writeSheet(path,
+    WriteTestSheet(path,
                {titles(),
                 {QStringLiteral(" c03 "), QStringLiteral(" 上袖 "), QStringLiteral(" 件 "),
                  QStringLiteral("0.123456")},
@@ -199,7 +178,7 @@ void TestDrjzgx::importFromTheWindow()
 void TestDrjzgx::headerOnly()
 {
     const QString path = m_dir->filePath(QStringLiteral("empty.xls"));
-    writeSheet(path, {titles()});
+    WriteTestSheet(path, {titles()});
     TFormdrjzgx dialog(nullptr);
     dialog.show();
     runImport(dialog, path);
@@ -216,7 +195,7 @@ void TestDrjzgx::failureHalfWayWritesNothing()
         "create trigger refuse_update before update on x_jzgxb when new.gxmc='坏' "
         "begin select raise(abort,'refused'); end"));
     const QString path = m_dir->filePath(QStringLiteral("half.xls"));
-    writeSheet(path, {titles(),
+    WriteTestSheet(path, {titles(),
                       {QStringLiteral("X1"), QStringLiteral("新步"), QStringLiteral("件"), 1.0},
                       {QStringLiteral("B02"), QStringLiteral("包装二"), QStringLiteral("箱"), 0.1},
                       {QStringLiteral("A01"), QStringLiteral("坏"), QStringLiteral("件"), 1.0},
@@ -250,7 +229,7 @@ void TestDrjzgx::refusedInsertIsSkipped()
         "create trigger refuse_insert before insert on x_jzgxb when new.gxbh='BAD' "
         "begin select raise(abort,'refused'); end"));
     const QString path = m_dir->filePath(QStringLiteral("refused.xls"));
-    writeSheet(path, {titles(),
+    WriteTestSheet(path, {titles(),
                       {QStringLiteral("BAD"), QStringLiteral("坏"), QStringLiteral("件"), 1.0},
                       {QStringLiteral("X1"), QStringLiteral("新步"), QStringLiteral("件"), 1.0}});
     TFormdrjzgx dialog(nullptr);
@@ -285,7 +264,7 @@ void TestDrjzgx::unreadableWorkbook()
         for (int i = 0; i < 200; ++i)
             rows.append({QStringLiteral("X%1").arg(i), QStringLiteral("步骤"),
                          QStringLiteral("件"), 0.5});
-        writeSheet(path, rows);
+        WriteTestSheet(path, rows);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(f.size() / 2));

@@ -20,27 +20,6 @@
 
 namespace {
 
-using SheetRow = QList<QVariant>;
-
-void writeSheet(const QString &path, const QList<SheetRow> &rows)
-{
-    QString error;
-    const std::unique_ptr<XlsFile> xls = XlsCreate(path, &error);
-    if (!xls)
-        qFatal("cannot write %s: %s", qPrintable(path), qPrintable(error));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QVariant &v = rows[r][c];
-            if (v.typeId() == QMetaType::Double)
-                XlsWriteNumber(*xls, r, c, v.toDouble());
-            else if (v.isValid())
-                XlsWriteLabel(*xls, r, c, v.toString());
-        }
-    }
-    if (!XlsClose(*xls, &error))
-        qFatal("cannot close %s: %s", qPrintable(path), qPrintable(error));
-}
-
 QStringList rowsOf(const QString &sql)
 {
     QStringList rows;
@@ -112,7 +91,7 @@ void TestDyzl::cleanup()
 void TestDyzl::stepRows()
 {
     const QString path = sheet("steps.xls");
-    writeSheet(path, {{str("型号"), str("编号"), str("名称"), str("单位"), str("单价")},
+    WriteTestSheet(path, {{str("型号"), str("编号"), str("名称"), str("单位"), str("单价")},
                       {str("A1"), str("02"), str("上领"), str("件"), 0.35},
                       {QVariant(), str("03"), str("无型号"), str("件"), 0.1},      // empty A
                       {str("A1"), QVariant(), str("无编号"), str("件"), 0.1},      // empty B
@@ -134,7 +113,7 @@ void TestDyzl::stepRows()
 void TestDyzl::employeeRows()
 {
     const QString path = sheet("people.xls");
-    writeSheet(path, {{str("编号"), str("姓名"), str("部门"), str("计时单价")},
+    WriteTestSheet(path, {{str("编号"), str("姓名"), str("部门"), str("计时单价")},
                       {str("002"), str("李四"), str("车缝"), 10.5},
                       {str("003"), str("王五"), str("包装")},          // no rate: 0
                       {str("004"), str("赵六"), str("包装"), str("x")}, // bad rate: 0
@@ -171,7 +150,7 @@ void TestDyzl::replaceReadsBeforeEmptying()
 
     // A database failure half-way rolls the emptying back too.
     const QString path = sheet("steps.xls");
-    writeSheet(path, {{str("型号")},
+    WriteTestSheet(path, {{str("型号")},
                       {str("A1"), str("02"), str("上领"), str("件"), 0.35},
                       {str("A1"), str("03"), str("上袖"), str("件"), 0.4}});
     TestProgram::exec(QStringLiteral(
@@ -228,7 +207,7 @@ void TestDyzl::dialogReplaceCancelledOrUnreadable()
 void TestDyzl::dialogAppends()
 {
     const QString path = sheet("people.xls");
-    writeSheet(path, {{str("编号")}, {str("001"), str("又一个"), str("车缝"), 1.0},
+    WriteTestSheet(path, {{str("编号")}, {str("001"), str("又一个"), str("车缝"), 1.0},
                       {str("005"), str("钱八"), str("包装"), 8.0}});
     TFormdyzl dialog(nullptr);
     dialog.show();

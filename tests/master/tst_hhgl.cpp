@@ -9,6 +9,7 @@
 #include <common/messages.h>
 #include <common/xlsreader.h>
 #include <common/xlswriter.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/sharedquery.h>
@@ -21,8 +22,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,9 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -110,6 +116,9 @@ private slots:
     void importThatFailsWritesNothing_data();
     void importThatFailsWritesNothing();
     void sampleSheetImportsOnceThenSkips();
+    void damagedWorkbookIsAMessage_data();
+    void damagedWorkbookIsAMessage();
+    void importWaitsForAnotherProgramsWrite();
     void formatLabelShowsSampleFolder();
 
 private:
@@ -499,6 +508,72 @@ void TestHhgl::sampleSheetImportsOnceThenSkips()
     QCOMPARE(counts.added, 0);
     QCOMPARE(counts.skipped, names);
     QCOMPARE(styleList(), expected.join(QLatin1Char('|')));
+}
+
+void TestHhgl::damagedWorkbookIsAMessage_data()
+{
+    addDamagedWorkbookRows();
+}
+
+void TestHhgl::damagedWorkbookIsAMessage()
+{
+    QFETCH(QString, file);
+    const QString path = file;
+    SetOpenFileNameHookForTest([&](QWidget *, const QString &) { return path; });
+    const QString before = styleList();
+    TFormhhgl *w = openWindow();
+    whenModal<QDialog>([&](QDialog *d) {
+        click(d, "BitBtn1");
+        d->reject();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    click(w, "BitBtn6");
+    QVERIFY(timer.elapsed() < 30000);
+    QCOMPARE(m_messages->count(), 1);
+    QVERIFY2(isDamagedWorkbookMessage(m_messages->lastText(), path),
+             qPrintable(m_messages->lastText()));
+    QCOMPARE(styleList(), before);
+    QVERIFY(!dbhouse().inTransaction());
+}
+
+// Another copy of the program holds the write lock for half a second: the import, which reads
+// the names present before it writes, waits for it and then succeeds.
+void TestHhgl::importWaitsForAnotherProgramsWrite()
+{
+    const QString path = m_files->filePath(QStringLiteral("导入.xls"));
+    writeSheet(path, {QStringLiteral("型号/名称"), QStringLiteral("N1"), QStringLiteral("N2")});
+    const QByteArray database = QFile::encodeName(DatabasePath());
+    QSemaphore locked;
+    bool committed = false;
+    std::thread other([&] {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(database.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, "begin immediate; insert into x_hhb(hh) values('OTHER')",
+                            nullptr, nullptr, nullptr)
+                == SQLITE_OK) {
+            locked.release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            committed = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+        } else {
+            locked.release();
+        }
+        sqlite3_close(db);
+    });
+    locked.acquire();
+    StyleImportCounts counts;
+    QString error;
+    bool imported = false;
+    try {
+        imported = ImportStyleNames(path, &counts, &error);
+    } catch (const DbError &e) {
+        error = QString::fromStdString(e.what());
+    }
+    other.join();
+    QVERIFY(committed);
+    QVERIFY2(imported, qPrintable(error));
+    QCOMPARE(counts.added, 2);
+    QCOMPARE(styleList(), QStringLiteral("A100|B200|ab9|XAB-1|OTHER|N1|N2"));
 }
 
 void TestHhgl::formatLabelShowsSampleFolder()

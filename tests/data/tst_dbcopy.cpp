@@ -1,0 +1,195 @@
+// riridivu - piece-rate and hourly wage program
+// The consistent copy of the open database: the exit copy and the backups go through it.
+
+#include "../testutil.h"
+
+#include <data/dbcopy.h>
+#include <data/dbhouse.h>
+#include <data/programfolder.h>
+#include <data/sharedquery.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QTest>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <thread>
+
+namespace {
+
+// Rows of a copy, read through a connection of its own; -1 when the copy is not sound.
+int rowsIn(const QString &file, const char *table)
+{
+    sqlite3 *db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *check = nullptr;
+        bool sound = false;
+        if (sqlite3_prepare_v2(db, "pragma integrity_check", -1, &check, nullptr) == SQLITE_OK
+            && sqlite3_step(check) == SQLITE_ROW)
+            sound = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)), "ok")
+                == 0;
+        sqlite3_finalize(check);
+        sqlite3_stmt *count = nullptr;
+        const QByteArray sql = QByteArray("select count(*) from ") + table;
+        if (sound && sqlite3_prepare_v2(db, sql.constData(), -1, &count, nullptr) == SQLITE_OK
+            && sqlite3_step(count) == SQLITE_ROW)
+            rows = sqlite3_column_int(count, 0);
+        sqlite3_finalize(count);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDbCopy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_program = std::make_unique<TestProgram>(); }
+    void cleanup() { m_program.reset(); }
+
+    void copyHoldsTheOpenDatabase();
+    void copyWaitsForAnotherProgramsCommit();
+    void failedCopyKeepsTheOldOne();
+
+private:
+    std::unique_ptr<TestProgram> m_program;
+    QString target() const { return m_program->folder() + QStringLiteral("/backup/copy.db"); }
+};
+
+void TestDbCopy::copyHoldsTheOpenDatabase()
+{
+    QVERIFY(QDir().mkpath(m_program->folder() + QStringLiteral("/backup")));
+    TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('A1')"));
+    // A list still being read does not stand in the way.
+    SharedQuery &list = dbhouse().query(QStringLiteral("qcx"));
+    list.setSql(QStringLiteral("select * from scd"));
+    list.open();
+
+    QString error;
+    QVERIFY2(CopyDatabaseTo(target(), &error), qPrintable(error));
+    QCOMPARE(rowsIn(target(), "x_hhb"), 1);
+    // A second copy replaces the first; nothing else is left in the folder.
+    TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('A2')"));
+    QVERIFY2(CopyDatabaseTo(target(), &error), qPrintable(error));
+    QCOMPARE(rowsIn(target(), "x_hhb"), 2);
+    QCOMPARE(QDir(m_program->folder() + QStringLiteral("/backup")).entryList(QDir::Files),
+             QStringList{QStringLiteral("copy.db")});
+    QVERIFY(list.isOpen());
+
+    // A file the program has not opened copies the same way.
+    const QString other = m_program->folder() + QStringLiteral("/backup/other.db");
+    QVERIFY2(CopyDatabaseFileTo(DatabasePath(), other, &error), qPrintable(error));
+    QCOMPARE(rowsIn(other, "x_hhb"), 2);
+}
+
+// Another copy of the program writes a large transaction whose pages spill into the database
+// file before it commits: a copy of the file at that moment is half-written. The copy waits for
+// the commit and holds all of it.
+void TestDbCopy::copyWaitsForAnotherProgramsCommit()
+{
+    QVERIFY(QDir().mkpath(m_program->folder() + QStringLiteral("/backup")));
+    const QByteArray path = QFile::encodeName(DatabasePath());
+    constexpr int Rows = 20000;
+    QSemaphore spilled;
+    bool writerOk = false;
+    std::thread writer([&] {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            spilled.release();
+            return;
+        }
+        sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
+        for (int i = 0; i < Rows; ++i) {
+            const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
+            sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        spilled.release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        writerOk = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+    });
+    spilled.acquire();
+    QString error;
+    const bool copied = CopyDatabaseTo(target(), &error);
+    writer.join();
+    QVERIFY(writerOk);
+    QVERIFY2(copied, qPrintable(error));
+    QCOMPARE(rowsIn(target(), "x_hhb"), Rows);
+}
+
+void TestDbCopy::failedCopyKeepsTheOldOne()
+{
+    const QString folder = m_program->folder() + QStringLiteral("/backup");
+    QVERIFY(QDir().mkpath(folder));
+    QString error;
+    QVERIFY(CopyDatabaseTo(target(), &error));
+    const QByteArray good = contents(target());
+
+    // A source that is not a database, one that is missing, a transaction still running.
+    const QString junk = m_program->folder() + QStringLiteral("/junk.db");
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'j'));
+    }
+    error.clear();
+    QVERIFY(!CopyDatabaseFileTo(junk, target(), &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!CopyDatabaseFileTo(m_program->folder() + QStringLiteral("/missing.db"), target(),
+                                &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(m_program->folder() + QStringLiteral("/missing.db")));
+    {
+        Transaction t;
+        TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('open')"));
+        error.clear();
+        QVERIFY(!CopyDatabaseTo(target(), &error));
+        QVERIFY(!error.isEmpty());
+    }
+    // The disk fills up half-way through the copy.
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 16 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        error.clear();
+        const bool copied = CopyDatabaseTo(target(), &error);
+        setrlimit(RLIMIT_FSIZE, &before);
+        QVERIFY(!copied);
+        QVERIFY2(error.contains(QStringLiteral("备份数据库失败")), qPrintable(error));
+    }
+    QCOMPARE(contents(target()), good);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.db")});
+
+    // A folder that does not exist is not made.
+    error.clear();
+    QVERIFY(!CopyDatabaseTo(m_program->folder() + QStringLiteral("/no/copy.db"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QDir(m_program->folder()).exists(QStringLiteral("no")));
+}
+
+QTEST_MAIN(TestDbCopy)
+#include "tst_dbcopy.moc"
