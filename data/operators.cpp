@@ -31,11 +31,11 @@ QSqlQuery runQuery(const QString &sql, const QVariantList &values)
     QSqlQuery q(dbhouse().database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     return q;
 }
 
