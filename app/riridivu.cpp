@@ -2,6 +2,7 @@
 // The program block: settings, title, main window and data module, then the message loop.
 
 #include "main.h"
+#include "ts.h"
 #include "qttranslation.h"
 
 #include <data/dbhouse.h>
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     {
         TFormmain main;
         Tdbhouse house;
+        // The wait box of backup and restore lives hidden for the whole run.
+        Ttsfm ts(&main);
         // The step-copy dialog lives hidden for the whole run; the step window shows it.
         TFormgxcopy gxcopy;
         main.showMaximized();

@@ -1,7 +1,12 @@
 // riridivu - piece-rate and hourly wage program
 #include "workwindows.h"
 
+#include "csh.h"
 #include "main.h"
+#include "user.h"
+#include "xtbf.h"
+#include "yhsqgl.h"
+#include "zxbz.h"
 
 #include <entry/drgz.h>
 #include <entry/gzlr2.h>
@@ -45,6 +50,11 @@ void RegisterWorkWindows()
     TFormmain::registerWorkWindow(window<TFormygcx>("TFormygcx"));
     TFormmain::registerWorkWindow(window<TFormgzsc>("TFormgzsc"));
     TFormmain::registerWorkWindow(window<TFormgzlr2>("TFormgzlr2"));
+    TFormmain::registerWorkWindow(window<Tuserfm>("Tuserfm"));
+    TFormmain::registerWorkWindow(window<Tyhsqglfm>("Tyhsqglfm"));
+    TFormmain::registerWorkWindow(window<TFormxtbf>("TFormxtbf"));
+    TFormmain::registerWorkWindow(window<TFormcsh>("TFormcsh"));
+    TFormmain::registerWorkWindow(window<TFormzxbz>("TFormzxbz"));
     TFormmain::registerWorkWindow(window<TFormsglr>("TFormsglr"));
     TFormmain::registerWorkWindow(window<TFormgzlr3>("TFormgzlr3"));
     TFormmain::registerWorkWindow(window<TFormygkqcx>("TFormygkqcx"));

@@ -601,6 +601,9 @@ void SharedQuery::readFieldInfo()
                 && qstricmp(origin, "iid") == 0)
                 f.kind = FieldKind::AutoNumber;
         }
+        // The rowid of a table without iid is its key: read-only, a whole number.
+        if (f.name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+            f.kind = FieldKind::AutoNumber;
         m_fields.append(f);
     }
     m_storedCount = m_fields.size();
@@ -1139,6 +1142,14 @@ QString SharedQuery::displayFormat(const QString &field) const
 
 // --- Editing ----------------------------------------------------------------------------------
 
+int SharedQuery::keyColumn() const
+{
+    int col = fieldIndex(QStringLiteral("iid"));
+    if (col < 0)
+        col = fieldIndex(QStringLiteral("rowid"));
+    return col < m_storedCount ? col : -1;
+}
+
 QString SharedQuery::baseTable() const
 {
     const QRegularExpressionMatch m = fromTableRe().match(sql());
@@ -1238,9 +1249,10 @@ void SharedQuery::post()
     if (beforePost)
         beforePost(*this); // may throw: the row stays in edit
     const QString table = baseTable();
-    const int iidCol = fieldIndex(QStringLiteral("iid"));
-    if (table.isEmpty() || iidCol < 0 || iidCol >= m_storedCount)
+    const int iidCol = keyColumn();
+    if (table.isEmpty() || iidCol < 0)
         throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
+    const QString key = m_fields.at(iidCol).name;
     m_house->beforeWrite(this, table);
     QSqlQuery q(m_house->database());
     QStringList cols;
@@ -1256,8 +1268,8 @@ void SharedQuery::post()
             QStringList sets;
             for (const QString &c : std::as_const(cols))
                 sets.append(c + QStringLiteral("=?"));
-            if (!q.prepare(QStringLiteral("update %1 set %2 where iid=?")
-                               .arg(table, sets.join(QLatin1Char(',')))))
+            if (!q.prepare(QStringLiteral("update %1 set %2 where %3=?")
+                               .arg(table, sets.join(QLatin1Char(',')), key)))
                 throw DbError(q.lastError());
             for (const QVariant &v : std::as_const(values))
                 q.addBindValue(v);
@@ -1296,9 +1308,15 @@ void SharedQuery::post()
 void SharedQuery::reloadRow(const QVariant &iid)
 {
     // Defaults of the table (a tick column's 0) become visible in the new row.
+    const int keyCol = keyColumn();
+    const QString key = m_fields.at(keyCol).name;
+    // "select *" leaves out a rowid key: the new row learns it here.
+    QVector<QVariant> keyed = m_rows.row(m_row);
+    keyed[keyCol] = iid;
+    m_rows.replace(m_row, keyed);
     QSqlQuery q(m_house->database());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select * from %1 where iid=?").arg(baseTable())))
+    if (!q.prepare(QStringLiteral("select * from %1 where %2=?").arg(baseTable(), key)))
         throw DbError(q.lastError());
     q.addBindValue(iid);
     if (!q.exec())
@@ -1340,12 +1358,13 @@ void SharedQuery::deleteRecord()
     if (m_row < 0)
         throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
     const QString table = baseTable();
-    const int iidCol = fieldIndex(QStringLiteral("iid"));
+    const int iidCol = keyColumn();
     if (table.isEmpty() || iidCol < 0)
         throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
     m_house->beforeWrite(this, table);
     QSqlQuery q(m_house->database());
-    if (!q.prepare(QStringLiteral("delete from %1 where iid=?").arg(table)))
+    const QString key = m_fields.at(iidCol).name;
+    if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(table, key)))
         throw DbError(q.lastError());
     q.addBindValue(m_rows.value(m_row, iidCol));
     if (!q.exec())

@@ -48,7 +48,9 @@ private:
 };
 
 /// A named shared query of the data module: SQL text built in lines, named parameters set by
-/// kind, a current row, lazy fetching, and editing of the row through its table's iid.
+/// kind, a current row, lazy fetching, and editing of the row through its table's iid. A table
+/// without iid (userk, yhqxb) is edited through its rowid, which the result then selects:
+/// "select rowid,* from userk".
 class SharedQuery
 {
 public:
@@ -182,6 +184,9 @@ public:
 
     /// The table an edit writes to: the first table after "from".
     QString baseTable() const;
+    /// The column that addresses a row for post and delete: iid, else rowid; -1 when neither
+    /// is in the result (the result cannot be edited).
+    int keyColumn() const;
 
     /// Whether a write to a table this result reads first completes the result (a snapshot, the
     /// default: a walk sees the rows as they were). A list that is only shown may instead let

@@ -128,8 +128,10 @@ void TestLogin::adminLogsInWithStoredCode()
     QCOMPARE(m_program->global().strjczy, QStringLiteral("ADMIN"));
     QVERIFY(m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled());
     QVERIFY(m_main->menuItem(QStringLiteral("N2"))->isEnabled());
+    QVERIFY(m_main->menuItem(QStringLiteral("s_czy"))->isEnabled());
     // An item whose window does not exist yet stays disabled whatever the rights.
-    QVERIFY(!m_main->menuItem(QStringLiteral("s_czy"))->isEnabled());
+    if (!TFormmain::workWindows().value(QStringLiteral("TFormccjegl")).create)
+        QVERIFY(!m_main->menuItem(QStringLiteral("N15"))->isEnabled());
 }
 
 void TestLogin::refusalsAndCountedFailures_data()

@@ -1,0 +1,82 @@
+// riridivu - piece-rate and hourly wage program
+#include "dialog.h"
+
+#include <common/buttonrow.h>
+#include <common/messages.h>
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+bool RefusePasswordKey(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return false;
+    const QChar c = text.at(0);
+    if (c.unicode() == 8 || c.unicode() == 27 || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        return false;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        return false; // Tab, Delete and the like type nothing
+    ShowMessage(QStringLiteral("密码为数字，且最长为7位"));
+    return true;
+}
+
+TDialogfm::TDialogfm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Dialogfm"));
+    setWindowTitle(QStringLiteral("对话输入框"));
+    auto *layout = new QVBoxLayout(this);
+    auto *label1 = new QLabel(QStringLiteral("请输入密码"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    m_label2 = new QLabel(this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_edit1 = new QLineEdit(this);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setMaxLength(7);
+    m_edit1->setEchoMode(QLineEdit::Password);
+    m_edit1->installEventFilter(this);
+    auto *hint = new QLabel(QStringLiteral("提示：密码为数字,且最长不超过7位！"), this);
+    hint->setObjectName(QStringLiteral("Label3"));
+    layout->addWidget(m_label2);
+    layout->addWidget(label1);
+    layout->addWidget(m_edit1);
+    layout->addWidget(hint);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    QPushButton *ok = MakeButton(this, "BitBtn1", QStringLiteral("确定"), 80);
+    QPushButton *cancel = MakeButton(this, "BitBtn2", QStringLiteral("取消"), 80);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDialogfm::setCode(const QString &code)
+{
+    m_label2->setText(QStringLiteral("用户代号：") + code);
+}
+
+QString TDialogfm::password() const
+{
+    return result() == QDialog::Accepted ? m_edit1->text() : QString();
+}
+
+bool TDialogfm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit1 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!m_edit1->text().isEmpty())
+                accept();
+            return true;
+        }
+        if (RefusePasswordKey(key))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,403 @@
+// riridivu - piece-rate and hourly wage program
+// The operator window with its password dialogs, and the rights editor.
+
+#include "../testutil.h"
+
+#include <app/user.h>
+#include <app/yhsqgl.h>
+#include <common/dbgrid.h>
+#include <common/messages.h>
+#include <data/dbhouse.h>
+#include <data/operators.h>
+#include <data/password.h>
+#include <data/sharedquery.h>
+#include <data/workstate.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+/// Runs body on the modal dialog once it is shown; counts the dialogs seen.
+int g_modals = 0;
+void whenModal(const std::function<void(QDialog *)> &body)
+{
+    WhenModal([body](QDialog *dialog) {
+        ++g_modals;
+        body(dialog);
+    });
+}
+
+/// Answers the password prompt: typed into Edit1, then "确定" (or "取消" when cancel).
+void answerPrompt(const QString &typed, bool cancel = false)
+{
+    whenModal([typed, cancel](QDialog *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("对话输入框"));
+        QTest::keyClicks(child<QLineEdit>(d, "Edit1"), typed);
+        button(d, cancel ? "取消" : "确定")->click();
+    });
+}
+
+QString userRows()
+{
+    return TestProgram::scalar(
+               QStringLiteral("select group_concat(dm||','||loginuser||','||userid||','||pd,'|') "
+                              "from (select * from userk order by rowid)"))
+        .toString();
+}
+
+QString pdOf(const char *code)
+{
+    return TestProgram::scalar(QStringLiteral("select pd from userk where dm='%1'")
+                                   .arg(QLatin1String(code)))
+        .toString();
+}
+
+void addFixtureOperator()
+{
+    TestProgram::exec(QStringLiteral("insert into userk(dm,loginuser,pd,userid) values"
+                                     "('zs','张三','%1','002')")
+                          .arg(HashPassword(QStringLiteral("55"))));
+}
+
+} // namespace
+
+class TestUser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addsOperatorWithPassword();
+    void cancelledPromptSavesNothing_data();
+    void cancelledPromptSavesNothing();
+    void refusals_data();
+    void refusals();
+    void duplicateCode();
+    void nonAdminEditKeepsPassword();
+    void adminEditSetsPassword();
+    void deleteAsksAndTakesRights();
+    void passwordChange();
+    void rightsEditor();
+    void rightsEditorRefusals();
+
+private:
+    void open();
+    void selectRow(const QString &code);
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<MessageResponder> m_messages;
+    std::unique_ptr<Tuserfm> m_window;
+};
+
+void TestUser::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    m_messages = std::make_unique<MessageResponder>();
+    CurrentOperator = QStringLiteral("admin");
+    g_modals = 0;
+}
+
+void TestUser::cleanup()
+{
+    m_window.reset();
+    m_messages.reset();
+    m_program.reset();
+}
+
+void TestUser::open()
+{
+    m_window = std::make_unique<Tuserfm>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestUser::selectRow(const QString &code)
+{
+    auto *grid = child<TDbGrid>(m_window.get(), "DBGrid1");
+    SharedQuery *q = grid->query();
+    for (int row = 0; q->seek(row); ++row) {
+        if (q->asString(QStringLiteral("dm")) == code) {
+            const QModelIndex index = grid->model()->index(row, 0);
+            grid->scrollTo(index);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(index).center());
+            return;
+        }
+    }
+    QFAIL("row not found");
+}
+
+void TestUser::addsOperatorWithPassword()
+{
+    open();
+    QCOMPARE(m_window->mode(), Tuserfm::Mode::Insert);
+    QTest::keyClicks(child<QLineEdit>(m_window.get(), "DBEdit1"), QStringLiteral("zs"));
+    QTest::keyClick(child<QLineEdit>(m_window.get(), "DBEdit1"), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zhang"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBEdit3"));
+    // Letters never reach the id; the password prompt takes digits only.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a002"));
+    answerPrompt(QStringLiteral("x0123"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(g_modals, 1);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("密码为数字，且最长为7位")});
+    QVERIFY(VerifyPassword(pdOf("zs"), QStringLiteral("0123")));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select userid||loginuser from userk where "
+                                                "dm='zs'"))
+                 .toString(),
+             QStringLiteral("002Zhang"));
+    QCOMPARE(m_window->mode(), Tuserfm::Mode::Browse);
+    QVERIFY(child<QLineEdit>(m_window.get(), "DBEdit2")->isReadOnly());
+}
+
+void TestUser::cancelledPromptSavesNothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("取消") << true << QStringLiteral("12");
+    QTest::newRow("empty answer") << false << QString();
+}
+
+void TestUser::cancelledPromptSavesNothing()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, typed);
+    open();
+    const QString before = userRows();
+    child<QLineEdit>(m_window.get(), "DBEdit1")->setText(QStringLiteral("zs"));
+    child<QLineEdit>(m_window.get(), "DBEdit2")->setText(QStringLiteral("张三"));
+    child<QLineEdit>(m_window.get(), "DBEdit3")->setText(QStringLiteral("002"));
+    answerPrompt(typed, cancel);
+    button(m_window.get(), "保存")->click();
+    QCOMPARE(g_modals, 1);
+    QCOMPARE(userRows(), before);
+    QCOMPARE(child<QLineEdit>(m_window.get(), "DBEdit1")->text(), QStringLiteral("zs"));
+    QCOMPARE(m_window->mode(), Tuserfm::Mode::Insert);
+}
+
+void TestUser::refusals_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no code") << "" << "n" << "002" << "请输入用户代号!";
+    QTest::newRow("no name") << "zs" << "" << "002" << "请输入用户姓名!";
+    QTest::newRow("no id") << "zs" << "n" << "" << "请输入用户ID号!";
+    QTest::newRow("short id") << "zs" << "n" << "02" << "输入用户ID号长度应为3位!";
+    QTest::newRow("id taken") << "zs" << "n" << "001" << "用户ID不能重复！";
+}
+
+void TestUser::refusals()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    QFETCH(QString, message);
+    open();
+    const QString before = userRows();
+    child<QLineEdit>(m_window.get(), "DBEdit1")->setText(code);
+    child<QLineEdit>(m_window.get(), "DBEdit2")->setText(name);
+    child<QLineEdit>(m_window.get(), "DBEdit3")->setText(id);
+    button(m_window.get(), "保存")->click();
+    QCOMPARE(m_messages->texts(), QStringList{message});
+    QCOMPARE(g_modals, 0);
+    QCOMPARE(userRows(), before);
+}
+
+void TestUser::duplicateCode()
+{
+    open();
+    child<QLineEdit>(m_window.get(), "DBEdit1")->setText(QStringLiteral("ADMIN"));
+    child<QLineEdit>(m_window.get(), "DBEdit2")->setText(QStringLiteral("n"));
+    child<QLineEdit>(m_window.get(), "DBEdit3")->setText(QStringLiteral("009"));
+    const QString before = userRows();
+    answerPrompt(QStringLiteral("1"));
+    button(m_window.get(), "保存")->click();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("用户重复，请重新输入!")});
+    QCOMPARE(userRows(), before);
+}
+
+void TestUser::nonAdminEditKeepsPassword()
+{
+    addFixtureOperator();
+    CurrentOperator = QStringLiteral("zs");
+    open();
+    selectRow(QStringLiteral("zs"));
+    const QString pd = pdOf("zs");
+    button(m_window.get(), "修改")->click();
+    auto *name = child<QLineEdit>(m_window.get(), "DBEdit2");
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Li Si"));
+    button(m_window.get(), "保存")->click();
+    QCOMPARE(g_modals, 0);
+    QCOMPARE(pdOf("zs"), pd);
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select loginuser from userk where dm='zs'"))
+                 .toString(),
+             QStringLiteral("Li Si"));
+}
+
+void TestUser::adminEditSetsPassword()
+{
+    addFixtureOperator();
+    TestProgram::exec(QStringLiteral("insert into yhqxb values('zs','N2','x')"));
+    open();
+    selectRow(QStringLiteral("zs"));
+    button(m_window.get(), "修改")->click();
+    auto *code = child<QLineEdit>(m_window.get(), "DBEdit1");
+    QVERIFY(!code->isReadOnly());
+    code->selectAll();
+    QTest::keyClicks(code, QStringLiteral("ls"));
+    answerPrompt(QStringLiteral("77"));
+    button(m_window.get(), "保存")->click();
+    QCOMPARE(g_modals, 1);
+    QVERIFY(VerifyPassword(pdOf("ls"), QStringLiteral("77")));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select loginuser from yhqxb")).toString(),
+             QStringLiteral("ls"));
+    // The built-in administrator's code cannot be changed.
+    selectRow(QStringLiteral("admin"));
+    button(m_window.get(), "修改")->click();
+    QCOMPARE(m_messages->lastText(), QStringLiteral("超级用户不能修改！"));
+    QVERIFY(code->isReadOnly());
+}
+
+void TestUser::deleteAsksAndTakesRights()
+{
+    open();
+    button(m_window.get(), "删除")->click();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("系统至少要有一条用户登录记录!")});
+    addFixtureOperator();
+    GrantAll(QStringLiteral("zs"));
+    m_window.reset();
+    open();
+    m_messages->clear();
+    selectRow(QStringLiteral("admin"));
+    m_messages->answer(IdYes);
+    button(m_window.get(), "删除")->click();
+    QCOMPARE(m_messages->lastText(), QStringLiteral("超级用户，不能删除!"));
+    selectRow(QStringLiteral("zs"));
+    // Enter on the question keeps the operator.
+    m_messages->answer(MessageResponder::PressEnter);
+    button(m_window.get(), "删除")->click();
+    QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from userk")).toInt(), 2);
+    m_messages->answer(IdYes);
+    button(m_window.get(), "删除")->click();
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select group_concat(dm) from userk")).toString(),
+             QStringLiteral("admin"));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from yhqxb")).toInt(), 0);
+}
+
+void TestUser::passwordChange()
+{
+    open();
+    selectRow(QStringLiteral("admin"));
+    auto change = [this](const QString &oldPassword, const QString &newPassword,
+                         const QString &confirmation) {
+        whenModal([=](QDialog *d) {
+            QTest::keyClicks(child<QLineEdit>(d, "Edit1"), oldPassword);
+            QTest::keyClicks(child<QLineEdit>(d, "Edit2"), newPassword);
+            QTest::keyClicks(child<QLineEdit>(d, "Edit3"), confirmation);
+            QTest::keyClick(child<QLineEdit>(d, "Edit3"), Qt::Key_Return);
+            if (d->isVisible())
+                d->reject(); // the close box
+        });
+        m_window->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    };
+    change(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("新密码与确认密码不相符,请重输！")});
+    m_messages->clear();
+    change(QStringLiteral("9"), QStringLiteral("2"), QStringLiteral("2"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("原密码输入不对！")});
+    m_messages->clear();
+    change(QStringLiteral("1"), QStringLiteral("0246"), QStringLiteral("0246"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("密码成功更改！")});
+    QVERIFY(VerifyPassword(pdOf("admin"), QStringLiteral("0246")));
+}
+
+void TestUser::rightsEditor()
+{
+    addFixtureOperator();
+    TestProgram::exec(QStringLiteral("insert into userk(dm,loginuser,userid) values"
+                                     "(' z','短','003')"));
+    Tyhsqglfm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Opening trims the code of the first operator only.
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select group_concat(dm,'|') from "
+                                                "(select dm from userk order by rowid)"))
+                 .toString(),
+             QStringLiteral("admin|zs| z"));
+    auto *combo = child<QComboBox>(&w, "ComboBox1");
+    combo->setCurrentIndex(combo->findText(QStringLiteral("zs")));
+    QCOMPARE(child<QLineEdit>(&w, "Edit1")->text(), QStringLiteral("张三"));
+
+    auto *main = child<QListWidget>(&w, "Look1");
+    auto *sub = child<QListWidget>(&w, "look3");
+    auto *granted = child<QListWidget>(&w, "Look2");
+    main->setCurrentRow(2); // 加班/扣款管理
+    main->setFocus();
+    QTRY_VERIFY(child<QPushButton>(&w, "SB1")->isEnabled());
+    QCOMPARE(sub->count(), 2);
+    child<QPushButton>(&w, "SB1")->click();
+    QCOMPARE(granted->count(), 3);
+    sub->setFocus();
+    sub->setCurrentRow(1);
+    child<QPushButton>(&w, "SB1")->click();
+    QCOMPARE(granted->count(), 3);
+
+    granted->setFocus();
+    QTRY_VERIFY(child<QPushButton>(&w, "SB3")->isEnabled());
+    granted->setCurrentRow(0);
+    child<QPushButton>(&w, "SB3")->click();
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select group_concat(funcename) from yhqxb "
+                                                "where loginuser='zs'"))
+                 .toString(),
+             QStringLiteral("s_gzkk,s_jblr"));
+    QCOMPARE(granted->count(), 2);
+
+    main->setFocus();
+    child<QPushButton>(&w, "sb2")->click();
+    QCOMPARE(granted->count(),
+             TestProgram::scalar(QStringLiteral("select (select count(*) from fcd)+"
+                                                "(select count(*) from scd)"))
+                 .toInt());
+    granted->setFocus();
+    child<QPushButton>(&w, "SB4")->click();
+    QCOMPARE(m_messages->lastText(), QStringLiteral("用户权限删除成功！"));
+    QCOMPARE(granted->count(), 0);
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from yhqxb")).toInt(), 0);
+}
+
+void TestUser::rightsEditorRefusals()
+{
+    Tyhsqglfm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    child<QPushButton>(&w, "SB1")->setEnabled(true);
+    child<QPushButton>(&w, "SB1")->click();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("代号不能为空！")});
+    m_messages->clear();
+    auto *combo = child<QComboBox>(&w, "ComboBox1");
+    combo->setCurrentIndex(combo->findText(QStringLiteral("admin")));
+    GrantAll(QStringLiteral("admin"));
+    child<QPushButton>(&w, "SB4")->setEnabled(true);
+    child<QPushButton>(&w, "SB4")->click();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("超级用户不能修改!")});
+    QVERIFY(TestProgram::scalar(QStringLiteral("select count(*) from yhqxb")).toInt() > 0);
+}
+
+QTEST_MAIN(TestUser)
+#include "tst_user.moc"
