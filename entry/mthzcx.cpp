@@ -226,12 +226,15 @@ void BuildDailyList(SharedQuery &q, const CheckFilter &f)
                             "order by ygbh,substr(rq,1,10),ygxm,bmmc,hh,gxmc,dw,gxdj,nf,yf"));
 }
 
-ReportLayout MonthCheckListLayout()
+namespace {
+
+/// The two check lists differ in their source and the style column's title.
+ReportLayout checkListOf(const char *styleTitle, const QString &source)
 {
     return checkListLayout(
-        QStringLiteral("汇总明细表"), QStringLiteral("汇总明细表"), QStringLiteral("qmthzcx"),
+        QStringLiteral("汇总明细表"), QStringLiteral("汇总明细表"), source,
         employeeHeader(true, QString()),
-        {{"货号", "hh", 30, "", false},
+        {{styleTitle, "hh", 30, "", false},
          {"工序名称", "gxmc", 50, "", false},
          {"单位", "dw", 15, "", false},
          {"单价", "gxdj", 25, "0.00000", true},
@@ -240,18 +243,16 @@ ReportLayout MonthCheckListLayout()
         {QStringLiteral("expr1007"), QStringLiteral("expr1008")});
 }
 
+} // namespace
+
+ReportLayout MonthCheckListLayout()
+{
+    return checkListOf("货号", QStringLiteral("qmthzcx"));
+}
+
 ReportLayout DateRangeCheckListLayout()
 {
-    return checkListLayout(
-        QStringLiteral("汇总明细表"), QStringLiteral("汇总明细表"), QStringLiteral("qmthzcx2"),
-        employeeHeader(true, QString()),
-        {{"款式", "hh", 30, "", false},
-         {"工序名称", "gxmc", 50, "", false},
-         {"单位", "dw", 15, "", false},
-         {"单价", "gxdj", 25, "0.00000", true},
-         {"数量", "expr1007", 30, "G", true},
-         {"金额", "expr1008", 40, "G", true}},
-        {QStringLiteral("expr1007"), QStringLiteral("expr1008")});
+    return checkListOf("款式", QStringLiteral("qmthzcx2"));
 }
 
 ReportLayout DailyListLayout()
