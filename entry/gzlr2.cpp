@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "gzlr2.h"
 
+#include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/dcgx.h>
@@ -168,17 +169,17 @@ void TFormgzlr2::spSkinButton1Click()
 
 bool TFormgzlr2::postsOnLeave() const
 {
-    return !Edit1->text().isEmpty();
+    return !Trim(Edit1->text()).isEmpty();
 }
 
 void TFormgzlr2::gridEnter(int column, bool)
 {
-    if (Edit1->text().isEmpty()) {
+    if (Trim(Edit1->text()).isEmpty()) {
         ShowMessage(QStringLiteral("员工号不能为空！"));
         Edit1->setFocus();
         return;
     }
-    if (Edit10->text().isEmpty()) {
+    if (Trim(Edit10->text()).isEmpty()) {
         ShowMessage(QStringLiteral("员工姓名不能为空！"));
         Edit10->setFocus();
         return;

@@ -268,6 +268,8 @@ void TestGzlr2::headerCheckAtGridEnter_data()
     QTest::newRow("number empty") << "" << "张三" << "员工号不能为空！" << "Edit1";
     QTest::newRow("both empty") << "" << "" << "员工号不能为空！" << "Edit1";
     QTest::newRow("name empty") << "001" << "" << "员工姓名不能为空！" << "Edit10";
+    QTest::newRow("number of blanks") << " " << "张三" << "员工号不能为空！" << "Edit1";
+    QTest::newRow("name of blanks") << "001" << "  " << "员工姓名不能为空！" << "Edit10";
 }
 
 void TestGzlr2::headerCheckAtGridEnter()
