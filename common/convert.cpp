@@ -350,3 +350,8 @@ QString TrimRight(const QString &s)
         --n;
     return s.left(n);
 }
+
+QString CentText(double amount)
+{
+    return FormatFloat(CentFormat, amount);
+}

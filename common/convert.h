@@ -53,6 +53,11 @@ QString DateTimeToStr(const QDateTime &dt);
 /// reads back as v, so 2.675 with "0.00" gives "2.68" as it reads.
 QString FormatFloat(const QString &format, double v);
 
+/// Money as a grid or status panel shows it: to the cent (stored values and exports keep
+/// their full precision).
+inline const QString CentFormat = QStringLiteral("0.00");
+QString CentText(double amount);
+
 /// Strip characters up to U+0020 (spaces and control characters) only; other Unicode
 /// spaces such as U+3000 are kept.
 QString Trim(const QString &s);

@@ -43,8 +43,6 @@ SharedQuery &sheetQuery()
     return dbhouse().query(QStringLiteral("kvrtj"));
 }
 
-const QString MoneyFormat = QStringLiteral("0.00");
-
 /// How the printed sheet names the period it was generated for.
 QString periodCaption(const WagePeriod &period)
 {
@@ -234,7 +232,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
                                              columns[i].width);
         // Money reads to the cent; the sheet and its export keep every digit.
         if (money.contains(field))
-            c.displayFormat = MoneyFormat;
+            c.displayFormat = CentFormat;
         if (field == QLatin1String("je"))
             c.color = palette().color(QPalette::ToolTipBase);
         if (field == QLatin1String("je") || field == QLatin1String("jbje")
@@ -326,7 +324,7 @@ void TFormgzsc::showSheet()
     m_dbGrid1->refresh();
     const WageSheetTotals totals = ReadWageSheetTotals();
     m_sb1->setPanelText(1, IntToStr(totals.rows));
-    m_sb1->setPanelText(3, FormatFloat(MoneyFormat, totals.netPay));
+    m_sb1->setPanelText(3, CentText(totals.netPay));
 }
 
 void TFormgzsc::spSkinButton2Click()

@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString MoneyFormat = QStringLiteral("0.00");
-
 SharedQuery &monthQuery()
 {
     return dbhouse().query(QStringLiteral("qkh"));
@@ -56,7 +54,7 @@ TDbGrid *styleGrid(const char *name, SharedQuery &query, bool withPeriod, QWidge
     grid->addColumn(QStringLiteral("expr1007"), QStringLiteral("员工所做总数量"), 110);
     // Money reads to the cent; the result and its export keep every digit.
     grid->addColumn(QStringLiteral("expr1008"), QStringLiteral("员工工资金额"), 110).displayFormat =
-        MoneyFormat;
+        CentFormat;
     grid->setQuery(&query);
     return grid;
 }
@@ -204,7 +202,7 @@ void TFormkhhzcx::showTotals()
 {
     const std::optional<QtySummaryTotals> &totals = m_totals[m_rb1->isChecked() ? 0 : 1];
     m_sb1->setPanelText(1, totals ? FloatToStr(totals->quantity) : QString());
-    m_sb1->setPanelText(3, totals ? FormatFloat(MoneyFormat, totals->amount) : QString());
+    m_sb1->setPanelText(3, totals ? CentText(totals->amount) : QString());
 }
 
 void TFormkhhzcx::rb1Click()

@@ -105,11 +105,6 @@ QComboBox *NewTextList(const char *name, QWidget *parent)
     return c;
 }
 
-QString CentText(double amount)
-{
-    return FormatFloat(CentFormat, amount);
-}
-
 void RequireFields(std::initializer_list<std::pair<const QLineEdit *, const char *>> fields)
 {
     for (const auto &f : fields) {

@@ -30,10 +30,6 @@ QLabel *NewLabel(const QString &text, QWidget *parent, const char *name = nullpt
 /// An editable department or remark list: typed text stands as typed.
 QComboBox *NewTextList(const char *name, QWidget *parent);
 
-/// Money as a grid or status panel shows it: to the cent.
-inline const QString CentFormat = QStringLiteral("0.00");
-QString CentText(double amount);
-
 /// Each required field with its message, in the form's order: the first empty one shows its
 /// message in the plain message dialog and ends the handler silently.
 void RequireFields(std::initializer_list<std::pair<const QLineEdit *, const char *>> fields);

@@ -66,7 +66,7 @@ void addAttendanceColumns(TDbGrid *grid)
         GridColumn &column = grid->addColumn(QString::fromLatin1(c.field),
                                              QString::fromUtf8(c.title), c.width);
         if (qstrcmp(c.field, "je") == 0)
-            column.displayFormat = QStringLiteral("0.00");
+            column.displayFormat = CentFormat;
     }
 }
 
