@@ -3,6 +3,8 @@
 
 #include "clock.h"
 #include "convert.h"
+#include "guard.h"
+#include "messages.h"
 
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -176,4 +178,25 @@ void InstallNumericKeyFilter(QLineEdit *edit)
         || edit->findChild<QObject *>(NumericKeyFilterName, Qt::FindDirectChildrenOnly))
         return;
     edit->installEventFilter(new NumericKeyFilter(edit));
+}
+
+QString KeyText(const QString &typed)
+{
+    return Trim(typed);
+}
+
+QString KeyText(const QLineEdit *edit)
+{
+    return KeyText(edit->text());
+}
+
+QString RequireKey(QLineEdit *edit, const QString &message)
+{
+    const QString key = KeyText(edit);
+    if (key.isEmpty()) {
+        ShowMessage(message);
+        edit->setFocus();
+        Abort();
+    }
+    return key;
 }

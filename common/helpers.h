@@ -26,3 +26,12 @@ void FilterNumericKey(QChar &key);
 /// Esc) and the editing shortcuts (copy, cut, select all, undo, redo) pass; a pasted text
 /// keeps only the characters the filter accepts. One call per edit; a second does nothing.
 void InstallNumericKeyFilter(QLineEdit *edit);
+
+/// A key a user typed (employee number, operator code, style, step number) as the program
+/// stores and compares it: the text without surrounding blanks (characters up to U+0020).
+QString KeyText(const QString &typed);
+QString KeyText(const QLineEdit *edit);
+
+/// KeyText of edit; a field that is empty or blanks only shows message in the plain message
+/// dialog, takes the focus back and ends the handler silently.
+QString RequireKey(QLineEdit *edit, const QString &message);
