@@ -15,11 +15,13 @@
 #include <master/xzjzgx.h>
 #include <master/xzsgkgx.h>
 #include <master/xzyg.h>
+#include <wages/adjustmentbase.h>
 #include <wages/gzkk.h>
 #include <wages/jbgzlr.h>
 #include <wages/jsgzcx.h>
 #include <wages/timedworkfields.h>
 #include <wages/wagesheet.h>
+#include <wages/xgjs.h>
 #include <wages/xsgz.h>
 #include <wages/xzgzgl.h>
 #include <wages/ygkqcx.h>
@@ -66,7 +68,7 @@ double sheetValue(const char *column)
 struct KeyWindow
 {
     const char *name;
-    const char *clear; // a statement run first, or null
+    const char *setup; // a statement run first, or null
     std::function<QWidget *(const QString &key)> save;
     const char *stored; // a select of the stored keys, joined by "|"
     const char *blankMessage;
@@ -151,6 +153,34 @@ QList<KeyWindow> TestTypedKeys::windows()
          [=, this](const QString &key) { return payAdjustment(show(new TFormjbgzlr), key); },
          "select group_concat(ygbh,'|') from gzjb", "员工工号不能为空！", nullptr,
          [](QWidget *) { QCOMPARE(sheetValue("jbje"), 30.0); }},
+        {"deduction edit",
+         "insert into gzkk(ygbh,ygxm,kkje,nf,yf,rq) values ('009','张三',30,2024,3,'2024-03-10')",
+         [this](const QString &key) {
+             auto *w = show(new TFormgzkk);
+             press(w, "spSkinButton4");
+             whenModal<TPayAdjustmentDialog>([key](TPayAdjustmentDialog *d) {
+                 set(d, "Edit1", key);
+                 press(d, "spSkinButton5");
+             });
+             press(w, "spSkinButton7");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from gzkk", "员工工号不能为空！", "修改成功！",
+         [](QWidget *) { QCOMPARE(sheetValue("kkje"), 30.0); }},
+        {"timed work edit",
+         "insert into x_jsgzb(nf,yf,ygbh,ygxm,jsje,drq) values "
+         "(2024,3,'009','张三',160.5,'2024-03-12')",
+         [this](const QString &key) {
+             auto *w = show(new TFormjsgzcx);
+             whenModal<TFormxgjs>([key](TFormxgjs *d) {
+                 d->fields()->Edit4->setText(key);
+                 press(d, "BitBtn1");
+             });
+             press(w, "BitBtn14");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from x_jsgzb", "员工编号不能为空！", nullptr,
+         [](QWidget *) { QCOMPARE(sheetValue("jsje"), 160.5); }},
         {"timed work", nullptr,
          [this](const QString &key) {
              auto *w = show(new TFormjsgzcx);
@@ -361,8 +391,8 @@ void TestTypedKeys::typedKey()
         return QString::fromUtf8(w.name) == window;
     });
     QVERIFY(it != all.end());
-    if (it->clear)
-        TestProgram::exec(QString::fromLatin1(it->clear));
+    if (it->setup)
+        TestProgram::exec(QString::fromLatin1(it->setup));
     const QString storedSql = QString::fromLatin1(it->stored);
     const QString before = text(storedSql);
 
