@@ -2,6 +2,7 @@
 #include "dberror.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -50,4 +51,22 @@ QString DbErrorText(const QSqlError &error)
     const QString shown = DbErrorText(code, own);
     // Errors that keep SQLite's text keep Qt's whole text, as before.
     return shown == own ? error.text() : shown;
+}
+
+void PrepareOrThrow(QSqlQuery &q, const QString &sql)
+{
+    if (!q.prepare(sql))
+        throw DbError(q.lastError());
+}
+
+void ExecOrThrow(QSqlQuery &q)
+{
+    if (!q.exec())
+        throw DbError(q.lastError());
+}
+
+void ExecOrThrow(QSqlQuery &q, const QString &sql)
+{
+    if (!q.exec(sql))
+        throw DbError(q.lastError());
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 class QSqlError;
+class QSqlQuery;
 
 /// The text a clerk reads for a failed database statement. A full disk, a read-only file, a
 /// database another program holds, a damaged file and a read or write error of the disk say in
@@ -27,3 +28,10 @@ public:
         : DbError(DbErrorText(error))
     {}
 };
+
+/// Prepares sql on q; a statement SQLite refuses raises DbError.
+void PrepareOrThrow(QSqlQuery &q, const QString &sql);
+/// Runs the prepared statement of q; a failure raises DbError.
+void ExecOrThrow(QSqlQuery &q);
+/// Runs sql on q at once; a failure raises DbError.
+void ExecOrThrow(QSqlQuery &q, const QString &sql);

@@ -30,12 +30,10 @@ QSqlQuery runQuery(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(dbhouse().database());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError());
+    PrepareOrThrow(q, sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError());
+    ExecOrThrow(q);
     return q;
 }
 

@@ -36,12 +36,6 @@
 
 namespace {
 
-void execOrThrow(QSqlQuery &q)
-{
-    if (!q.exec())
-        throw DbError(q.lastError());
-}
-
 /// A year or month cell: a whole number a 16-bit column holds, else none.
 std::optional<int> periodOf(const QString &text)
 {
@@ -97,8 +91,7 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("select ygbh,ygxm,bmmc from ryk order by iid")))
-            throw DbError(q.lastError());
+        ExecOrThrow(q, QStringLiteral("select ygbh,ygxm,bmmc from ryk order by iid"));
         while (q.next()) {
             const QString key = NocaseKey(q.value(0).toString());
             if (!employees.contains(key))
@@ -109,8 +102,7 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("select hh,gxbh,gxmc,dw,gxdj from sgkgx order by iid")))
-            throw DbError(q.lastError());
+        ExecOrThrow(q, QStringLiteral("select hh,gxbh,gxmc,dw,gxdj from sgkgx order by iid"));
         while (q.next()) {
             const QString key = stepKey(q.value(0).toString(), q.value(1).toString());
             if (!steps.contains(key))
@@ -123,10 +115,9 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
     house.beforeWrite(nullptr, QStringLiteral("jjgzbak"));
     Transaction transaction(house);
     QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral(
-            "insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq,bmmc,czy,dw,"
-            "djh,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")))
-        throw DbError(insert.lastError());
+    PrepareOrThrow(insert, QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq,bmmc,czy,dw,"
+        "djh,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (int i = 0; i < total; ++i) {
         const QStringList &c = rows[size_t(i)];
         if (progress)
@@ -179,7 +170,7 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
                                   today};
         for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values.at(v));
-        execOrThrow(insert);
+        ExecOrThrow(insert);
         ++counts.added;
     }
     insert.finish();
@@ -194,10 +185,9 @@ int UndoPieceWorkImport(const QString &dateText)
     house.beforeWrite(nullptr, QStringLiteral("jjgzbak"));
     Transaction transaction(house);
     QSqlQuery q(house.database());
-    if (!q.prepare(QStringLiteral("delete from jjgzbak where drrq= ? ")))
-        throw DbError(q.lastError());
+    PrepareOrThrow(q, QStringLiteral("delete from jjgzbak where drrq= ? "));
     q.bindValue(0, day);
-    execOrThrow(q);
+    ExecOrThrow(q);
     const int deleted = q.numRowsAffected();
     transaction.commit();
     return deleted;

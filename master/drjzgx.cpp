@@ -28,12 +28,6 @@ namespace {
 // SQLite's result code of a statement that a constraint or a trigger refused.
 constexpr int SqliteConstraint = 19;
 
-void prepareOrThrow(QSqlQuery &q, const QString &sql)
-{
-    if (!q.prepare(sql))
-        throw DbError(q.lastError());
-}
-
 /// The price cell: empty or not a number is 0.
 double priceOf(const QString &text)
 {
@@ -77,18 +71,17 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
     {
         QSqlQuery numbers(db);
         numbers.setForwardOnly(true);
-        prepareOrThrow(numbers, QStringLiteral("select gxbh from x_jzgxb where gxbh is not null"));
-        if (!numbers.exec())
-            throw DbError(numbers.lastError());
+        PrepareOrThrow(numbers, QStringLiteral("select gxbh from x_jzgxb where gxbh is not null"));
+        ExecOrThrow(numbers);
         while (numbers.next())
             existing.insert(NocaseKey(numbers.value(0).toString()));
     }
 
     QSqlQuery update(db);
-    prepareOrThrow(update, QStringLiteral("update x_jzgxb set gxmc= ?,gxdj= ?,pyzjh= ?,dw= ? "
+    PrepareOrThrow(update, QStringLiteral("update x_jzgxb set gxmc= ?,gxdj= ?,pyzjh= ?,dw= ? "
                                           " where  gxbh= ? "));
     QSqlQuery insert(db);
-    prepareOrThrow(insert, QStringLiteral("insert into x_jzgxb(gxbh,gxmc,gxdj,pyzjh,dw )"
+    PrepareOrThrow(insert, QStringLiteral("insert into x_jzgxb(gxbh,gxmc,gxdj,pyzjh,dw )"
                                           " values( ?,?,?,?,? )"));
 
     int position = 0;
@@ -114,8 +107,7 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
             update.bindValue(2, initials);
             update.bindValue(3, unit);
             update.bindValue(4, number);
-            if (!update.exec())
-                throw DbError(update.lastError());
+            ExecOrThrow(update);
             ++counts.updated;
         } else {
             insert.bindValue(0, number);

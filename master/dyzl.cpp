@@ -45,12 +45,6 @@ struct TableImport
     std::function<std::optional<QVariantList>(const QStringList &cells)> values;
 };
 
-void prepareOrThrow(QSqlQuery &q, const QString &sql)
-{
-    if (!q.prepare(sql))
-        throw DbError(q.lastError());
-}
-
 QString keyOf(const QStringList &cells, int keyColumns)
 {
     QStringList parts;
@@ -83,14 +77,12 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
     QSet<QString> existing;
     if (replace) {
         QSqlQuery empty(db);
-        if (!empty.exec(QStringLiteral("delete from %1 ").arg(table)))
-            throw DbError(empty.lastError());
+        ExecOrThrow(empty, QStringLiteral("delete from %1 ").arg(table));
     } else {
         QSqlQuery keys(db);
         keys.setForwardOnly(true);
-        prepareOrThrow(keys, QString::fromLatin1(spec.keySelect));
-        if (!keys.exec())
-            throw DbError(keys.lastError());
+        PrepareOrThrow(keys, QString::fromLatin1(spec.keySelect));
+        ExecOrThrow(keys);
         while (keys.next()) {
             QStringList cells;
             for (int c = 0; c < spec.keyColumns; ++c)
@@ -100,7 +92,7 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
     }
 
     QSqlQuery insert(db);
-    prepareOrThrow(insert, QString::fromLatin1(spec.insert));
+    PrepareOrThrow(insert, QString::fromLatin1(spec.insert));
     for (int i = 0; i < total; ++i) {
         const QStringList &cells = rows[size_t(i)];
         if (progress)
@@ -123,8 +115,7 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
         }
         for (int v = 0; v < values->size(); ++v)
             insert.bindValue(v, values->at(v));
-        if (!insert.exec())
-            throw DbError(insert.lastError());
+        ExecOrThrow(insert);
         existing.insert(key);
         ++counts.added;
     }

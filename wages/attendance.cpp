@@ -53,12 +53,6 @@ QString stored(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-void prepareOrThrow(QSqlQuery &q, const QString &sql)
-{
-    if (!q.prepare(sql))
-        throw DbError(q.lastError());
-}
-
 /// Writes the rows read from sheet rows firstRow on, in one transaction, each replacing the
 /// stored row of its employee and month; counts gets result with what was added and replaced.
 void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int firstRow,
@@ -74,9 +68,9 @@ void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int 
     const AttendanceParameters parameters = ReadAttendanceParameters();
 
     QSqlQuery remove(db);
-    prepareOrThrow(remove, QStringLiteral("delete from x_kqjlb where nf= ? and yf= ? and ygbh= ? "));
+    PrepareOrThrow(remove, QStringLiteral("delete from x_kqjlb where nf= ? and yf= ? and ygbh= ? "));
     QSqlQuery insert(db);
-    prepareOrThrow(insert,
+    PrepareOrThrow(insert,
                    QStringLiteral("insert into x_kqjlb(ygbh,ygxm,nf,yf,kqts,ycqts,je,czy,bmmc,rq)"
                                   " values(?,?,?,?,?,?,?,?,?,?)"));
     int done = 0;
@@ -84,8 +78,7 @@ void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int 
         remove.bindValue(0, r.nf);
         remove.bindValue(1, r.yf);
         remove.bindValue(2, r.ygbh);
-        if (!remove.exec())
-            throw DbError(remove.lastError());
+        ExecOrThrow(remove);
         if (remove.numRowsAffected() > 0)
             ++result.replaced;
         else
@@ -100,8 +93,7 @@ void writeRows(const QList<ImportRow> &rows, AttendanceImportCounts result, int 
         insert.bindValue(7, stored(CurrentOperator));
         insert.bindValue(8, stored(r.bmmc));
         insert.bindValue(9, CanonicalDateText(r.rq));
-        if (!insert.exec())
-            throw DbError(insert.lastError());
+        ExecOrThrow(insert);
         if (progress)
             progress(qMin(sheetRows, firstRow + ++done), sheetRows);
     }

@@ -165,12 +165,6 @@ qint64 lastRowId()
     return last;
 }
 
-void prepareOrThrow(QSqlQuery &q, const QString &sql)
-{
-    if (!q.prepare(sql))
-        throw DbError(q.lastError());
-}
-
 /// The pinyin initials of every row's name, computed here and written in one prepared batch.
 void fillInitials()
 {
@@ -184,15 +178,14 @@ void fillInitials()
     {
         QSqlQuery names(house.database());
         names.setForwardOnly(true);
-        prepareOrThrow(names, QStringLiteral("select rowid,ygxm from hfsck"));
-        if (!names.exec())
-            throw DbError(names.lastError());
+        PrepareOrThrow(names, QStringLiteral("select rowid,ygxm from hfsck"));
+        ExecOrThrow(names);
         while (names.next())
             rows.append({names.value(0).toLongLong(), names.value(1).toString()});
     }
     house.beforeWrite(nullptr, QStringLiteral("hfsck"));
     QSqlQuery update(house.database());
-    prepareOrThrow(update, QStringLiteral("update hfsck set pyzjh= ? where rowid= ?"));
+    PrepareOrThrow(update, QStringLiteral("update hfsck set pyzjh= ? where rowid= ?"));
     QHash<QString, QString> initials;
     for (const Named &r : std::as_const(rows)) {
         auto it = initials.constFind(r.name);
@@ -200,8 +193,7 @@ void fillInitials()
             it = initials.insert(r.name, PinyinInitials(r.name));
         update.bindValue(0, it.value());
         update.bindValue(1, r.rowid);
-        if (!update.exec())
-            throw DbError(update.lastError());
+        ExecOrThrow(update);
     }
 }
 
