@@ -408,12 +408,6 @@ void TDbGrid::sortBy(const QString &field, Qt::SortOrder order, bool add)
     applySort();
 }
 
-void TDbGrid::clearSort()
-{
-    m_sort.clear();
-    applySort();
-}
-
 QList<QPair<QString, Qt::SortOrder>> TDbGrid::sortColumns() const
 {
     QList<QPair<QString, Qt::SortOrder>> result;

@@ -72,8 +72,6 @@ public:
 
     /// Sorts by a column: the query runs again ordered by it, after the sort so far when add.
     void sortBy(const QString &field, Qt::SortOrder order = Qt::AscendingOrder, bool add = false);
-    /// The query runs again in its own order.
-    void clearSort();
     QList<QPair<QString, Qt::SortOrder>> sortColumns() const;
 
     /// Moves to the next (or previous) row whose text in column (-1: any visible column)

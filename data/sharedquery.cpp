@@ -943,18 +943,6 @@ void SharedQuery::next()
         m_eof = true;
 }
 
-void SharedQuery::prior()
-{
-    requireOpen();
-    m_eof = false;
-    if (m_row > 0)
-        --m_row;
-    else
-        m_bof = true;
-    if (m_row < 0)
-        m_eof = true;
-}
-
 bool SharedQuery::seek(int row)
 {
     requireOpen();

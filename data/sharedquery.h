@@ -106,7 +106,6 @@ public:
     void first();
     void last();
     void next();
-    void prior();
     bool seek(int row);
     bool locate(const QString &field, const QVariant &value);
     /// Rows fetched so far; the rest is fetched as it is asked for.
@@ -143,7 +142,6 @@ public:
     QVariant scalarOver(const QString &selectTemplate) const;
 
     // --- Fields.
-    int fieldCount() const { return m_fields.size(); }
     const QList<FieldInfo> &fields() const { return m_fields; }
     int fieldIndex(const QString &field) const;
     QStringList fieldNames() const;
