@@ -26,6 +26,22 @@ QLabel *newLabel(QWidget *owner, const char *name, const char *text)
 
 } // namespace
 
+void FillDepartmentList(QComboBox *list)
+{
+    SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
+    qcx.close();
+    qcx.clearSql();
+    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
+    qcx.open();
+    list->clear();
+    list->clearEditText();
+    for (qcx.first(); !qcx.eof(); qcx.next())
+        list->addItem(qcx.asString(QStringLiteral("bmmc")));
+    list->setCurrentIndex(-1);
+    list->clearEditText();
+    qcx.close();
+}
+
 TEmployeeForm::TEmployeeForm(QWidget *owner, const QString &name, const QString &caption)
     : QDialog(owner)
 {

@@ -7,6 +7,9 @@ class QComboBox;
 class QGridLayout;
 class QLineEdit;
 
+/// Fills a department list with the distinct departments of the employees, its text emptied.
+void FillDepartmentList(QComboBox *list);
+
 /// The employee form the add and edit dialogs share: number, name, department and hourly
 /// rate with "保存" and "返回", and the checks and list refresh both saves make.
 class TEmployeeForm : public QDialog

@@ -1,8 +1,6 @@
 // riridivu - piece-rate and hourly wage program
 #include "xgyg.h"
 
-#include "ygcx.h"
-
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/pinyin.h>

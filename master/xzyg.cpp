@@ -1,8 +1,6 @@
 // riridivu - piece-rate and hourly wage program
 #include "xzyg.h"
 
-#include "ygcx.h"
-
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "ygcx.h"
 
+#include "employeeform.h"
 #include "xgyg.h"
 #include "xzyg.h"
 
@@ -32,22 +33,6 @@ SharedQuery &listQuery()
 }
 
 } // namespace
-
-void FillDepartmentList(QComboBox *list)
-{
-    SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
-    qcx.close();
-    qcx.clearSql();
-    qcx.addSql(QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
-    qcx.open();
-    list->clear();
-    list->clearEditText();
-    for (qcx.first(); !qcx.eof(); qcx.next())
-        list->addItem(qcx.asString(QStringLiteral("bmmc")));
-    list->setCurrentIndex(-1);
-    list->clearEditText();
-    qcx.close();
-}
 
 TFormygcx::TFormygcx(QWidget *parent)
     : TWorkWindow(QStringLiteral("Formygcx"), QStringLiteral("员工管理"), parent)

@@ -10,9 +10,6 @@ class QShowEvent;
 class StatusPanels;
 class TDbGrid;
 
-/// Fills a department list with the distinct departments of the employees, its text emptied.
-void FillDepartmentList(QComboBox *list);
-
 /// The employee list "员工管理": search by name or pinyin initials and department, add, edit,
 /// export and clear the employees.
 class TFormygcx : public TWorkWindow
