@@ -3,7 +3,9 @@
 
 #include "convert.h"
 #include "guard.h"
+#include "messages.h"
 
+#include <data/dberror.h>
 #include <data/sharedquery.h>
 #include <data/valuetext.h>
 
@@ -107,6 +109,7 @@ void QueryModel::reload()
 {
     beginResetModel();
     m_rowCount = m_query && m_query->isOpen() ? m_query->fetchedCount() : 0;
+    m_fetchFailed = false;
     endResetModel();
 }
 
@@ -130,7 +133,7 @@ QVariant QueryModel::cellValue(int row, int column, const FieldInfo **info) cons
     *info = &m_query->fields().at(field);
     try {
         return m_query->valueAt(row, field);
-    } catch (...) {
+    } catch (const std::exception &) {
         // A view must never see an error: a row the query no longer holds reads as empty.
         *info = nullptr;
         return QVariant();
@@ -307,18 +310,23 @@ bool QueryModel::writeCell(int row, int column, const QVariant &value, bool tick
 
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_query && m_query->isOpen()
+    return !parent.isValid() && m_query && m_query->isOpen() && !m_fetchFailed
         && (!m_query->fullyFetched() || m_query->fetchedCount() > m_rowCount);
 }
 
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_query || !m_query->isOpen())
+    if (parent.isValid() || !m_query || !m_query->isOpen() || m_fetchFailed)
         return;
     try {
         m_query->fetchTo(m_rowCount + FetchStep - 1);
-    } catch (...) {
-        // A cursor error ends the result where it is; the rows read so far stay shown.
+    } catch (const DbError &e) {
+        // A cursor error ends the list where it is: the rows read so far stay shown, no
+        // further fetch is tried until the query is opened again, and the clerk is told why,
+        // once the view has finished the step that asked for the rows.
+        m_fetchFailed = true;
+        const QString text = QString::fromUtf8(e.what());
+        QMetaObject::invokeMethod(this, [text] { ShowErrorBox(text); }, Qt::QueuedConnection);
     }
     syncFetched();
 }

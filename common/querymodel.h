@@ -73,4 +73,5 @@ private:
     mutable QList<int> m_fieldCache; // a guess per column, checked by name on every use
     int m_rowCount = 0;
     int m_writeFailures = 0;
+    bool m_fetchFailed = false; // a fetch failed since the last reload: the list ends there
 };

@@ -589,9 +589,12 @@ void TEntryWindow::stampCurrentRow()
     SharedQuery &q = sheet();
     if (!q.isOpen() || q.isEmpty() || q.row() < 0 || !postsOnLeave())
         return;
-    ignoreErrors([&] {
-        q.edit();
-        q.post();
+    Guard([&] {
+        // The row is stamped again at the next Enter or save: a half-typed header waits.
+        passOverConversion([&] {
+            q.edit();
+            q.post();
+        });
     });
     DBGrid1->viewport()->update();
 }

@@ -3,6 +3,7 @@
 
 #include "entrybuffer.h"
 
+#include <common/convert.h>
 #include <common/workwindow.h>
 
 #include <QList>
@@ -152,13 +153,15 @@ protected:
     static SharedQuery &shared(const char *name);
     static void openOn(SharedQuery &q, const QString &sql,
                        const std::function<void(SharedQuery &)> &bind);
-    /// Runs a step whose failure the window passes over without a word.
+    /// Runs a step that stops without a word where a header value does not convert (a date,
+    /// year or month still half typed); what it did before that stays. Any other error, a
+    /// database error above all, goes on to the handler's guard and its message.
     template <class F>
-    static void ignoreErrors(F &&body)
+    static void passOverConversion(F &&body)
     {
         try {
             body();
-        } catch (...) {
+        } catch (const ConversionError &) {
         }
     }
     /// The grid's focus on the buffer's current row in the given column.
@@ -181,7 +184,8 @@ protected:
     /// Posts the row in edit and moves to the next row in column next (or stays on the last
     /// row, in that column).
     void postAndMoveOn(int next);
-    /// Posts the current buffer row, errors ignored (click, leaving the grid).
+    /// Posts the current buffer row (click, leaving the grid); a header value that does not
+    /// convert is passed over, a database error shown.
     void stampCurrentRow();
 
     bool FormCloseQuery() override;

@@ -236,7 +236,7 @@ void TFormgzlr2::stepLookup()
         focusCell(ColQuantity);
         return;
     }
-    ignoreErrors([&] { steps.post(); });
+    steps.post(); // a tick just made
     if (CountTickedSteps() >= 2) {
         const EntryHeader h = header();
         const EntryStamp stamp = EntryBuffer::convertHeader(h);
@@ -261,7 +261,9 @@ void TFormgzlr2::stepLookup()
 void TFormgzlr2::fillOneStep(SharedQuery &steps)
 {
     SharedQuery &q = sheet();
-    ignoreErrors([&] {
+    // The fill stops without a word at a header value that does not convert; the row keeps
+    // what was filled before it.
+    passOverConversion([&] {
         q.edit();
         q.setFieldText(QStringLiteral("gxbh"), steps.asString(QStringLiteral("gxbh")));
         q.setFieldText(QStringLiteral("gxmc"), steps.asString(QStringLiteral("gxmc")));

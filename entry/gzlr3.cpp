@@ -178,13 +178,11 @@ void TFormgzlr3::stepLookup()
         backToCell(ColStep);
         return;
     }
-    ignoreErrors([&] {
-        q.edit();
-        q.setFieldText(QStringLiteral("gxbh"), steps.asString(QStringLiteral("gxbh")));
-        q.setFieldText(QStringLiteral("gxmc"), steps.asString(QStringLiteral("gxmc")));
-        q.setFieldDouble(QStringLiteral("gxdj"), steps.asFloat(QStringLiteral("gxdj")));
-        q.setFieldText(QStringLiteral("dw"), steps.asString(QStringLiteral("dw")));
-    });
+    q.edit();
+    q.setFieldText(QStringLiteral("gxbh"), steps.asString(QStringLiteral("gxbh")));
+    q.setFieldText(QStringLiteral("gxmc"), steps.asString(QStringLiteral("gxmc")));
+    q.setFieldDouble(QStringLiteral("gxdj"), steps.asFloat(QStringLiteral("gxdj")));
+    q.setFieldText(QStringLiteral("dw"), steps.asString(QStringLiteral("dw")));
     focusCell(ColEmployee);
 }
 
@@ -201,13 +199,11 @@ void TFormgzlr3::employeeLookup(bool fromButton)
         backToCell(ColEmployee);
         return;
     }
-    ignoreErrors([&] {
-        const QString name = people.asString(QStringLiteral("ygxm"));
-        q.edit();
-        q.setFieldText(QStringLiteral("ygbh"), people.asString(QStringLiteral("ygbh")));
-        q.setFieldText(QStringLiteral("ygxm"), name);
-        q.setFieldText(QStringLiteral("bmmc"), people.asString(QStringLiteral("bmmc")));
-        q.setFieldText(QStringLiteral("pyzjh"), PinyinInitials(name));
-    });
+    const QString name = people.asString(QStringLiteral("ygxm"));
+    q.edit();
+    q.setFieldText(QStringLiteral("ygbh"), people.asString(QStringLiteral("ygbh")));
+    q.setFieldText(QStringLiteral("ygxm"), name);
+    q.setFieldText(QStringLiteral("bmmc"), people.asString(QStringLiteral("bmmc")));
+    q.setFieldText(QStringLiteral("pyzjh"), PinyinInitials(name));
     focusCell(ColQuantity);
 }

@@ -219,7 +219,7 @@ void TFormsglr::employeeLookup()
     const QString number = people.asString(QStringLiteral("ygbh"));
     const QString name = people.asString(QStringLiteral("ygxm"));
     const QString workshop = people.asString(QStringLiteral("bmmc"));
-    ignoreErrors([&] {
+    passOverConversion([&] {
         q.edit();
         q.setFieldText(QStringLiteral("ygbh"), number);
         q.setFieldText(QStringLiteral("ygxm"), name);
@@ -266,23 +266,19 @@ void TFormsglr::stepLookup()
         return;
     }
     if (!picker) {
-        ignoreErrors([&] {
-            q.edit();
-            fillStep(q, steps);
-        });
+        q.edit();
+        fillStep(q, steps);
         focusCell(ColQuantity);
         return;
     }
-    ignoreErrors([&] { steps.post(); });
+    steps.post(); // a tick just made
     if (CountTickedSteps() >= 2) {
         // Every ticked step becomes a row of the employee last looked up; the posting rules
         // stamp the header into each.
         fillTickedSteps(steps, [this](SharedQuery &row, SharedQuery &step) { fillStep(row, step); });
     } else {
-        ignoreErrors([&] {
-            q.edit();
-            fillStep(q, steps);
-        });
+        q.edit();
+        fillStep(q, steps);
     }
     clearTicks(style);
     eygbh->clear();

@@ -33,17 +33,17 @@ SharedQuery &catalogue()
 
 const QString CatalogueSql = QStringLiteral("select * from x_jzgxb order by gxbh,gxmc ");
 
-/// Stores a tick or a price just changed in the current row; a refused post is dropped.
-void postQuietly(SharedQuery &q)
+/// Stores a tick or a price just changed in the current row. A refused post is dropped from
+/// the row and its error goes on to the handler's message.
+void postRow(SharedQuery &q)
 {
+    if (!q.isOpen() || q.isEmpty() || q.state() != SharedQuery::State::Edit)
+        return;
     try {
-        if (q.isOpen() && !q.isEmpty() && q.state() == SharedQuery::State::Edit)
-            q.post();
+        q.post();
     } catch (...) {
-        try {
-            q.cancel();
-        } catch (...) {
-        }
+        q.cancel();
+        throw;
     }
 }
 
@@ -157,26 +157,21 @@ void TFormplxzgx::cbb1Click()
 {
     Guard([this] {
         SharedQuery &q = catalogue();
-        postQuietly(q);
+        postRow(q);
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
         qup.close();
         qup.clearSql();
         qup.addSql(QStringLiteral("update x_jzgxb set sfxz= :t0 "));
         qup.setBool(QStringLiteral("t0"), cbb1->isChecked());
         qup.exec();
-        try {
-            q.close();
-            q.open();
-        } catch (...) {
-            // The list shows what it can; the ticks are stored already.
-        }
-        dbgrid1->refresh();
+        q.close();
+        dbgrid1->openQuery();
     });
 }
 
 void TFormplxzgx::dbgrid1CellClick()
 {
-    postQuietly(catalogue());
+    Guard([] { postRow(catalogue()); });
 }
 
 bool TFormplxzgx::eventFilter(QObject *watched, QEvent *event)
@@ -184,7 +179,7 @@ bool TFormplxzgx::eventFilter(QObject *watched, QEvent *event)
     // Leaving the grid stores the row; a cell editor inside it is not leaving.
     if (watched == dbgrid1 && event->type() == QEvent::FocusOut
         && !dbgrid1->isAncestorOf(QApplication::focusWidget()))
-        postQuietly(catalogue());
+        Guard([] { postRow(catalogue()); });
     return QDialog::eventFilter(watched, event);
 }
 
@@ -213,7 +208,7 @@ void TFormplxzgx::BitBtn2Click()
 void TFormplxzgx::BitBtn4Click()
 {
     Guard([this] {
-        postQuietly(catalogue());
+        postRow(catalogue());
         TFormxzjzgx dialog(this);
         for (QLineEdit *e : {dialog.edit2(), dialog.edit3(), dialog.edit4(), dialog.edit5(),
                              dialog.edit6()})
@@ -234,7 +229,7 @@ void TFormplxzgx::BitBtn5Click()
         SharedQuery &q = catalogue();
         if (!q.isOpen() || q.isEmpty())
             return;
-        postQuietly(q);
+        postRow(q);
         if (!AskYesNo(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问"),
                       MsgDefault::Decline))
             return;
@@ -257,7 +252,7 @@ void TFormplxzgx::BitBtn1Click()
         if (!q.isOpen() || q.isEmpty())
             return;
         const QString hh = RequireKey(Edit1, QStringLiteral("型号/名称不能为空"));
-        postQuietly(q);
+        postRow(q);
         SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
         SharedQuery &qin = dbhouse().query(QStringLiteral("qin"));
         Transaction t;

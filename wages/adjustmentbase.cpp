@@ -447,13 +447,9 @@ void TPayAdjustmentWindow::bitiniClick()
 
 void TPayAdjustmentWindow::fillEmployee(SharedQuery &qdcry)
 {
-    // A row the fields cannot take is passed over: the lookup fills what it can.
-    try {
-        m_edit1->setText(qdcry.asString(QStringLiteral("ygbh")));
-        m_edit2->setText(qdcry.asString(QStringLiteral("ygxm")));
-        m_edit8->setText(qdcry.asString(QStringLiteral("bmmc")));
-    } catch (...) {
-    }
+    m_edit1->setText(qdcry.asString(QStringLiteral("ygbh")));
+    m_edit2->setText(qdcry.asString(QStringLiteral("ygxm")));
+    m_edit8->setText(qdcry.asString(QStringLiteral("bmmc")));
 }
 
 void TPayAdjustmentWindow::Edit1KeyPress()

@@ -50,6 +50,7 @@ private slots:
     void stepLookupKeepsToTheStyle();
     void tickedSteps_data();
     void tickedSteps();
+    void failedTickPostIsShown();
     void quantityRefusals_data();
     void quantityRefusals();
     void saveFromAnEditorAndPopupItems();
@@ -432,6 +433,35 @@ void TestGzlr2::tickedSteps()
     QCOMPARE(w().ehh->text(), QString());
     QCOMPARE(current(), w().DBGrid1->model()->index(cursorRow, TFormgzlr2::ColQuantity));
     QCOMPARE(qsg().row(), cursorRow);
+}
+
+void TestGzlr2::failedTickPostIsShown()
+{
+    startSheet();
+    type(QStringLiteral("A100"));
+    press(Qt::Key_Return);
+    whenPickerShown([&](TPickerDialog *p) {
+        TDbGrid *g = p->grid();
+        g->setCurrentIndex(g->model()->index(0, 0));
+        QTest::keyClick(g, Qt::Key_Space);
+        // A tick still in its row when 选择 is pressed, and the database refusing to store it.
+        g->setCurrentIndex(g->model()->index(2, 1));
+        p->query().edit();
+        p->query().setFieldBool(QStringLiteral("sfxz"), true);
+        TestProgram::exec(QStringLiteral("create temp trigger refuse_tick before update on sgkgx "
+                                         "when new.sfxz "
+                                         "begin select raise(abort,'勾选未能保存'); end"));
+        choose(p);
+    });
+    press(Qt::Key_Return);
+    TestProgram::exec(QStringLiteral("drop trigger temp.refuse_tick"));
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->shown().constFirst().kind, QStringLiteral("error"));
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("勾选未能保存")),
+             qPrintable(m_messages->lastText()));
+    // Nothing was filled from the picker and the step cell is current again.
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh<>''"), 0);
+    QCOMPARE(current().column(), int(TFormgzlr2::ColStep));
 }
 
 void TestGzlr2::quantityRefusals_data()

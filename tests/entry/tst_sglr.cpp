@@ -36,6 +36,7 @@ private slots:
 
     void typicalRowByKeys();
     void threeTicksForOneEmployee();
+    void failedTickPostIsShown();
     void headerFields();
     void gridEnterNeedsTheStyle();
     void closeWithTypedRowsAnsweredNo();
@@ -189,6 +190,33 @@ void TestSglr::threeTicksForOneEmployee()
                                  "from (select * from jjgzbak order by iid)")
                  .toString(),
              QStringLiteral("01/004/ww/1.05 03/004/ww/0.6 21/004/ww/2.4 11/002/ls/0.2"));
+}
+
+void TestSglr::failedTickPostIsShown()
+{
+    startSheet();
+    w().DBGrid1->setCurrentIndex(cell(0, TFormsglr::ColStep));
+    whenPickerShown([](TPickerDialog *p) {
+        TDbGrid *g = p->grid();
+        g->setCurrentIndex(g->model()->index(0, 0));
+        QTest::keyClick(g, Qt::Key_Space);
+        // A tick still in its row when 选择 is pressed, and the database refusing to store it.
+        g->setCurrentIndex(g->model()->index(2, 1));
+        p->query().edit();
+        p->query().setFieldBool(QStringLiteral("sfxz"), true);
+        TestProgram::exec(QStringLiteral("create temp trigger refuse_tick before update on sgkgx "
+                                         "when new.sfxz "
+                                         "begin select raise(abort,'勾选未能保存'); end"));
+        choose(p);
+    });
+    press(Qt::Key_Return);
+    TestProgram::exec(QStringLiteral("drop trigger temp.refuse_tick"));
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->shown().constFirst().kind, QStringLiteral("error"));
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("勾选未能保存")),
+             qPrintable(m_messages->lastText()));
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh<>''"), 0);
+    QCOMPARE(current().column(), int(TFormsglr::ColStep));
 }
 
 void TestSglr::headerFields()
