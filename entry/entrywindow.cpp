@@ -688,6 +688,42 @@ void TEntryWindow::DBGrid1KeyPress(int column)
         backToCell(column);
 }
 
+void TEntryWindow::setCellActions(std::initializer_list<QPair<int, CellAction>> actions)
+{
+    m_cellActions.clear();
+    for (const auto &a : actions)
+        m_cellActions.insert(a.first, a.second);
+}
+
+void TEntryWindow::gridEnter(int column, bool fromButton)
+{
+    if (!headerReady(column, fromButton))
+        return;
+    SharedQuery &q = sheet();
+    if (!q.isOpen() || q.row() < 0)
+        return;
+    switch (m_cellActions.value(column, CellAction::None)) {
+    case CellAction::None:
+        break;
+    case CellAction::NextColumn:
+        focusCell(column + 1);
+        break;
+    case CellAction::StyleLookup:
+        styleLookup();
+        break;
+    case CellAction::StepLookup:
+        stepLookup();
+        break;
+    case CellAction::EmployeeLookup:
+        employeeLookup(fromButton);
+        break;
+    case CellAction::Quantity:
+        if (quantityGiven(column))
+            quantityEntered();
+        break;
+    }
+}
+
 void TEntryWindow::DBGrid1EditButtonClick()
 {
     const QModelIndex cell = DBGrid1->currentIndex();

@@ -6,6 +6,7 @@
 #include <common/convert.h>
 #include <common/workwindow.h>
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
@@ -112,6 +113,17 @@ protected:
     void addColumns(std::initializer_list<ColumnDef> columns);
     /// Columns whose cells carry the ellipsis button of DBGrid1EditButtonClick.
     void setLookupColumns(std::initializer_list<int> columns);
+    /// What Enter in a grid column does, after the header check.
+    enum class CellAction {
+        None,           // nothing
+        NextColumn,     // the next column becomes current
+        StyleLookup,    // styleLookup()
+        StepLookup,     // stepLookup()
+        EmployeeLookup, // employeeLookup()
+        Quantity,       // a quantity given (else its message), then quantityEntered()
+    };
+    /// Enter's action in each column; a column not named does nothing.
+    void setCellActions(std::initializer_list<QPair<int, CellAction>> actions);
     /// Adds "插入50行空行" to the popup menu under this object name.
     QAction *addInsertRowsItem(const char *name);
     void setBuffer(std::unique_ptr<EntryBuffer> buffer);
@@ -125,8 +137,15 @@ protected:
     // --- Hooks of each mode.
     /// The mode's own header fields at show (the shared ones are set by FormShow).
     virtual void resetHeader() = 0;
-    /// The handling of Enter in a grid column, inside the guard of DBGrid1KeyPress.
-    virtual void gridEnter(int column, bool fromButton) = 0;
+    /// Whether the header lets Enter in a grid column go on; else its message has been shown
+    /// and the focus placed.
+    virtual bool headerReady(int column, bool fromButton) = 0;
+    /// The lookups of the grid's columns, for the columns given these actions.
+    virtual void styleLookup() {}
+    virtual void stepLookup() {}
+    virtual void employeeLookup(bool fromButton) { Q_UNUSED(fromButton) }
+    /// Enter in the quantity column once a quantity is given.
+    virtual void quantityEntered() = 0;
     /// Whether a click on a row or leaving the grid posts the current row.
     virtual bool postsOnLeave() const = 0;
 
@@ -194,6 +213,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// The handling of Enter in a grid column, inside the guard of DBGrid1KeyPress.
+    void gridEnter(int column, bool fromButton);
     void leaveGrid();
     void reopenRefusedCell();
 
@@ -202,6 +223,7 @@ private:
     QLineEdit *m_styleField = nullptr;
     QMetaObject::Connection m_focusWatch;
     QList<QPair<QObject *, std::function<void()>>> m_enterActions;
+    QHash<int, CellAction> m_cellActions;
     bool m_shown = false;
     bool m_fromButton = false;
     bool m_refusalPending = false; // a refused cell value waits to be shown again

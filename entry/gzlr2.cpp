@@ -80,6 +80,12 @@ TFormgzlr2::TFormgzlr2(QWidget *parent)
     DBGrid1->column(QStringLiteral("hh"))->color = aqua;
     DBGrid1->column(QStringLiteral("gxbh"))->color = aqua;
     setLookupColumns({ColEmployee, ColName, ColStyle, ColStep});
+    setCellActions({{ColStyle, CellAction::StyleLookup},
+                    {ColStep, CellAction::StepLookup},
+                    {ColStepName, CellAction::NextColumn},
+                    {ColUnit, CellAction::NextColumn},
+                    {ColPrice, CellAction::NextColumn},
+                    {ColQuantity, CellAction::Quantity}});
 
     N101 = addInsertRowsItem("N101");
     setBuffer(std::make_unique<EntryBuffer>(1, this, DBGrid1, sb2));
@@ -173,39 +179,19 @@ bool TFormgzlr2::postsOnLeave() const
     return !Trim(Edit1->text()).isEmpty();
 }
 
-void TFormgzlr2::gridEnter(int column, bool)
+bool TFormgzlr2::headerReady(int, bool)
 {
     if (Trim(Edit1->text()).isEmpty()) {
         ShowMessage(QStringLiteral("员工号不能为空！"));
         Edit1->setFocus();
-        return;
+        return false;
     }
     if (Trim(Edit10->text()).isEmpty()) {
         ShowMessage(QStringLiteral("员工姓名不能为空！"));
         Edit10->setFocus();
-        return;
+        return false;
     }
-    SharedQuery &q = sheet();
-    if (!q.isOpen() || q.row() < 0)
-        return;
-    switch (column) {
-    case ColStyle:
-        styleLookup();
-        break;
-    case ColStep:
-        stepLookup();
-        break;
-    case ColStepName:
-    case ColUnit:
-    case ColPrice:
-        focusCell(column + 1);
-        break;
-    case ColQuantity:
-        quantityEntry();
-        break;
-    default:
-        break;
-    }
+    return true;
 }
 
 void TFormgzlr2::styleLookup()
@@ -276,10 +262,8 @@ void TFormgzlr2::fillOneStep(SharedQuery &steps)
     DBGrid1->viewport()->update();
 }
 
-void TFormgzlr2::quantityEntry()
+void TFormgzlr2::quantityEntered()
 {
-    if (!quantityGiven(ColQuantity))
-        return;
     SharedQuery &q = sheet();
     // A header that does not convert is reported; the row keeps what was typed.
     const EntryHeader h = header();

@@ -50,13 +50,13 @@ public:
 
 protected:
     void resetHeader() override;
-    void gridEnter(int column, bool fromButton) override;
+    bool headerReady(int column, bool fromButton) override;
+    void styleLookup() override;
+    void stepLookup() override;
+    void quantityEntered() override;
     bool postsOnLeave() const override;
 
 private:
-    void styleLookup();
-    void stepLookup();
-    void quantityEntry();
     /// The step of qdcgx's current row into the current buffer row (header values too); a
     /// header value that does not convert stops it where it stands, silently.
     void fillOneStep(SharedQuery &steps);

@@ -67,6 +67,10 @@ TFormgzlr3::TFormgzlr3(QWidget *parent)
     });
     DBGrid1->column(QStringLiteral("ygbh"))->color = aqua;
     setLookupColumns({ColStyle, ColStep, ColEmployee, ColName});
+    setCellActions({{ColStyle, CellAction::StyleLookup},
+                    {ColStep, CellAction::StepLookup},
+                    {ColEmployee, CellAction::EmployeeLookup},
+                    {ColQuantity, CellAction::Quantity}});
 
     setBuffer(std::make_unique<EntryBuffer3>(this, DBGrid1, sb2));
 
@@ -125,39 +129,23 @@ void TFormgzlr3::BitBtn6Click()
 
 // --- The grid ----------------------------------------------------------------------------------
 
-void TFormgzlr3::gridEnter(int column, bool fromButton)
+bool TFormgzlr3::headerReady(int column, bool fromButton)
 {
-    if (Trim(Edit1->text()).isEmpty()) {
-        ShowMessage(QStringLiteral("型号/名称不能为空！"));
-        if (fromButton)
-            Edit1->setFocus();
-        else
-            backToCell(column);
-        return;
-    }
-    SharedQuery &q = sheet();
-    if (!q.isOpen() || q.row() < 0)
-        return;
-    switch (column) {
-    case ColStyle:
-        styleLookup();
-        break;
-    case ColStep:
-        stepLookup();
-        break;
-    case ColEmployee:
-        employeeLookup(fromButton);
-        break;
-    case ColQuantity:
-        if (!quantityGiven(ColQuantity))
-            return;
-        q.edit();
-        postAndMoveOn(ColEmployee);
-        buffer().showTotals();
-        break;
-    default:
-        break;
-    }
+    if (!Trim(Edit1->text()).isEmpty())
+        return true;
+    ShowMessage(QStringLiteral("型号/名称不能为空！"));
+    if (fromButton)
+        Edit1->setFocus();
+    else
+        backToCell(column);
+    return false;
+}
+
+void TFormgzlr3::quantityEntered()
+{
+    sheet().edit();
+    postAndMoveOn(ColEmployee);
+    buffer().showTotals();
 }
 
 void TFormgzlr3::styleLookup()

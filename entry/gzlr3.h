@@ -46,11 +46,10 @@ public:
 
 protected:
     void resetHeader() override;
-    void gridEnter(int column, bool fromButton) override;
+    bool headerReady(int column, bool fromButton) override;
+    void styleLookup() override;
+    void stepLookup() override;
+    void employeeLookup(bool fromButton) override;
+    void quantityEntered() override;
     bool postsOnLeave() const override { return true; }
-
-private:
-    void styleLookup();
-    void stepLookup();
-    void employeeLookup(bool fromButton);
 };

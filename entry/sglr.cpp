@@ -70,6 +70,14 @@ TFormsglr::TFormsglr(QWidget *parent)
     DBGrid1->column(QStringLiteral("ygbh"))->color = aqua;
     DBGrid1->column(QStringLiteral("gxbh"))->color = aqua;
     setLookupColumns({ColEmployee, ColName, ColStep});
+    setCellActions({{ColEmployee, CellAction::EmployeeLookup},
+                    {ColName, CellAction::NextColumn},
+                    {ColWorkshop, CellAction::NextColumn},
+                    {ColStep, CellAction::StepLookup},
+                    {ColStepName, CellAction::NextColumn},
+                    {ColUnit, CellAction::NextColumn},
+                    {ColPrice, CellAction::NextColumn},
+                    {ColQuantity, CellAction::Quantity}});
 
     N501 = addInsertRowsItem("N501");
     setBuffer(std::make_unique<EntryBuffer>(2, this, DBGrid1, sb2));
@@ -169,44 +177,24 @@ bool TFormsglr::postsOnLeave() const
     return !Trim(Edit1->text()).isEmpty();
 }
 
-void TFormsglr::gridEnter(int column, bool)
+bool TFormsglr::headerReady(int, bool)
 {
-    if (Trim(Edit1->text()).isEmpty()) {
-        ShowMessage(QStringLiteral("型号/名称不能为空！"));
-        Edit3->setFocus();
-        return;
-    }
-    SharedQuery &q = sheet();
-    if (!q.isOpen() || q.row() < 0)
-        return;
-    switch (column) {
-    case ColEmployee:
-        employeeLookup();
-        break;
-    case ColName:
-    case ColWorkshop:
-    case ColStepName:
-    case ColUnit:
-    case ColPrice:
-        focusCell(column + 1);
-        break;
-    case ColStep:
-        stepLookup();
-        break;
-    case ColQuantity:
-        if (!quantityGiven(ColQuantity))
-            return;
-        // The posting rules stamp the header; a header that does not convert is reported
-        // and the row keeps what was typed.
-        q.edit();
-        postAndMoveOn(ColEmployee);
-        break;
-    default:
-        break;
-    }
+    if (!Trim(Edit1->text()).isEmpty())
+        return true;
+    ShowMessage(QStringLiteral("型号/名称不能为空！"));
+    Edit3->setFocus();
+    return false;
 }
 
-void TFormsglr::employeeLookup()
+void TFormsglr::quantityEntered()
+{
+    // The posting rules stamp the header; a header that does not convert is reported and the
+    // row keeps what was typed.
+    sheet().edit();
+    postAndMoveOn(ColEmployee);
+}
+
+void TFormsglr::employeeLookup(bool)
 {
     SharedQuery &q = sheet();
     SharedQuery &people = shared("qdcry");

@@ -50,7 +50,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resetHeader() override;
-    void gridEnter(int column, bool fromButton) override;
+    bool headerReady(int column, bool fromButton) override;
+    void employeeLookup(bool fromButton) override;
+    void stepLookup() override;
+    void quantityEntered() override;
     bool postsOnLeave() const override;
 
 private:
@@ -58,8 +61,6 @@ private:
     void Edit1Exit();
     /// Leaving Edit4: year and month from its date.
     void Edit4Exit();
-    void employeeLookup();
-    void stepLookup();
     /// The step into the buffer row in edit, with the header style and the employee of the
     /// last employee lookup.
     void fillStep(SharedQuery &row, SharedQuery &step);
