@@ -103,18 +103,15 @@ void TestWindowsFit::workWindowsFit()
     classes.sort();
     QVERIFY(!classes.isEmpty());
 
-    const QString shots = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
     QStringList faults;
     QWidget *area = main.mdiArea()->viewport();
     // Every visible child of the window inside the work area, no caption cut off.
     const auto check = [&](QWidget *window, const QString &name) {
-        QTest::qWait(20);
-        if (!shots.isEmpty()) {
-            main.grab().save(QDir(shots).filePath(QStringLiteral("%1-%2x%3.png")
-                                                      .arg(name)
-                                                      .arg(screen.width())
-                                                      .arg(screen.height())));
-        }
+        ProcessPendingEvents();
+        SaveScreenshot(&main, QStringLiteral("%1-%2x%3")
+                                  .arg(name)
+                                  .arg(screen.width())
+                                  .arg(screen.height()));
         QStringList outside;
         QStringList squeezed;
         const QList<QWidget *> children = window->findChildren<QWidget *>();

@@ -145,17 +145,6 @@ ReportData employeeData()
     return d;
 }
 
-/// Every text of one page, in order.
-QStringList pageTexts(const ReportDocument &doc, int page)
-{
-    QStringList out;
-    for (const ReportPrimitive &p : doc.pages.at(page)) {
-        if (p.kind == ReportPrimitive::Kind::Text && !p.text.isEmpty())
-            out << p.text;
-    }
-    return out;
-}
-
 /// Customers, their orders and the orders' items, with link values in other letter cases.
 ReportData ordersData()
 {

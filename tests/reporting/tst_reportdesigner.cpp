@@ -416,7 +416,8 @@ void TestReportDesigner::screenshot()
     d->selectItem(bandIndex(*d, QStringLiteral("数据“qkdst_s” 明细")), 4);
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-    QVERIFY(d->grab().save(QDir::temp().filePath(QStringLiteral("reportdesigner.png"))));
+    QVERIFY(d->grab().save(m_dir->filePath(QStringLiteral("reportdesigner.png"))));
+    SaveScreenshot(d.get(), QStringLiteral("reportdesigner"));
 }
 
 QTEST_MAIN(TestReportDesigner)
