@@ -888,16 +888,25 @@ double ReportBandRoom(const ReportLayout &layout, const ReportBand &band)
 
 QList<ReportBandOverflow> ReportBandOverflows(const ReportLayout &layout)
 {
-    QList<QPair<QString, const ReportBand *>> bands = bodyBands(layout);
-    bands.prepend({QStringLiteral("页眉"), &layout.pageHeader});
-    bands.append({QStringLiteral("页脚"), &layout.pageFooter});
-    QList<ReportBandOverflow> overflows;
-    for (const auto &[caption, band] : std::as_const(bands)) {
-        const double room = ReportBandRoom(layout, *band);
-        if (bodyBandHeight(*band) > room + Epsilon)
-            overflows.append({caption, band->height, room});
-    }
-    return overflows;
+    const auto tooTall = [&](const QList<QPair<QString, const ReportBand *>> &bands) {
+        QList<ReportBandOverflow> found;
+        for (const auto &[caption, band] : bands) {
+            const double room = ReportBandRoom(layout, *band);
+            if (bodyBandHeight(*band) > room + Epsilon)
+                found.append({caption, band->height, room});
+        }
+        return found;
+    };
+    const QList<ReportBandOverflow> body = tooTall(bodyBands(layout));
+    const QList<ReportBandOverflow> page = tooTall({{QStringLiteral("页眉"), &layout.pageHeader},
+                                                    {QStringLiteral("页脚"), &layout.pageFooter}});
+    // A band too tall leaves the page header and footer too little room as well: the one to
+    // blame comes first, the page header or footer only when the two alone take more than
+    // the page.
+    const ReportPageSetup &setup = layout.page;
+    const bool pageFirst = bodyBandHeight(layout.pageHeader) + bodyBandHeight(layout.pageFooter)
+                           > setup.pageSize().height() - setup.topMargin - setup.bottomMargin;
+    return pageFirst ? page + body : body + page;
 }
 
 QString ReportBandOverflowText(const ReportBandOverflow &overflow)

@@ -95,7 +95,7 @@ struct ReportBandOverflow
 /// header and footer; for the page header and footer, less the other one and the tallest
 /// band that prints between them.
 double ReportBandRoom(const ReportLayout &layout, const ReportBand &band);
-/// Every band of the layout too tall for its page, in print order; empty when all fit.
+/// Every band of the layout too tall for its page, the one to blame first; empty when all fit.
 QList<ReportBandOverflow> ReportBandOverflows(const ReportLayout &layout);
 /// "“页眉”高 500 毫米，一页放不下：纸上留给它的只有 172 毫米。"
 QString ReportBandOverflowText(const ReportBandOverflow &overflow);
