@@ -150,7 +150,9 @@ void FitToScreen(QWidget *window, const QSize &wanted)
         return;
     }
     const QRect area = screen->availableGeometry();
-    // The window manager's frame takes its share of the area too.
+    // The window manager's frame takes its share of the area too, where the platform tells it
+    // before the window shows.
+    window->winId();
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
     window->resize(wanted.boundedTo(area.size() - frame).expandedTo(QSize(1, 1)));
     const QSize outer = window->size() + frame;
@@ -329,6 +331,9 @@ void TReportPreview::buildUi()
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lbStatus"));
+    // A long list of warnings must not widen the window past the screen: the whole text is
+    // in the tooltip.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
@@ -370,6 +375,7 @@ void TReportPreview::updateView()
     if (!m_document.warnings.isEmpty())
         status += QStringLiteral("    注意：") + m_document.warnings.join(QStringLiteral("；"));
     m_status->setText(status);
+    m_status->setToolTip(status);
     m_view->showPage(&m_document, m_page, m_zoom, m_findPage == m_page ? m_found : QRectF());
 }
 
