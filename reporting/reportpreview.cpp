@@ -68,15 +68,20 @@ QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &
 class OutputProgress
 {
 public:
-    /// what: "正在导出PDF文件"; unit: what the count counts ("页", "行").
-    OutputProgress(QWidget *parent, const QString &what, const QString &unit)
+    /// what: "正在导出PDF文件"; unit: what the count counts ("页", "行"); without
+    /// cancellable the dialog has no 取消.
+    OutputProgress(QWidget *parent, const QString &what, const QString &unit,
+                   bool cancellable = true)
         : m_dialog(parent)
         , m_what(what)
         , m_unit(unit)
     {
         m_dialog.setObjectName(QStringLiteral("ReportProgress"));
         m_dialog.setWindowTitle(QStringLiteral("请稍候"));
-        m_dialog.setCancelButtonText(QStringLiteral("取消"));
+        if (cancellable)
+            m_dialog.setCancelButtonText(QStringLiteral("取消"));
+        else
+            m_dialog.setCancelButton(nullptr);
         m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setAutoClose(false);
         m_dialog.setAutoReset(false);
@@ -600,7 +605,11 @@ bool TReportPreview::printTo(QPrinter &printer)
     QString error;
     bool ok = false;
     {
-        OutputProgress progress(this, QStringLiteral("正在打印"), QStringLiteral("页"));
+        // A printer here takes the job from Qt only once every page is drawn, and Qt cannot
+        // abort it: a stop would still print the pages drawn so far. So only a print to a
+        // file offers 取消; the print queue cancels a job sent to a printer.
+        OutputProgress progress(this, QStringLiteral("正在打印"), QStringLiteral("页"),
+                                printer.outputFormat() == QPrinter::PdfFormat);
         ok = PrintReportDocument(m_document, printer, &error, progress.hook());
     }
     return finishOutput(ok, error, QStringLiteral("打印已取消。"));

@@ -142,7 +142,7 @@ bool WriteReportXls(const ReportDocument &document, const QString &path, QString
 QPageLayout ReportPageLayout(const ReportDocument &document);
 
 /// Prints the pages the printer asks for (all when it names no range) on the document's paper.
-/// Stopped by the progress, the printer is told to abort the job, and a print to a file leaves
-/// no file.
+/// Stopped by the progress, the printer is told to abort the job (Qt's printers here cannot:
+/// they take the job once it is complete), and a print to a file leaves no file.
 bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QString *error,
                          const ReportProgress &progress = {});

@@ -179,6 +179,9 @@ void TestWindowsFit::reportWindowsFitTheScreen()
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QString name = window->objectName();
+        const QString shots = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            window->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
         if (!area.contains(window->frameGeometry()))
             faults << QStringLiteral("%1 at %2,%3 %4x%5 is larger than the screen %6x%7")
                           .arg(name)
