@@ -110,6 +110,7 @@ private:
             m_dialog.setRange(0, total);
             m_dialog.setLabelText(label(done, total));
             m_dialog.show();
+            m_dialog.setValue(done);
             QCoreApplication::processEvents();
             m_pumped.restart();
         }

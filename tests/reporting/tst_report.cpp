@@ -914,6 +914,9 @@ void TestReport::previewShowsProgressAndCancels()
         if (!dialog || !dialog->isVisible() || !label.isEmpty())
             return;
         label = dialog->labelText();
+        const QString shots = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            dialog->grab().save(QDir(shots).filePath(QStringLiteral("ReportProgress.png")));
         waitCursor = QGuiApplication::overrideCursor()
                      && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
         QPushButton *cancel = dialog->findChild<QPushButton *>();
