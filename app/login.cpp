@@ -141,9 +141,16 @@ bool Tloginfm::attempt()
         m_edit1->setFocus();
         return false;
     }
+    // A password is digits alone: a sign, a blank or anything else never reaches the hash.
+    bool numeric = true;
+    for (const QChar c : m_edit2->text())
+        numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     try {
         StrToInt(m_edit2->text());
     } catch (const ConversionError &) {
+        numeric = false;
+    }
+    if (!numeric) {
         MessageBox(QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::None);
         m_edit2->setFocus();

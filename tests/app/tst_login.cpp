@@ -146,6 +146,8 @@ void TestLogin::refusalsAndCountedFailures_data()
     QTest::newRow("blank code") << "   " << "1" << "请输和用户名和密码" << 0;
     QTest::newRow("empty password") << "admin" << "" << "请输和用户名和密码" << 0;
     QTest::newRow("letters") << "admin" << "abc" << "密码必须为数字值！" << 0;
+    QTest::newRow("sign") << "admin" << "-1" << "密码必须为数字值！" << 0;
+    QTest::newRow("blank") << "admin" << " 1" << "密码必须为数字值！" << 0;
     QTest::newRow("unknown code") << "nobody" << "1" << "用户或密码输入不对！" << 1;
     QTest::newRow("wrong password") << "admin" << "2" << "口令错误!,请核对后重新输入！" << 1;
     QTest::newRow("leading zero differs") << "zero" << "123" << "口令错误!,请核对后重新输入！" << 1;
