@@ -107,7 +107,7 @@ void TestGzlr3::sheetOfFourSteps_data()
     QTest::addColumn<QString>("records");    // gxbh/ygbh/sl/je in entry order
     QTest::newRow("nothing saved without employees")
         << "10" << QStringList{"", "", "", ""} << QStringList{"", "", "", ""} << "S4"
-        << "数据保存成功！" << QString();
+        << "没有要保存的数据：没有一行同时填有员工和数量！" << QString();
     QTest::newRow("two of four") << "10" << QStringList{"李", "", "ww", ""}
                                  << QStringList{"", "", "", ""} << "S4" << "数据保存成功！"
                                  << "01/002/10.0/5.0 03/004/10.0/0.0";
@@ -165,8 +165,8 @@ void TestGzlr3::sheetOfFourSteps()
     press(Qt::Key_F2);
     QCOMPARE(m_messages->texts(), QStringList{message});
     QCOMPARE(saved(), records);
-    if (style != QLatin1String("S4")) {
-        // Refused: the listing stays for the operator.
+    if (style != QLatin1String("S4") || records.isEmpty()) {
+        // Refused, or nothing to store: the listing stays for the operator.
         QCOMPARE(count("select count(*) from jjgz_sgk"), 4);
         return;
     }
