@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTabWidget>
@@ -227,19 +228,29 @@ void BM_CommitFloor(benchmark::State &state)
 }
 
 // For comparison, what a post cost while the buffer was a table of the database file: one
-// committed update of a row in the file, whose rollback journal is synced to disk.
+// committed update of a row in the file, whose rollback journal is synced to disk. (The copy of
+// the database is the benchmark's own; the value is put back afterwards.)
 void BM_FileCommit(benchmark::State &state)
 {
     Samples samples;
     QSqlQuery q(g_house->database());
-    q.prepare(QStringLiteral("update main.userk set grant1=grant1 "
-                             "where rowid=(select min(rowid) from main.userk)"));
+    q.prepare(QStringLiteral("update main.x_kqcs set je=ifnull(je,0)+? "
+                             "where rowid=(select min(rowid) from main.x_kqcs)"));
+    int runs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        q.exec();
+        q.addBindValue(1);
+        const bool ok = q.exec() && q.numRowsAffected() == 1;
         samples.add(state, t.nsecsElapsed() / 1e9);
+        if (!ok) {
+            state.SkipWithError(qPrintable(q.lastError().text()));
+            break;
+        }
+        ++runs;
     }
+    q.addBindValue(-runs);
+    q.exec();
     samples.record("file: one committed update", 0);
 }
 
