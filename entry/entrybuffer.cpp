@@ -231,7 +231,8 @@ EntryTotals EntryBuffer::totals()
 void EntryBuffer::showTotals()
 {
     const EntryTotals t = totals();
-    setTotalsPanels(FloatToStr(t.quantity), FloatToStr(t.amount));
+    // The amount reads to the cent; the quantity as typed.
+    setTotalsPanels(FloatToStr(t.quantity), CentText(t.amount));
 }
 
 void EntryBuffer::setTotalsPanels(const QString &quantity, const QString &amount)

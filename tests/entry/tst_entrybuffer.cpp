@@ -154,7 +154,7 @@ void TestEntryBuffer::employeeModeStampsRows()
     for (int r = 0; r < 3; ++r)
         typeRow(r, QStringLiteral("0%1").arg(r + 1), 1.5, 2);
     QCOMPARE(m_panels->panelText(1), QStringLiteral("6"));
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("9"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("9.00"));
     QCOMPARE(count("select count(*) from jjgz_sgk where ygbh='001' and ygxm='张三' and "
                    "bmmc='车缝' and djh='D-7' and nf=2024 and yf=3 and rq='2024-03-05' and "
                    "je=3"),
@@ -223,7 +223,7 @@ void TestEntryBuffer::styleModeAndFreeMode()
     QCOMPARE(count("select count(*) from jjgz_sgk where hh='B200' and czy='op1' and "
                    "ygbh='009' and ygxm='' and djh='D-7' and nf=2024 and yf=3 and je=1.5"),
              1);
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("1.5"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("1.50"));
 
     m_header.h.style.clear();
     QVERIFY(q.seek(1));
@@ -422,7 +422,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_buffer->deleteCurrentRow();
     QCOMPARE(count("select count(*) from jjgz_sgk"), 99);
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02'"), 0);
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("6"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("6.00"));
     QCOMPARE(qsg().row(), 0);
 
     m_buffer->insertFiftyRows();
@@ -440,7 +440,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh=''"), 100);
     QCOMPARE(m_panels->panelText(1), QStringLiteral("0"));
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("0"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("0.00"));
 
     // On a closed buffer both end without a word.
     qsg().close();
@@ -478,7 +478,7 @@ void TestEntryBuffer::closeCheck()
     } else if (sheet == "zero-price steps") {
         typeRow(0, QStringLiteral("01"), 0, 2);
         typeRow(1, QStringLiteral("02"), 0, 2);
-        QCOMPARE(m_panels->panelText(3), QStringLiteral("0"));
+        QCOMPARE(m_panels->panelText(3), QStringLiteral("0.00"));
     } else if (sheet == "editing") {
         qsg().setFieldText(QStringLiteral("hh"), QStringLiteral("A100"));
     }

@@ -245,7 +245,7 @@ void TestGzlr3::gridLookups()
     press(Qt::Key_Return);
     // Over the whole sheet: 2 × (2 + 1 + 0 + 2).
     QCOMPARE(w().sb2->panelText(1), QStringLiteral("8"));
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("10"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("10.00"));
     // A quantity of 0 is refused.
     w().DBGrid1->setCurrentIndex(cell(1, TFormgzlr3::ColQuantity));
     type(QStringLiteral("0"));
@@ -290,7 +290,7 @@ void TestGzlr3::voidDeleteAndClose()
     QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
     QCOMPARE(w().sb2->panelText(1), QStringLiteral("0"));
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0.00"));
     QCOMPARE(w().Edit1->text(), QStringLiteral("S4"));
     m_messages->clear();
     QVERIFY(w().close());
@@ -320,7 +320,7 @@ void TestGzlr3::savedRecordTab()
     child<QLineEdit>(tab, "Edit11")->setText(QStringLiteral("T"));
     tab->spSkinButton6->click();
     QCOMPARE(tab->sb1->panelText(1), QStringLiteral("1"));
-    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("3"));
+    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("3.00"));
 }
 
 QTEST_MAIN(TestGzlr3)
