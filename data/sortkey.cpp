@@ -3,6 +3,7 @@
 
 #include "schema.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -195,7 +196,36 @@ bool InstallSortKeyTriggers(sqlite3 *db, QString *error)
     return exec(db, sql, error);
 }
 
-bool UpgradeSortKeys(sqlite3 *db, QString *error)
+namespace {
+
+/// Reports progress from inside a long statement, at most ten times a second.
+struct Ticker
+{
+    const UpgradeProgress *progress;
+    qint64 done;
+    qint64 total;
+    QElapsedTimer sinceLast;
+
+    void report(qint64 now)
+    {
+        done = now;
+        if (*progress) {
+            (*progress)(done, total);
+            sinceLast.restart();
+        }
+    }
+    static int tick(void *self)
+    {
+        auto *t = static_cast<Ticker *>(self);
+        if (t->sinceLast.elapsed() >= 100)
+            t->report(t->done);
+        return 0;
+    }
+};
+
+} // namespace
+
+bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progress)
 {
     QList<const SortKeyColumn *> missing;
     for (const SortKeyColumn &k : SortKeyColumns) {
@@ -206,17 +236,57 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error)
         return true;
     if (!exec(db, "BEGIN IMMEDIATE", error))
         return false;
-    QByteArray sql;
-    for (const SortKeyColumn *k : std::as_const(missing)) {
-        sql += QByteArray("ALTER TABLE ") + k->table + " ADD COLUMN " + k->key + " BLOB;\n";
-        sql += QByteArray("UPDATE ") + k->table + " SET " + k->key + "=pinyinkey(" + k->text
-            + ");\n";
-    }
-    for (const QByteArray &index : schemaIndexes())
-        sql += index + ";\n";
-    if (!exec(db, sql, error) || !exec(db, "COMMIT", error)) {
+    // The work is counted in rows: each key column's rows, then each index's.
+    auto lastRowid = [db](const char *table) {
+        sqlite3_stmt *stmt = nullptr;
+        qint64 last = 0;
+        const QByteArray sql = QByteArray("select max(rowid) from ") + table;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            last = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return last;
+    };
+    const QList<QByteArray> indexes = schemaIndexes();
+    qint64 rows = 0;
+    for (const SortKeyColumn *k : std::as_const(missing))
+        rows = qMax(rows, lastRowid(k->table));
+    const qint64 step = qMax<qint64>(rows, 1);
+    Ticker ticker{&progress, 0, step * (missing.size() + indexes.size()), {}};
+    ticker.sinceLast.start();
+    ticker.report(0);
+    sqlite3_progress_handler(db, 20000, &Ticker::tick, &ticker);
+    auto run = [&] {
+        for (const SortKeyColumn *k : std::as_const(missing)) {
+            if (!exec(db, QByteArray("ALTER TABLE ") + k->table + " ADD COLUMN " + k->key + " BLOB",
+                      error))
+                return false;
+        }
+        // The keys in slices of rows, so their progress shows.
+        constexpr qint64 Slice = 100000;
+        for (const SortKeyColumn *k : std::as_const(missing)) {
+            const qint64 last = lastRowid(k->table);
+            const qint64 base = ticker.done;
+            for (qint64 from = 0; from < last; from += Slice) {
+                const QByteArray sql = QByteArray("UPDATE ") + k->table + " SET " + k->key
+                    + "=pinyinkey(" + k->text + ") WHERE rowid>" + QByteArray::number(from)
+                    + " AND rowid<=" + QByteArray::number(from + Slice);
+                if (!exec(db, sql, error))
+                    return false;
+                ticker.report(base + qMin(from + Slice, last) * step / qMax<qint64>(last, 1));
+            }
+            ticker.report(base + step);
+        }
+        for (const QByteArray &index : indexes) {
+            if (!exec(db, index, error))
+                return false;
+            ticker.report(ticker.done + step);
+        }
+        return exec(db, "COMMIT", error);
+    };
+    const bool ok = run();
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (!ok)
         exec(db, "ROLLBACK", nullptr);
-        return false;
-    }
-    return true;
+    return ok;
 }
