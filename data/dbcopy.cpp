@@ -9,9 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
-#include <QPair>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -360,32 +358,63 @@ int execWaiting(sqlite3 *db, const char *sql)
     return rc;
 }
 
-/// A descriptor to read the database file at path. Closing a descriptor of a file drops every
-/// lock this process holds on it, SQLite's included (a list still being read would lose its
-/// shared lock), so the descriptors stay open for the run, one for each file copied.
-int readDescriptor(const char *path)
+/// A descriptor to read a database file. Closing a descriptor of a file drops every lock this
+/// process holds on it, SQLite's included: the data module's database keeps its descriptor for
+/// the run (a list still being read keeps its shared lock, and the next copy takes the same);
+/// any other file's, opened by a connection of the copy's own, is closed after the copy.
+class SourceFile
 {
-    static QMutex mutex;
-    static QHash<QPair<quint64, quint64>, int> open;
-    struct stat st{};
-    if (::stat(path, &st) != 0)
-        return -1;
-    const QPair<quint64, quint64> key(quint64(st.st_dev), quint64(st.st_ino));
-    QMutexLocker lock(&mutex);
-    // An open descriptor keeps its file's inode number taken: a match is the same file.
-    if (const auto it = open.constFind(key); it != open.constEnd())
-        return it.value();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    struct stat opened{};
-    if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev
-        || opened.st_ino != st.st_ino) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
+public:
+    explicit SourceFile(const char *path)
+    {
+        struct stat st{};
+        if (::stat(path, &st) != 0)
+            return;
+        struct stat live{};
+        const Tdbhouse *house = Tdbhouse::instance();
+        const bool isLive = house && house->isConnected()
+            && ::stat(QFile::encodeName(house->databasePath()).constData(), &live) == 0
+            && live.st_dev == st.st_dev && live.st_ino == st.st_ino;
+        static QMutex mutex;
+        static int liveFd = -1;
+        static struct stat liveId{};
+        QMutexLocker lock(&mutex);
+        // An open descriptor keeps its file's inode number taken: a match is the same file.
+        if (isLive && liveFd >= 0 && liveId.st_dev == st.st_dev && liveId.st_ino == st.st_ino) {
+            m_fd = liveFd;
+            return;
+        }
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct stat opened{};
+        if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev
+            || opened.st_ino != st.st_ino) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        m_fd = fd;
+        if (isLive) {
+            // The descriptor of an earlier live database (before a reconnection) stays open
+            // too: closing it could drop locks of a connection still on that file.
+            liveFd = fd;
+            liveId = opened;
+        } else {
+            m_owned = true;
+        }
     }
-    open.insert(key, fd);
-    return fd;
-}
+    ~SourceFile()
+    {
+        if (m_owned)
+            ::close(m_fd);
+    }
+    SourceFile(const SourceFile &) = delete;
+    SourceFile &operator=(const SourceFile &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    bool m_owned = false;
+};
 
 enum class KernelCopy { Done, Failed, NotHere };
 
@@ -414,10 +443,14 @@ KernelCopy kernelCopy(sqlite3 *source, int to, QString *why)
                != 0) {
         const qint64 bytes = pragmaValue(source, "PRAGMA main.page_count")
             * pragmaValue(source, "PRAGMA main.page_size");
-        const int from = readDescriptor(file);
+        const SourceFile from(file);
         struct stat st{};
-        if (from >= 0 && bytes > 0 && fstat(from, &st) == 0 && qint64(st.st_size) == bytes)
-            result = copyBytes(from, to, bytes, why) ? KernelCopy::Done : KernelCopy::Failed;
+        if (from.fd() >= 0 && bytes > 0 && fstat(from.fd(), &st) == 0
+            && qint64(st.st_size) == bytes)
+            result = copyBytes(from.fd(), to, bytes, why) ? KernelCopy::Done : KernelCopy::Failed;
+        // The read transaction ends before a descriptor of the copy's own closes.
+        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+        return result;
     }
     sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     return result;
