@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -222,53 +223,46 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+enum class Loop { Done, Unsupported, Failed };
+
+/// Calls call(bytes left) until *in reaches size; Unsupported when the first call fails with
+/// one of the errors unsupported (the caller then copies another way).
+template <class Call>
+Loop copyLoop(const off_t *in, qint64 size, Call call, std::initializer_list<int> unsupported,
+              QString *why)
+{
+    while (*in < size) {
+        const ssize_t n = call(size - *in);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        if (n < 0 && *in == 0 && std::find(unsupported.begin(), unsupported.end(), errno)
+                != unsupported.end())
+            return Loop::Unsupported;
+        *why = n == 0 ? QStringLiteral("源文件比预计的短") : errnoText(errno);
+        return Loop::Failed;
+    }
+    return Loop::Done;
+}
+
 /// Copies size bytes from the start of from to the start of to inside the kernel: a
 /// file-to-file copy where the file systems allow it, else sendfile, else read and write.
 bool copyBytes(int from, int to, qint64 size, QString *why)
 {
     off_t in = 0;
     off_t out = 0;
-    bool rangeWorks = true;
-    while (in < size && rangeWorks) {
-        const ssize_t n = copy_file_range(from, &in, to, &out, size_t(size - in), 0);
-        if (n > 0)
-            continue;
-        if (n == 0) {
-            *why = QStringLiteral("源文件比预计的短");
-            return false;
-        }
-        if (errno == EINTR)
-            continue;
-        if (in == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL
-                        || errno == EOPNOTSUPP || errno == EBADF)) {
-            rangeWorks = false;
-            break;
-        }
-        *why = errnoText(errno);
-        return false;
-    }
-    if (in >= size)
-        return true;
-    bool sendWorks = true;
-    while (in < size && sendWorks) {
-        const ssize_t n = sendfile(to, from, &in, size_t(std::min<qint64>(size - in, 1 << 30)));
-        if (n > 0)
-            continue;
-        if (n == 0) {
-            *why = QStringLiteral("源文件比预计的短");
-            return false;
-        }
-        if (errno == EINTR)
-            continue;
-        if (in == 0 && (errno == EINVAL || errno == ENOSYS)) {
-            sendWorks = false;
-            break;
-        }
-        *why = errnoText(errno);
-        return false;
-    }
-    if (in >= size)
-        return true;
+    Loop loop = copyLoop(
+        &in, size,
+        [&](qint64 left) { return copy_file_range(from, &in, to, &out, size_t(left), 0); },
+        {EXDEV, ENOSYS, EINVAL, EOPNOTSUPP, EBADF}, why);
+    if (loop == Loop::Unsupported)
+        loop = copyLoop(
+            &in, size,
+            [&](qint64 left) {
+                return sendfile(to, from, &in, size_t(std::min<qint64>(left, 1 << 30)));
+            },
+            {EINVAL, ENOSYS}, why);
+    if (loop != Loop::Unsupported)
+        return loop == Loop::Done;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     while (in < size) {
         const ssize_t n =
