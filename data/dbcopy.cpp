@@ -419,10 +419,12 @@ enum class KernelCopy { Done, Failed, NotHere };
 KernelCopy kernelCopy(sqlite3 *source, int to, QString *why)
 {
     const char *file = sqlite3_db_filename(source, "main");
-    if (!file || !*file || !sqlite3_get_autocommit(source) || sqlite3_db_readonly(source, "main") < 0)
-        return KernelCopy::NotHere;
-    if (textOf(source, "PRAGMA main.journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive)
-        == 0)
+    const auto inWal = [source] {
+        return textOf(source, "PRAGMA main.journal_mode")
+                   .compare(QLatin1String("wal"), Qt::CaseInsensitive)
+            == 0;
+    };
+    if (!file || !*file || !sqlite3_get_autocommit(source) || inWal())
         return KernelCopy::NotHere;
     if (sqlite3_exec(source, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return KernelCopy::NotHere;
@@ -432,9 +434,8 @@ KernelCopy kernelCopy(sqlite3 *source, int to, QString *why)
     if (rc != SQLITE_OK) {
         *why = DbErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
         result = KernelCopy::Failed;
-    } else if (textOf(source, "PRAGMA main.journal_mode")
-                   .compare(QLatin1String("wal"), Qt::CaseInsensitive)
-               != 0) {
+    } else if (!inWal()) {
+        // (A file whose header says WAL turns the connection to it at the first read.)
         const qint64 bytes = pragmaValue(source, "PRAGMA main.page_count")
             * pragmaValue(source, "PRAGMA main.page_size");
         const SourceFile from(file);
