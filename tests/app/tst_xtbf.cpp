@@ -55,6 +55,7 @@ private slots:
     void init();
     void cleanup();
 
+    void buildLaysOutTheBackupFolder();
     void restoreOnlyForAdmin();
     void backupFolders_data();
     void backupFolders();
@@ -229,6 +230,17 @@ void TestXtbf::restore()
         child<QPushButton>(w.get(), "spb1")->click();
         QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据备份完毕")});
     }
+}
+
+// The first 备份 of a fresh install goes to the program folder's backup/, which the build lays
+// out beside dat/ and report/.
+void TestXtbf::buildLaysOutTheBackupFolder()
+{
+    const QDir program(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    if (!program.exists(QStringLiteral("riridivu")))
+        QSKIP("the program is not built");
+    for (const char *folder : {"dat", "report", "backup"})
+        QVERIFY2(program.exists(QLatin1String(folder)), folder);
 }
 
 void TestXtbf::automaticBackupFolder()
