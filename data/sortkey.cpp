@@ -3,14 +3,18 @@
 
 #include "schema.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <iconv.h>
 
 namespace {
@@ -196,35 +200,6 @@ bool InstallSortKeyTriggers(sqlite3 *db, QString *error)
     return exec(db, sql, error);
 }
 
-namespace {
-
-/// Reports progress from inside a long statement, at most ten times a second.
-struct Ticker
-{
-    const UpgradeProgress *progress;
-    qint64 done;
-    qint64 total;
-    QElapsedTimer sinceLast;
-
-    void report(qint64 now)
-    {
-        done = now;
-        if (*progress) {
-            (*progress)(done, total);
-            sinceLast.restart();
-        }
-    }
-    static int tick(void *self)
-    {
-        auto *t = static_cast<Ticker *>(self);
-        if (t->sinceLast.elapsed() >= 100)
-            t->report(t->done);
-        return 0;
-    }
-};
-
-} // namespace
-
 bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progress)
 {
     QList<const SortKeyColumn *> missing;
@@ -252,10 +227,8 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progres
     for (const SortKeyColumn *k : std::as_const(missing))
         rows = qMax(rows, lastRowid(k->table));
     const qint64 step = qMax<qint64>(rows, 1);
-    Ticker ticker{&progress, 0, step * (missing.size() + indexes.size()), {}};
-    ticker.sinceLast.start();
-    ticker.report(0);
-    sqlite3_progress_handler(db, 20000, &Ticker::tick, &ticker);
+    const qint64 total = step * (missing.size() + indexes.size());
+    std::atomic<qint64> done{0};
     auto run = [&] {
         for (const SortKeyColumn *k : std::as_const(missing)) {
             if (!exec(db, QByteArray("ALTER TABLE ") + k->table + " ADD COLUMN " + k->key + " BLOB",
@@ -266,26 +239,52 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progres
         constexpr qint64 Slice = 100000;
         for (const SortKeyColumn *k : std::as_const(missing)) {
             const qint64 last = lastRowid(k->table);
-            const qint64 base = ticker.done;
+            const qint64 base = done;
             for (qint64 from = 0; from < last; from += Slice) {
                 const QByteArray sql = QByteArray("UPDATE ") + k->table + " SET " + k->key
                     + "=pinyinkey(" + k->text + ") WHERE rowid>" + QByteArray::number(from)
                     + " AND rowid<=" + QByteArray::number(from + Slice);
                 if (!exec(db, sql, error))
                     return false;
-                ticker.report(base + qMin(from + Slice, last) * step / qMax<qint64>(last, 1));
+                done = base + qMin(from + Slice, last) * step / qMax<qint64>(last, 1);
             }
-            ticker.report(base + step);
+            done = base + step;
         }
         for (const QByteArray &index : indexes) {
             if (!exec(db, index, error))
                 return false;
-            ticker.report(ticker.done + step);
+            done += step;
         }
         return exec(db, "COMMIT", error);
     };
-    const bool ok = run();
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    bool ok = false;
+    if (!progress) {
+        ok = run();
+    } else {
+        // The work runs on a thread of its own, which alone uses the connection meanwhile:
+        // the caller hears how far it has come ten times a second, even while one statement
+        // (an index's sort) runs for seconds.
+        progress(0, total);
+        std::mutex mutex;
+        std::condition_variable finishedChanged;
+        bool finished = false;
+        std::thread worker([&] {
+            const bool result = run();
+            std::lock_guard<std::mutex> lock(mutex);
+            ok = result;
+            finished = true;
+            finishedChanged.notify_one();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!finished) {
+            finishedChanged.wait_for(lock, std::chrono::milliseconds(100));
+            lock.unlock();
+            progress(done, total);
+            lock.lock();
+        }
+        lock.unlock();
+        worker.join();
+    }
     if (!ok)
         exec(db, "ROLLBACK", nullptr);
     return ok;

@@ -40,8 +40,9 @@ inline constexpr SortKeyColumn SortKeyColumns[] = {
 bool InstallSortKeyTriggers(sqlite3 *db, QString *error);
 
 /// How far an upgrade has come: done of total units of work (total stays the same through one
-/// upgrade). Called at its start, after each slice of rows and about ten times a second inside
-/// a long statement (then with the same figures), so that a window showing it stays painted.
+/// upgrade). Called on the caller's thread at the start and about ten times a second until the
+/// upgrade ends (also with the same figures), so that a window showing it stays painted; the
+/// upgrade itself then runs on a thread of its own.
 using UpgradeProgress = std::function<void(qint64 done, qint64 total)>;
 
 /// A database made before the keys existed gets their columns, their values and the indexes
