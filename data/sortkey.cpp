@@ -276,8 +276,12 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progres
             finishedChanged.notify_one();
         });
         std::unique_lock<std::mutex> lock(mutex);
-        while (!finished) {
-            finishedChanged.wait_for(lock, std::chrono::milliseconds(100));
+        bool last = false;
+        while (!last) {
+            finishedChanged.wait_for(lock, std::chrono::milliseconds(100),
+                                     [&] { return finished; });
+            // The figures after the end are reported too.
+            last = finished;
             lock.unlock();
             progress(done, total);
             lock.lock();
