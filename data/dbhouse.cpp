@@ -166,7 +166,8 @@ void Tdbhouse::setupDeclaredQueries()
                             {"funccname", K::Text}});
 }
 
-bool Tdbhouse::connectTo(const QString &path, QString *error)
+bool Tdbhouse::connectTo(const QString &path, QString *error,
+                          const std::function<void(qint64, qint64)> &upgradeProgress)
 {
     disconnect();
     if (QSqlDatabase::contains(m_connectionName))
@@ -216,7 +217,7 @@ bool Tdbhouse::connectTo(const QString &path, QString *error)
     // The stored pinyin sort keys: kept right by this connection's triggers; a database made
     // before they existed gets them here, once.
     if (why.isEmpty()
-        && (!RegisterPinyinKeyFunction(handle()) || !UpgradeSortKeys(handle(), &why)
+        && (!RegisterPinyinKeyFunction(handle()) || !UpgradeSortKeys(handle(), &why, upgradeProgress)
             || !InstallSortKeyTriggers(handle(), &why)) && why.isEmpty())
         why = QStringLiteral("Unable to register the pinyin sort key");
     if (why.isEmpty())

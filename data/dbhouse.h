@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class SharedQuery;
@@ -26,8 +27,12 @@ public:
     /// Opens an existing database read-write; a missing file or one that is not this program's
     /// database fails with a reason in error and leaves the module disconnected.
     /// The connection knows the collation PINYIN (Chinese by pinyin, case ignored), and holds
-    /// its own entry buffer jjgz_sgk (a temporary table: see createPrivateBuffers).
-    bool connectTo(const QString &path, QString *error = nullptr);
+    /// its own entry buffer jjgz_sgk (a temporary table: see createPrivateBuffers). A database
+    /// made before the stored sort keys is upgraded on the way; upgradeProgress, when given,
+    /// hears how far that has come (done of total), and is never called when there is nothing
+    /// to upgrade.
+    bool connectTo(const QString &path, QString *error = nullptr,
+                   const std::function<void(qint64 done, qint64 total)> &upgradeProgress = {});
     /// Closes every query and the connection (restore replaces the file after this).
     void disconnect();
     /// Closes every query and rolls back a running transaction; the connection stays open
