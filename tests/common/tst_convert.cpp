@@ -362,16 +362,18 @@ void TstConvert::longTextQuotedShort_data()
     const QString huge = QString(32767, QLatin1Char('x'));
     const QString longCut = QStringLiteral("“") + QString(40, QLatin1Char('x'))
         + QStringLiteral("…”");
-    for (const char *kind : {"int", "float", "date"}) {
-        const QString noun = QLatin1String(kind) == QLatin1String("int") ? QStringLiteral("整数")
-            : QLatin1String(kind) == QLatin1String("float")              ? QStringLiteral("数字")
-                                                                         : QStringLiteral("日期");
-        QTest::addRow("%s: 40 characters whole", kind)
+    const QList<std::pair<QString, QString>> kinds = {
+        {QStringLiteral("int"), QStringLiteral("整数")},
+        {QStringLiteral("float"), QStringLiteral("数字")},
+        {QStringLiteral("date"), QStringLiteral("日期")}};
+    for (const auto &[kind, noun] : kinds) {
+        const QByteArray name = kind.toLatin1();
+        QTest::addRow("%s: 40 characters whole", name.constData())
             << kind << forty << QStringLiteral("“%1”不是有效的%2。").arg(forty, noun);
-        QTest::addRow("%s: 41 characters cut", kind)
+        QTest::addRow("%s: 41 characters cut", name.constData())
             << kind << forty + QStringLiteral("b")
             << QStringLiteral("“%1…”不是有效的%2。").arg(forty, noun);
-        QTest::addRow("%s: 32767 characters cut", kind)
+        QTest::addRow("%s: 32767 characters cut", name.constData())
             << kind << huge << longCut + QStringLiteral("不是有效的%1。").arg(noun);
     }
     // A character outside the basic plane is never cut in half.
