@@ -67,6 +67,7 @@ private slots:
     void wheelTurnsIntoOneArrowKey();
     void currentRowFollowsQuery();
     void largeResultStaysLazy();
+    void failedFetchEndsTheListAndIsShown();
 
 private:
     SharedQuery &steps() { return dbhouse().query(QStringLiteral("qdcgx")); }
@@ -627,6 +628,43 @@ void TstDbGrid::largeResultStaysLazy()
     QCOMPARE(m_grid->currentIndex().row(), q.row());
     QCOMPARE(m_grid->queryModel()->rowCount(), q.fetchedCount());
     QVERIFY(q.fetchedCount() < 20005);
+}
+
+void TstDbGrid::failedFetchEndsTheListAndIsShown()
+{
+    TestProgram::exec("with recursive n(i) as (select 1 union all select i+1 from n "
+                      "where i<3000) insert into sgkgx(hh,gxbh,gxmc,gxdj) "
+                      "select 'S',printf('%05d',i),'工序'||i,1 from n");
+    // Reading on past row 2000 fails (an integer overflow in the filter): a read error of the
+    // cursor in the middle of the list.
+    SharedQuery &q = steps();
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("select * from sgkgx where iid<2000 or abs(-9223372036854775807-1) "
+                            "order by iid"));
+    q.open();
+    MessageResponder messages;
+    TDbGrid grid;
+    grid.addColumn(QStringLiteral("gxbh"), QStringLiteral("工序编号"), 70);
+    grid.setQuery(&q);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QueryModel *model = grid.queryModel();
+    for (int i = 0; i < 50 && model->canFetchMore(QModelIndex()); ++i)
+        model->fetchMore(QModelIndex());
+    QVERIFY(!model->canFetchMore(QModelIndex()));
+    QTRY_COMPARE(messages.count(), 1);
+    QCOMPARE(messages.shown().constFirst().kind, QStringLiteral("error"));
+    QVERIFY2(messages.lastText().contains(QStringLiteral("overflow")),
+             qPrintable(messages.lastText()));
+    // The rows read so far stay; the list fetches no further until it is opened again.
+    const int rows = model->rowCount();
+    QVERIFY(rows >= 1000 && rows < 2000 + 5);
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QCOMPARE(model->rowCount(), rows);
+    QCOMPARE(messages.count(), 1);
 }
 
 QTEST_MAIN(TstDbGrid)
