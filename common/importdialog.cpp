@@ -127,7 +127,7 @@ void TImportDialog::runImportAction(const ImportAction &action)
             && !AskYesNo(action.question, QStringLiteral("询问"), MsgDefault::Decline))
             return;
         const QString path = ChooseOpenFile(
-            this, QStringLiteral("Excel files (*.xls);;All files (*.*)"),
+            this, XlsOpenFilter,
             action.startFolder.isEmpty() ? ProgramFolder() : action.startFolder);
         if (path.isEmpty())
             return;

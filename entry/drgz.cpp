@@ -36,6 +36,9 @@
 
 namespace {
 
+/// The empty text, bound as '' (a null QString binds as NULL).
+const QString EmptyText = QString::fromUtf8("", 0);
+
 void execOrThrow(QSqlQuery &q)
 {
     if (!q.exec())
@@ -177,8 +180,13 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
                                   step.unit,
                                   QString(),
                                   today};
-        for (int v = 0; v < values.size(); ++v)
-            insert.bindValue(v, values.at(v));
+        // A text the row or the master data leaves out is stored as the empty text, as the
+        // entry windows store it, never as NULL (which every "=''" test would miss).
+        for (int v = 0; v < values.size(); ++v) {
+            const QVariant &value = values.at(v);
+            const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+            insert.bindValue(v, nullText ? QVariant(EmptyText) : value);
+        }
         execOrThrow(insert);
         ++counts.added;
     }
