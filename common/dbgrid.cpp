@@ -5,6 +5,7 @@
 #include "finddialog.h"
 #include "guard.h"
 #include "querymodel.h"
+#include "waitcursor.h"
 
 #include <data/sharedquery.h>
 
@@ -570,6 +571,13 @@ void TDbGrid::keyPressEvent(QKeyEvent *event)
         && state() != QAbstractItemView::EditingState && toggleCurrentTick()) {
         event->accept();
         return;
+    }
+    if ((event->matches(QKeySequence::MoveToEndOfDocument)
+         || event->matches(QKeySequence::SelectEndOfDocument))
+        && m_model->canFetchMore(QModelIndex())) {
+        // Ctrl+End goes to the last row of the result, not the last one read so far.
+        WaitCursor wait;
+        m_model->fetchAll();
     }
     QTableView::keyPressEvent(event);
 }
