@@ -754,6 +754,8 @@ namespace {
 template <class Run>
 void runAndShow(TDbGrid *grid, Run run)
 {
+    // A year's list or a summary may take a while to open.
+    const WaitCursor wait;
     try {
         run();
     } catch (...) {

@@ -15,6 +15,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/waitcursor.h>
 #include <common/workwindow.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -332,6 +333,8 @@ bool TSavedRecordTab::eventFilter(QObject *watched, QEvent *event)
 
 void TSavedRecordTab::runQuery()
 {
+    // A year of records with its count and total.
+    const WaitCursor wait;
     SharedQuery &q = listQuery();
     q.close();
     q.clearSql();

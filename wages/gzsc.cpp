@@ -15,6 +15,7 @@
 #include <common/guard.h>
 #include <reporting/reportdesigner.h>
 #include <common/statuspanels.h>
+#include <common/waitcursor.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -343,6 +344,7 @@ void TFormgzsc::spSkinButton2Click()
             m_pg1->setValue(position);
             m_pg1->repaint();
         };
+        const WaitCursor wait;
         try {
             GenerateWageSheet(period, bonus, progress);
         } catch (...) {
