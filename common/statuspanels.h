@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <QPointer>
 #include <QStatusBar>
 
 #include <functional>
@@ -35,6 +36,6 @@ private:
     void clearFigures();
 
     QList<QLabel *> m_panels;
-    TDbGrid *m_grid = nullptr;
+    QPointer<TDbGrid> m_grid;
     std::function<void(SharedQuery &)> m_fill;
 };

@@ -437,8 +437,9 @@ void TestSgxg::editStaysOnTheEditedRow()
     QCOMPARE(storedValue(3, QStringLiteral("sl")).toDouble(), 6.0);
     QCOMPARE(list().asInteger(QStringLiteral("iid")), 3);
     QCOMPARE(m_tab->DBGrid2->currentIndex().row(), 2);
-    QCOMPARE(m_tab->sb1->panelText(3).toDouble(),
-             TestProgram::scalar(QStringLiteral("select sum(gxdj*sl) from jjgzbak")).toDouble());
+    QCOMPARE(m_tab->sb1->panelText(3),
+             CentText(TestProgram::scalar(QStringLiteral("select sum(gxdj*sl) from jjgzbak"))
+                          .toDouble()));
 
     // A record edited out of the list: the row that took its place is current.
     clickRow(m_tab->DBGrid2, 0);
