@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "buttonrow.h"
 
+#include "clickgate.h"
+
 #include <QSizePolicy>
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption,
@@ -12,6 +14,7 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     b->setDefault(false);
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
+    GateClicks(b);
     return b;
 }
 

@@ -311,6 +311,18 @@ bool QueryModel::canFetchMore(const QModelIndex &parent) const
         && (!m_query->fullyFetched() || m_query->fetchedCount() > m_rowCount);
 }
 
+void QueryModel::fetchAll()
+{
+    if (!m_query || !m_query->isOpen())
+        return;
+    try {
+        m_query->fetchAll();
+    } catch (...) {
+        // As in fetchMore: the rows read so far stay shown.
+    }
+    syncFetched();
+}
+
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || !m_query || !m_query->isOpen())

@@ -40,6 +40,8 @@ public:
     /// Takes in the rows the query has fetched beyond the model's (a find, a locate, a write
     /// that completed the result).
     void syncFetched();
+    /// Reads the rest of the result and takes it in (a cursor error ends it where it is).
+    void fetchAll();
     /// The text a cell shows ("" for NULL; the row's number in a column without a field).
     QString displayText(int row, int column) const;
     bool isTicked(int row, int column) const;

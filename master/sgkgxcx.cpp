@@ -214,6 +214,7 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     sb1->setObjectName(QStringLiteral("sb1"));
     sb1->setPanelText(0, QStringLiteral("记录数："));
     layout->addWidget(sb1);
+    sb1->followCount(DBGrid1);
 
     connect(DBGrid2, &QAbstractItemView::clicked, this, &TFormsgkgxcx::DBGrid2CellClick);
     connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormsgkgxcx::DBGrid1CellClick);
@@ -302,11 +303,6 @@ void TFormsgkgxcx::reloadSteps()
     DBGrid1->refresh();
 }
 
-void TFormsgkgxcx::showStepCount()
-{
-    sb1->setPanelText(1, QString::number(steps().recordCount()));
-}
-
 void TFormsgkgxcx::requireSteps() const
 {
     const SharedQuery &q = steps();
@@ -382,7 +378,6 @@ void TFormsgkgxcx::spSkinButton1Click()
         q.addSql(QStringLiteral(" order by  hh collate PINYIN,gxbh,gxmc  "));
         q.open();
         DBGrid1->refresh();
-        showStepCount();
     });
 }
 
@@ -451,7 +446,6 @@ void TFormsgkgxcx::spSkinButton5Click()
         qup.setInt(QStringLiteral("iid"), iid);
         qup.exec();
         reloadSteps();
-        showStepCount();
     });
 }
 
@@ -482,7 +476,6 @@ void TFormsgkgxcx::spSkinButton8Click()
         q.addSql(QStringLiteral("select * from sgkgx   "));
         q.open();
         DBGrid1->refresh();
-        showStepCount();
     });
 }
 

@@ -318,6 +318,7 @@ QWidget *TPayAdjustmentWindow::buildQueryTab()
                          overtime() ? QStringLiteral("总加班金额：") : QStringLiteral("总扣款金额："),
                          tab);
     layout->addWidget(m_sb1);
+    FollowListTotals(m_sb1, m_dbGrid2, AdjustmentAmountColumn(m_kind));
 
     connect(AttachDatePicker(m_edit10, bitBtn2), &TDatePickerLink::picked, this,
             [this] { m_edit11->setFocus(); });
@@ -613,13 +614,6 @@ void TPayAdjustmentWindow::runQuery()
     q.addSql(overtime() ? QStringLiteral(" order by  ygbh,rq ")
                         : QStringLiteral(" order by ygbh "));
     m_dbGrid2->openQuery();
-    showQueryTotals();
-}
-
-void TPayAdjustmentWindow::showQueryTotals()
-{
-    SharedQuery &q = listQuery();
-    ShowListTotals(q, AdjustmentAmountColumn(m_kind), m_sb1);
 }
 
 void TPayAdjustmentWindow::spSkinButton4Click()
@@ -636,7 +630,6 @@ void TPayAdjustmentWindow::spSkinButton6Click()
             Abort();
         DeleteAdjustment(m_kind, q.asInteger(QStringLiteral("iid")));
         m_dbGrid2->reopenQuery();
-        showQueryTotals();
     });
 }
 
@@ -657,7 +650,6 @@ void TPayAdjustmentWindow::spSkinButton7Click()
             q.locate(QStringLiteral("iid"), SelectedRecordId);
             m_dbGrid2->refresh();
         }
-        showQueryTotals();
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "gzscprint.h"
 #include "qkgz.h"
+#include "wageform.h"
 #include "wagesheet.h"
 
 #include <common/buttonrow.h>
@@ -14,6 +15,7 @@
 #include <common/guard.h>
 #include <reporting/reportdesigner.h>
 #include <common/statuspanels.h>
+#include <common/waitcursor.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -247,6 +249,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
     m_sb1->setPanelText(0, QStringLiteral("总记录数："));
     m_sb1->setPanelText(2, QStringLiteral("总实发金额："));
     layout->addWidget(m_sb1);
+    FollowListTotals(m_sb1, m_dbGrid1, QStringLiteral("sfje"));
 
     connect(AttachDatePicker(m_edit3, bitBtn1), &TDatePickerLink::picked, this,
             [this] { m_edit4->setFocus(Qt::OtherFocusReason); });
@@ -322,9 +325,6 @@ void TFormgzsc::showSheet()
         throw;
     }
     m_dbGrid1->refresh();
-    const WageSheetTotals totals = ReadWageSheetTotals();
-    m_sb1->setPanelText(1, IntToStr(totals.rows));
-    m_sb1->setPanelText(3, CentText(totals.netPay));
 }
 
 void TFormgzsc::spSkinButton2Click()
@@ -344,6 +344,7 @@ void TFormgzsc::spSkinButton2Click()
             m_pg1->setValue(position);
             m_pg1->repaint();
         };
+        const WaitCursor wait;
         try {
             GenerateWageSheet(period, bonus, progress);
         } catch (...) {

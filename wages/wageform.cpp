@@ -171,11 +171,13 @@ StatusPanels *NewTotalsBar(const char *name, const QString &countCaption,
     return bar;
 }
 
-void ShowListTotals(SharedQuery &list, const QString &amountField, StatusPanels *bar)
+void FollowListTotals(StatusPanels *bar, TDbGrid *grid, const QString &amountField)
 {
-    const double total = list.sums({amountField}).value(0);
-    bar->setPanelText(1, IntToStr(list.recordCount()));
-    bar->setPanelText(3, CentText(total));
+    bar->followList(grid, [bar, amountField](SharedQuery &list) {
+        const double total = list.sums({amountField}).value(0);
+        bar->setPanelText(1, IntToStr(list.recordCount()));
+        bar->setPanelText(3, CentText(total));
+    });
 }
 
 void OpenMonthList(TDbGrid *grid, const QString &table, const QString &year,

@@ -58,8 +58,10 @@ void ExportOnClick(QAbstractButton *button, TDbGrid *grid, bool rowNumbers);
 /// A status bar "count caption", count, "total caption", total.
 StatusPanels *NewTotalsBar(const char *name, const QString &countCaption,
                            const QString &totalCaption, QWidget *parent);
-/// Count and total (of amountField over the whole result) into panels 1 and 3.
-void ShowListTotals(SharedQuery &list, const QString &amountField, StatusPanels *bar);
+/// From now on the bar shows the count and total (of amountField over the whole result) of
+/// the grid's list in panels 1 and 3 whenever the grid shows it anew (open, save, edit,
+/// delete, copy, import), and nothing while it is closed.
+void FollowListTotals(StatusPanels *bar, TDbGrid *grid, const QString &amountField);
 
 /// "select * from table" of one wage year and month, in entry order, into the grid.
 void OpenMonthList(TDbGrid *grid, const QString &table, const QString &year,
