@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "buttonrow.h"
 
+#include "enterkeys.h"
+
 #include <QSizePolicy>
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption,
@@ -10,6 +12,7 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setDefault(false);
+    EnterPressesButton(b);
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
     return b;

@@ -185,7 +185,8 @@ void TestGzkk::overtimeKeysAndDateButton()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "Edit4"));
-    QCOMPARE(textOf(w, "Edit3"), QStringLiteral("42")); // 2 x 2, then a "2" typed after it
+    // The amount came as 2 x 2 selected, so the "2" typed replaced it.
+    QCOMPARE(textOf(w, "Edit3"), QStringLiteral("2"));
     // The date button shows while 填单日期 has the focus and hides when it leaves.
     auto *bitBtn1 = child<QPushButton>(w, "BitBtn1");
     QVERIFY(!bitBtn1->isVisible());
