@@ -11,6 +11,7 @@
 #include <entry/sglr.h>
 #include <master/xzccsz.h>
 #include <wages/gzkk.h>
+#include <wages/jsgzcx.h>
 #include <wages/xsgz.h>
 #include <wages/xzgzgl.h>
 
@@ -57,6 +58,12 @@ QMap<QString, Walk> walks()
                {"BitBtn3", ""}},
               "select count(*) from x_xsgzb where ygbh='A02' and nf=2025 and yf=5 and dxje=2000 "
               "and hsxsje=11300 and tcds=5 and jjje=100 and kkje=-30"});
+    w.insert(QStringLiteral("计时工资录入"),
+             {[] { return new TFormjsgzcx; },
+              {{"Edit1", ""}, {"Edit2", ""}, {"Edit3", ""}, {"Edit4", "A01"}, {"Edit5", "zw"},
+               {"Edit6", "12.5"}, {"Edit7", "6"}, {"Edit10", ""}, {"BitBtn2", ""}},
+              "select count(*) from x_jsgzb where ygbh='A01' and ygxm='zw' and nf=2025 and yf=5 "
+              "and jsdj=12.5 and xss=6 and jsje=75"});
     w.insert(QStringLiteral("扣款"),
              {[] { return new TFormgzkk; },
               {{"Edit1", "A01"}, {"Edit2", ""}, {"Edit3", "30.5"}, {"Edit4", "8"}, {"Edit5", ""},
