@@ -3,6 +3,7 @@
 
 #include <common/buttonrow.h>
 #include <common/messages.h>
+#include <data/password.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,13 +16,46 @@ bool RefusePasswordKey(QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return false;
+    // A shortcut (Ctrl+V and the like) types nothing itself; what it brings is the guard's.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const QChar c = text.at(0);
     if (c.unicode() == 8 || c.unicode() == 27 || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
         return false;
     if (c.unicode() < 0x20 || c.unicode() == 0x7f)
         return false; // Tab, Delete and the like type nothing
-    ShowMessage(QStringLiteral("密码为数字，且最长为7位"));
+    ShowMessage(PasswordDigitsMessage);
     return true;
+}
+
+void GuardPasswordField(QLineEdit *edit)
+{
+    // The last text of digits alone; textEdited reports every change a user makes, so a
+    // paste or drop of anything else is put back to it.
+    auto *kept = new QObject(edit);
+    kept->setObjectName(QStringLiteral("passwordGuard"));
+    kept->setProperty("text", edit->text());
+    QObject::connect(edit, &QLineEdit::textEdited, kept, [edit, kept](const QString &text) {
+        if (text.isEmpty() || IsPasswordText(text)) {
+            kept->setProperty("text", text);
+            return;
+        }
+        edit->setText(kept->property("text").toString());
+        ShowMessage(PasswordDigitsMessage);
+    });
+    QObject::connect(edit, &QLineEdit::textChanged, kept, [kept](const QString &text) {
+        if (text.isEmpty() || IsPasswordText(text))
+            kept->setProperty("text", text);
+    });
+}
+
+bool CheckPasswordField(QLineEdit *edit)
+{
+    if (edit->text().isEmpty() || IsPasswordText(edit->text()))
+        return true;
+    ShowMessage(PasswordDigitsMessage);
+    edit->setFocus();
+    return false;
 }
 
 TDialogfm::TDialogfm(QWidget *parent)
@@ -39,6 +73,7 @@ TDialogfm::TDialogfm(QWidget *parent)
     m_edit1->setMaxLength(7);
     m_edit1->setEchoMode(QLineEdit::Password);
     m_edit1->installEventFilter(this);
+    GuardPasswordField(m_edit1);
     auto *hint = new QLabel(QStringLiteral("提示：密码为数字,且最长不超过7位！"), this);
     hint->setObjectName(QStringLiteral("Label3"));
     layout->addWidget(m_label2);
@@ -52,7 +87,10 @@ TDialogfm::TDialogfm(QWidget *parent)
     row->addWidget(ok);
     row->addWidget(cancel);
     layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (CheckPasswordField(m_edit1))
+            accept();
+    });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -71,7 +109,7 @@ bool TDialogfm::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit1 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (!m_edit1->text().isEmpty())
+            if (!m_edit1->text().isEmpty() && CheckPasswordField(m_edit1))
                 accept();
             return true;
         }

@@ -10,6 +10,7 @@
 #include <common/statuspanels.h>
 #include <common/enterkeys.h>
 #include <data/dbhouse.h>
+#include <data/operators.h>
 #include <data/password.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
@@ -137,14 +138,21 @@ void Tloginfm::BitBtn1Click()
 
 bool Tloginfm::attempt()
 {
-    if (m_edit2->text().isEmpty() || m_edit1->text().isEmpty()) {
+    if (m_edit2->text().isEmpty() || OperatorCode(m_edit1->text()).isEmpty()) {
         ShowMessage(QStringLiteral("请输和用户名和密码"));
         m_edit1->setFocus();
         return false;
     }
+    // A password is digits alone: a sign, a blank or anything else never reaches the hash.
+    bool numeric = true;
+    for (const QChar c : m_edit2->text())
+        numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     try {
         StrToInt(m_edit2->text());
     } catch (const ConversionError &) {
+        numeric = false;
+    }
+    if (!numeric) {
         MessageBox(QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::None);
         m_edit2->setFocus();
@@ -153,30 +161,38 @@ bool Tloginfm::attempt()
     m_loggedIn = false;
     m_attempted = true;
 
-    SharedQuery &userk = dbhouse().query(QStringLiteral("userk"));
-    userk.close();
-    userk.clearSql();
-    userk.addSql(QStringLiteral("select * from userk where dm=:tj1 "));
-    userk.setText(QStringLiteral("tj1"), m_edit1->text());
-    userk.open();
-    bool success = false;
-    if (userk.eof()) {
+    // The typed code names an operator as the program stores codes: without surrounding
+    // blanks, in any letter case; a padded code left in an old database by its own text.
+    const QString stored = FindOperatorCode(m_edit1->text());
+    bool found = false;
+    QString code;
+    QString hash;
+    if (!stored.isEmpty()) {
+        SharedQuery &userk = dbhouse().query(QStringLiteral("userk"));
         userk.close();
+        userk.clearSql();
+        userk.addSql(QStringLiteral("select * from userk where dm=:tj1 "));
+        userk.setText(QStringLiteral("tj1"), stored);
+        userk.open();
+        found = !userk.eof();
+        if (found) {
+            code = userk.asString(QStringLiteral("dm"));
+            hash = userk.asString(QStringLiteral("pd"));
+        }
+        userk.close();
+    }
+    bool success = false;
+    if (!found) {
         ShowMessage(QStringLiteral("用户或密码输入不对！"));
         ++m_failures;
-    } else {
-        const QString code = userk.asString(QStringLiteral("dm"));
-        const QString hash = userk.asString(QStringLiteral("pd"));
-        userk.close();
+    } else if (VerifyPassword(hash, m_edit2->text())) {
         // The stored hash is compared exactly: "0123" and "123" are different passwords.
-        if (VerifyPassword(hash, m_edit2->text())) {
-            success = true;
-            CurrentOperator = code;
-            ApplyMenuRights(m_main);
-        } else {
-            ShowMessage(QStringLiteral("口令错误!,请核对后重新输入！"));
-            ++m_failures;
-        }
+        success = true;
+        CurrentOperator = code;
+        ApplyMenuRights(m_main);
+    } else {
+        ShowMessage(QStringLiteral("口令错误!,请核对后重新输入！"));
+        ++m_failures;
     }
 
     if (success) {
@@ -216,7 +232,7 @@ void ApplyMenuRights(TFormmain *mainWindow)
     if (!mainWindow)
         return;
     // The built-in administrator always keeps every right.
-    if (CurrentOperator.compare(QStringLiteral("admin"), Qt::CaseInsensitive) == 0) {
+    if (IsAdminCode(CurrentOperator)) {
         mainWindow->applyGrants({}, true);
         return;
     }

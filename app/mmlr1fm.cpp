@@ -35,6 +35,8 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *parent)
     m_edit2 = edit("Edit2");
     m_edit3 = edit("Edit3");
     InstallNumericKeyFilter(m_edit3);
+    GuardPasswordField(m_edit1);
+    GuardPasswordField(m_edit2);
     form->addRow(QStringLiteral("请输入你的旧密码:"), m_edit1);
     form->addRow(QStringLiteral("请确认你的新密码:"), m_edit2);
     form->addRow(QStringLiteral("请确认你的新密码:"), m_edit3);
@@ -79,6 +81,12 @@ void Tmmlr1_fm::BitBtn1Click()
                        MsgButtons::Ok, MsgIcon::Information);
             m_edit3->setFocus();
             return;
+        }
+        // A password is digits alone: the new one is never hashed, nor the old one tried,
+        // otherwise.
+        for (QLineEdit *edit : {m_edit1, m_edit2, m_edit3}) {
+            if (!CheckPasswordField(edit))
+                return;
         }
         m_old = m_edit1->text();
         m_new = m_edit3->text();

@@ -5,7 +5,6 @@
 #include "mmlr1fm.h"
 
 #include <common/buttonrow.h>
-#include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
 #include <common/helpers.h>
@@ -185,10 +184,15 @@ void Tuserfm::setEditable(bool editable)
         protectCode();
 }
 
+QString Tuserfm::codeShown() const
+{
+    return m_mode == Mode::Insert ? KeyText(m_dbEdit1) : m_shownCode;
+}
+
 void Tuserfm::protectCode()
 {
-    const QString code = Trim(m_dbEdit1->text()).toUpper();
-    if (code == QLatin1String("ADMIN"))
+    const QString code = codeShown();
+    if (IsAdminCode(code))
         m_dbEdit1->setReadOnly(true);
     else if (!code.isEmpty())
         m_dbEdit1->setReadOnly(false);
@@ -215,6 +219,7 @@ void Tuserfm::showCurrent()
     m_dbEdit1->setText(row ? q.asString(QStringLiteral("dm")) : QString());
     m_dbEdit2->setText(row ? q.asString(QStringLiteral("loginuser")) : QString());
     m_dbEdit3->setText(row ? q.asString(QStringLiteral("userid")) : QString());
+    m_shownCode = row ? q.asString(QStringLiteral("dm")) : QString();
     m_filling = false;
     protectCode();
 }
@@ -237,8 +242,8 @@ void Tuserfm::rowChanged()
         // gives way to the operator chosen.
         if (m_mode == Mode::Browse || !m_modified)
             browse();
-        m_selectedCode = Trim(q.asString(QStringLiteral("dm"))).toUpper();
-        m_dbEdit1->setReadOnly(m_selectedCode == QLatin1String("ADMIN"));
+        m_selectedCode = q.asString(QStringLiteral("dm"));
+        m_dbEdit1->setReadOnly(IsAdminCode(m_selectedCode));
     });
 }
 
@@ -276,9 +281,7 @@ void Tuserfm::spSkinButton1Click()
 void Tuserfm::BitBtn2Click()
 {
     Guard([this] {
-        const QString code = Trim(m_dbEdit1->text()).toUpper();
-        if ((!code.isEmpty() && code == QLatin1String("ADMIN"))
-            || m_selectedCode == QLatin1String("ADMIN")) {
+        if (IsAdminCode(codeShown()) || IsAdminCode(m_selectedCode)) {
             m_dbEdit1->setReadOnly(true);
             ShowMessage(QStringLiteral("超级用户不能修改！"));
             Abort();
@@ -341,9 +344,12 @@ void Tuserfm::BitBtn1Click()
 
 void Tuserfm::save()
 {
-    if (m_dbEdit1->text().isEmpty())
+    // The code and the name are kept without surrounding blanks; blanks alone are empty.
+    const QString code = KeyText(m_dbEdit1);
+    const QString name = KeyText(m_dbEdit2);
+    if (code.isEmpty())
         return hint(QStringLiteral("请输入用户代号!"), m_dbEdit1);
-    if (m_dbEdit2->text().isEmpty())
+    if (name.isEmpty())
         return hint(QStringLiteral("请输入用户姓名!"), m_dbEdit2);
     if (m_dbEdit3->text().isEmpty())
         return hint(QStringLiteral("请输入用户ID号!"), m_dbEdit3);
@@ -372,7 +378,7 @@ void Tuserfm::save()
     std::optional<QString> password;
     if (inserting || MaySetPasswords(CurrentOperator)) {
         QPointer<TDialogfm> prompt = new TDialogfm(this);
-        prompt->setCode(m_dbEdit1->text());
+        prompt->setCode(code);
         prompt->exec();
         const QString typed = prompt ? prompt->password() : QString();
         delete prompt.data();
@@ -391,8 +397,8 @@ void Tuserfm::save()
         }
         q.edit();
     }
-    q.setFieldText(QStringLiteral("dm"), m_dbEdit1->text());
-    q.setFieldText(QStringLiteral("loginuser"), m_dbEdit2->text());
+    q.setFieldText(QStringLiteral("dm"), code);
+    q.setFieldText(QStringLiteral("loginuser"), name);
     q.setFieldText(QStringLiteral("userid"), m_dbEdit3->text());
     OperatorPost result;
     try {
@@ -402,13 +408,26 @@ void Tuserfm::save()
         m_dbGrid1->refresh();
         throw;
     }
-    if (result == OperatorPost::DuplicateCode) {
+    switch (result) {
+    case OperatorPost::Saved:
+        break;
+    case OperatorPost::DuplicateCode:
         q.cancel();
         m_dbGrid1->refresh();
         MessageBox(QStringLiteral("用户重复，请重新输入!"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::Information);
         browse();
         return;
+    case OperatorPost::EmptyCode:
+    case OperatorPost::BuiltIn:
+    case OperatorPost::BadPassword:
+        // The checks above keep these from the window; the data layer refuses them anyway.
+        q.cancel();
+        m_dbGrid1->refresh();
+        ShowMessage(result == OperatorPost::EmptyCode ? QStringLiteral("请输入用户代号!")
+                        : result == OperatorPost::BuiltIn ? QStringLiteral("超级用户不能修改！")
+                                                          : PasswordDigitsMessage);
+        Abort();
     }
     const QVariant rowid = q.value(QStringLiteral("rowid"));
     m_dbEdit1->setReadOnly(true);
@@ -420,6 +439,14 @@ void Tuserfm::save()
 void Tuserfm::N1Click()
 {
     Guard([this] {
+        // The operator whose password changes: the one shown, or the one a typed code names.
+        const QString code = codeShown();
+        if (code.isEmpty() || FindOperatorCode(code).isEmpty()) {
+            ShowMessage(code.isEmpty()
+                            ? QStringLiteral("请先选择操作员！")
+                            : QStringLiteral("没有用户代号为“%1”的操作员，请先选择操作员！").arg(code));
+            Abort();
+        }
         QPointer<Tmmlr1_fm> dialog = new Tmmlr1_fm(this);
         dialog->exec();
         const QString oldPassword = dialog ? dialog->oldPassword() : QString();
@@ -427,10 +454,16 @@ void Tuserfm::N1Click()
         delete dialog.data();
         if (oldPassword.isEmpty() || newPassword.isEmpty())
             return;
-        if (ChangePassword(m_dbEdit1->text(), oldPassword, newPassword) == PasswordChange::Changed)
-            ShowMessage(QStringLiteral("密码成功更改！"));
-        else
-            ShowMessage(QStringLiteral("原密码输入不对！"));
+        switch (ChangePassword(code, oldPassword, newPassword)) {
+        case PasswordChange::Changed:
+            return ShowMessage(QStringLiteral("密码成功更改！"));
+        case PasswordChange::WrongOld:
+            return ShowMessage(QStringLiteral("原密码输入不对！"));
+        case PasswordChange::NoOperator:
+            return ShowMessage(QStringLiteral("请先选择操作员！"));
+        case PasswordChange::BadPassword:
+            return ShowMessage(PasswordDigitsMessage);
+        }
     });
 }
 

@@ -45,6 +45,9 @@ private:
     void browse();
     void showCurrent();
     void setEditable(bool editable);
+    /// The code the edits stand for: the stored code of the operator shown or changed, the
+    /// typed code (without its blanks) of a new one.
+    QString codeShown() const;
     /// The code edit is read-only while it holds the built-in administrator's code.
     void protectCode();
     void rowChanged();
@@ -58,6 +61,7 @@ private:
     bool m_modified = false;
     QVariant m_editRowid;
     QString m_selectedCode;
+    QString m_shownCode;
     bool m_shown = false;
     bool m_filling = false;
 };

@@ -2,7 +2,6 @@
 #include "yhsqgl.h"
 
 #include <common/buttonrow.h>
-#include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
@@ -145,21 +144,9 @@ void Tyhsqglfm::FormShow()
 {
     placeAtChildPosition();
     m_comboBox1->setFocus();
-    // A padded code of the first operator is repaired on opening.
-    SharedQuery &qed = query("qed");
-    qed.close();
-    qed.clearSql();
-    qed.addSql(QStringLiteral("select rowid,* from userk "));
-    qed.open();
-    if (!qed.isEmpty()) {
-        const QString code = qed.asString(QStringLiteral("dm"));
-        if (Trim(code) != code) {
-            qed.edit();
-            qed.setFieldText(QStringLiteral("dm"), Trim(code));
-            qed.post();
-        }
-    }
-    qed.close();
+    // Codes stored with surrounding blanks (an old database) are repaired on opening, each
+    // where the code without them names no other operator; their rights follow.
+    NormaliseOperatorCodes();
 
     SharedQuery &funk = query("funk");
     funk.close();
@@ -213,7 +200,8 @@ void Tyhsqglfm::reopenGranted()
     yhgrant.close();
     yhgrant.clearSql();
     yhgrant.addSql(GrantedListSql());
-    yhgrant.setText(QStringLiteral("tj"), Trim(m_comboBox1->currentText()));
+    // Rights are kept under the operator's stored code, as the login reads them.
+    yhgrant.setText(QStringLiteral("tj"), m_comboBox1->currentText());
     yhgrant.open();
     fillGranted();
 }
@@ -354,7 +342,7 @@ void Tyhsqglfm::SB3Click()
 {
     Guard([this] {
         const QString code = requireCode();
-        if (RevokeRefused(code)) {
+        if (IsAdminCode(code)) {
             ShowMessage(QStringLiteral("超级用户不能修改!"));
             Abort();
         }
@@ -370,7 +358,7 @@ void Tyhsqglfm::SB4Click()
 {
     Guard([this] {
         const QString code = requireCode();
-        if (RevokeRefused(code)) {
+        if (IsAdminCode(code)) {
             ShowMessage(QStringLiteral("超级用户不能修改!"));
             Abort();
         }

@@ -64,7 +64,9 @@ Figure &figure(const char *name, double targetMs)
         if (n == name)
             return f;
     }
-    g_figures.emplace_back(name, Figure{targetMs});
+    Figure f;
+    f.targetMs = targetMs;
+    g_figures.emplace_back(name, f);
     return g_figures.back().second;
 }
 

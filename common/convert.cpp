@@ -88,7 +88,7 @@ qint64 strToInteger(const QString &s, qint64 minValue, qint64 maxValue)
 {
     qint64 value = 0;
     if (!parseInteger(s, minValue, maxValue, value))
-        throw ConversionError(QStringLiteral("“%1”不是有效的整数。").arg(s));
+        throw ConversionError(InvalidValueMessage(s, QStringLiteral("整数")));
     return value;
 }
 
@@ -145,7 +145,7 @@ qint64 StrToInt64(const QString &s)
 double StrToFloat(const QString &s)
 {
     const auto fail = [&s]() {
-        return ConversionError(QStringLiteral("“%1”不是有效的数字。").arg(s));
+        return ConversionError(InvalidValueMessage(s, QStringLiteral("数字")));
     };
 
     qsizetype b = 0;
@@ -229,7 +229,7 @@ QDateTime StrToDateTime(const QString &s)
     QDate date;
     QTime time;
     if (!parseDateTime(s, true, date, time))
-        throw ConversionError(QStringLiteral("“%1”不是有效的日期。").arg(s));
+        throw ConversionError(InvalidValueMessage(s, QStringLiteral("日期")));
     return QDateTime(date, time);
 }
 
@@ -238,7 +238,7 @@ QDate StrToDate(const QString &s)
     QDate date;
     QTime time;
     if (!parseDateTime(s, false, date, time))
-        throw ConversionError(QStringLiteral("“%1”不是有效的日期。").arg(s));
+        throw ConversionError(InvalidValueMessage(s, QStringLiteral("日期")));
     return date;
 }
 

@@ -33,5 +33,6 @@ QString KeyText(const QString &typed);
 QString KeyText(const QLineEdit *edit);
 
 /// KeyText of edit; a field that is empty or blanks only shows message in the plain message
-/// dialog, takes the focus back and ends the handler silently.
+/// dialog, takes the focus back and ends the handler silently. Serves every required field
+/// whose blanks alone count as empty, keys or not.
 QString RequireKey(QLineEdit *edit, const QString &message);

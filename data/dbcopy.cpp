@@ -153,6 +153,7 @@ const sqlite3_io_methods GatherMethods = {
     1, gatherClose, gatherRead, gatherWrite, gatherTruncate, gatherSync, gatherFileSize,
     gatherLock, gatherUnlock, gatherCheckReservedLock, gatherFileControl, gatherSectorSize,
     gatherDeviceCharacteristics,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 int gatherOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags)

@@ -60,16 +60,116 @@ void grantOne(const QString &code, const QString &funcename, const QString &func
         {code, funcename, funccname});
 }
 
+struct StoredCode
+{
+    QVariant rowid;
+    QString code;
+};
+
+/// Every operator's stored code; userk holds a handful of rows.
+QList<StoredCode> storedCodes()
+{
+    QSqlQuery q = runQuery(QStringLiteral("select rowid,dm from userk order by rowid"), {});
+    QList<StoredCode> out;
+    while (q.next())
+        out.append({q.value(0), q.value(1).toString()});
+    return out;
+}
+
+/// Whether an operator other than the row at rowid has code, once blanks are dropped.
+bool codeTaken(const QList<StoredCode> &stored, const QString &code, const QVariant &rowid)
+{
+    for (const StoredCode &s : stored) {
+        if (rowid.isValid() && s.rowid == rowid)
+            continue;
+        if (SameOperatorCode(OperatorCode(s.code), code))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString OperatorCode(const QString &typed)
+{
+    return trimmed(typed);
+}
+
+bool SameOperatorCode(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += u'a' - u'A';
+        if (y >= u'A' && y <= u'Z')
+            y += u'a' - u'A';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 bool IsAdminCode(const QString &code)
 {
-    return trimmed(code).compare(AdminCode, Qt::CaseInsensitive) == 0;
+    return SameOperatorCode(code, AdminCode);
 }
 
 bool MaySetPasswords(const QString &currentOperator)
 {
     return IsAdminCode(currentOperator);
+}
+
+QString FindOperatorCode(const QString &typed)
+{
+    const QString code = OperatorCode(typed);
+    if (code.isEmpty())
+        return {};
+    const QList<StoredCode> stored = storedCodes();
+    for (const QString &wanted : {typed, code}) {
+        for (const StoredCode &s : stored) {
+            if (SameOperatorCode(s.code, wanted))
+                return s.code;
+        }
+    }
+    QString found;
+    for (const StoredCode &s : stored) {
+        if (SameOperatorCode(OperatorCode(s.code), code)) {
+            if (!found.isNull())
+                return {}; // two padded codes stand for it: neither is meant
+            found = s.code;
+        }
+    }
+    return found;
+}
+
+int NormaliseOperatorCodes()
+{
+    const QList<StoredCode> stored = storedCodes();
+    QList<StoredCode> changes;
+    for (const StoredCode &s : stored) {
+        const QString code = OperatorCode(s.code);
+        if (code == s.code || code.isEmpty() || IsAdminCode(code))
+            continue;
+        if (codeTaken(stored, code, s.rowid))
+            continue;
+        changes.append(s);
+    }
+    if (changes.isEmpty())
+        return 0;
+    Tdbhouse &house = dbhouse();
+    house.beforeWrite(nullptr, QStringLiteral("userk"));
+    house.beforeWrite(nullptr, QStringLiteral("yhqxb"));
+    Transaction transaction(house);
+    for (const StoredCode &s : changes) {
+        const QString code = OperatorCode(s.code);
+        run(QStringLiteral("update yhqxb set loginuser=? where loginuser=?"), {code, s.code});
+        run(QStringLiteral("update userk set dm=? where rowid=?"), {code, s.rowid});
+    }
+    transaction.commit();
+    return int(changes.size());
 }
 
 QString OperatorListSql()
@@ -81,28 +181,31 @@ OperatorPost PostOperator(SharedQuery &quserk, const std::optional<QString> &pas
 {
     if (quserk.state() != SharedQuery::State::Insert && quserk.state() != SharedQuery::State::Edit)
         return OperatorPost::Saved;
+    const bool inserting = quserk.state() == SharedQuery::State::Insert;
+    const QString code = OperatorCode(quserk.asString(QStringLiteral("dm")));
+    if (code.isEmpty())
+        return OperatorPost::EmptyCode;
+    if (password && !IsPasswordText(*password))
+        return OperatorPost::BadPassword;
+    const QVariant rowid = inserting ? QVariant() : quserk.value(QStringLiteral("rowid"));
+
     Tdbhouse &house = dbhouse();
     house.beforeWrite(&quserk, QStringLiteral("userk"));
     house.beforeWrite(&quserk, QStringLiteral("yhqxb"));
-    const bool inserting = quserk.state() == SharedQuery::State::Insert;
-    const QString code = quserk.asString(QStringLiteral("dm"));
-    const QVariant rowid = inserting ? QVariant() : quserk.value(QStringLiteral("rowid"));
-
     Transaction transaction(house);
-    // The unique index on dm ignores letter case; the same test here tells that conflict
-    // apart from any other failure.
-    const qint64 taken = scalar(QStringLiteral("select count(*) from userk where dm=? and "
-                                               "(? is null or rowid<>?)"),
-                                {code, rowid, rowid})
-                             .toLongLong();
-    if (taken > 0)
+    // A code is taken when another operator's code, without its blanks and in any letter
+    // case, is the same: the unique index alone would let " admin" beside "admin".
+    if (codeTaken(storedCodes(), code, rowid))
         return OperatorPost::DuplicateCode;
     if (!inserting) {
         const QString oldCode =
             scalar(QStringLiteral("select dm from userk where rowid=?"), {rowid}).toString();
+        if (IsAdminCode(oldCode) && oldCode != code)
+            return OperatorPost::BuiltIn;
         if (oldCode != code)
             run(QStringLiteral("update yhqxb set loginuser=? where loginuser=?"), {code, oldCode});
     }
+    quserk.setFieldText(QStringLiteral("dm"), code);
     if (password)
         quserk.setFieldText(QStringLiteral("pd"), HashPassword(*password));
     quserk.post();
@@ -129,12 +232,16 @@ OperatorDelete DeleteOperator(SharedQuery &quserk)
 PasswordChange ChangePassword(const QString &code, const QString &oldPassword,
                               const QString &newPassword)
 {
-    const QVariant stored = scalar(QStringLiteral("select pd from userk where dm=?"), {code});
-    if (!stored.isValid() || oldPassword.isEmpty()
-        || !VerifyPassword(stored.toString(), oldPassword))
+    const QString stored = FindOperatorCode(code);
+    if (stored.isEmpty())
+        return PasswordChange::NoOperator;
+    const QVariant hash = scalar(QStringLiteral("select pd from userk where dm=?"), {stored});
+    if (!hash.isValid() || oldPassword.isEmpty() || !VerifyPassword(hash.toString(), oldPassword))
         return PasswordChange::WrongOld;
+    if (!IsPasswordText(newPassword))
+        return PasswordChange::BadPassword;
     dbhouse().beforeWrite(nullptr, QStringLiteral("userk"));
-    run(QStringLiteral("update userk set pd=? where dm=?"), {HashPassword(newPassword), code});
+    run(QStringLiteral("update userk set pd=? where dm=?"), {HashPassword(newPassword), stored});
     return PasswordChange::Changed;
 }
 
@@ -174,17 +281,16 @@ void GrantSubFunction(const QString &code, const QString &ownerename, const QStr
 
 void GrantAll(const QString &code)
 {
-    const QString owner = trimmed(code);
     Tdbhouse &house = dbhouse();
     house.beforeWrite(nullptr, QStringLiteral("yhqxb"));
     Transaction transaction(house);
-    run(QStringLiteral("delete from yhqxb where loginuser=?"), {owner});
+    run(QStringLiteral("delete from yhqxb where loginuser=?"), {code});
     run(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) "
                        "select ?,ownerename,ownercname from fcd order by rowid"),
-        {owner});
+        {code});
     run(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) "
                        "select ?,funcename,funccname from scd order by rowid"),
-        {owner});
+        {code});
     transaction.commit();
 }
 
@@ -196,10 +302,4 @@ int RevokeAll(const QString &code)
     const int removed = run(QStringLiteral("delete from yhqxb where loginuser=?"), {code});
     transaction.commit();
     return removed;
-}
-
-bool RevokeRefused(const QString &code)
-{
-    const QString t = trimmed(code);
-    return t == QLatin1String("admin") || t == QLatin1String("ADMIN");
 }

@@ -13,8 +13,21 @@ bool sodiumReady()
 }
 } // namespace
 
+bool IsPasswordText(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 7)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 QString HashPassword(const QString &password)
 {
+    if (!IsPasswordText(password))
+        throw DbError(QStringLiteral("密码为数字，且最长为7位"));
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (!sodiumReady()

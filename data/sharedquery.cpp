@@ -1073,7 +1073,7 @@ double SharedQuery::asFloat(const QString &field) const
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("“%1”不是有效的数字。").arg(v.toString()));
+        throw DbError(InvalidValueMessage(v.toString(), QStringLiteral("数字")));
     return d;
 }
 
@@ -1087,7 +1087,7 @@ qint64 SharedQuery::asInteger(const QString &field) const
     bool ok = false;
     const qint64 i = v.toLongLong(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("“%1”不是有效的整数。").arg(v.toString()));
+        throw DbError(InvalidValueMessage(v.toString(), QStringLiteral("整数")));
     return i;
 }
 

@@ -81,3 +81,19 @@ QString NocaseKey(const QString &text)
     }
     return key;
 }
+
+QString QuotedText(const QString &text)
+{
+    if (text.size() <= QuotedTextLength)
+        return QStringLiteral("“%1”").arg(text);
+    // Never half of a character outside the basic plane.
+    int cut = QuotedTextLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return QStringLiteral("“%1…”").arg(text.left(cut));
+}
+
+QString InvalidValueMessage(const QString &text, const QString &kind)
+{
+    return QStringLiteral("%1不是有效的%2。").arg(QuotedText(text), kind);
+}

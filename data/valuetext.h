@@ -21,6 +21,15 @@ QDateTime ParseCanonicalDate(const QString &text);
 /// A date-time as the program shows it: "yyyy-MM-dd", then " H:mm:ss" when the time is not zero.
 QString DisplayDateText(const QDateTime &value);
 
+/// A value quoted in a message: "“text”", a text longer than QuotedTextLength characters cut
+/// there and followed by "…", so that a cell of thousands of characters stays readable.
+constexpr int QuotedTextLength = 40;
+QString QuotedText(const QString &text);
+
+/// The message of a text that is no valid value of its kind ("数字", "整数", "日期"):
+/// "“abc”不是有效的数字。", the text quoted by QuotedText. Every conversion error says this.
+QString InvalidValueMessage(const QString &text, const QString &kind);
+
 /// The form under which the database's text columns (COLLATE NOCASE) compare: ASCII letters
 /// folded to lower case, every other character as it is.
 QString NocaseKey(const QString &text);

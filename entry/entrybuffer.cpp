@@ -4,6 +4,7 @@
 #include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
 #include <common/statuspanels.h>
@@ -108,12 +109,12 @@ void EntryBuffer::beforePostRow(SharedQuery &q)
 {
     if (m_mode != 1 && m_mode != 2)
         return;
-    const EntryHeader h = m_source->header();
-    if (m_mode == 1 && Trim(h.ygbh).isEmpty()) {
+    const EntryHeader h = typedHeader();
+    if (m_mode == 1 && h.ygbh.isEmpty()) {
         ShowMessage(QStringLiteral("员工编号不能为空！"));
         Abort();
     }
-    if (m_mode == 2 && Trim(h.style).isEmpty()) {
+    if (m_mode == 2 && h.style.isEmpty()) {
         ShowMessage(QStringLiteral("型号/名称不能为空！"));
         Abort();
     }
@@ -242,10 +243,18 @@ void EntryBuffer::setTotalsPanels(const QString &quantity, const QString &amount
     m_totals->setPanelText(3, amount);
 }
 
+EntryHeader EntryBuffer::typedHeader() const
+{
+    EntryHeader h = m_source->header();
+    h.ygbh = KeyText(h.ygbh);
+    h.style = KeyText(h.style);
+    return h;
+}
+
 void EntryBuffer::requireHeaderField(const QString &value, const QString &message,
                                      EntryField field, bool focus)
 {
-    if (!Trim(value).isEmpty())
+    if (!KeyText(value).isEmpty())
         return;
     ShowMessage(message);
     if (focus)
@@ -335,7 +344,7 @@ void EntryBuffer::checkSaveHeader(const EntryHeader &h)
 
 bool EntryBuffer::save()
 {
-    const EntryHeader h = m_source->header();
+    const EntryHeader h = typedHeader();
     checkSaveHeader(h);
     SharedQuery &q = query();
     if (!q.isOpen() || q.isEmpty())

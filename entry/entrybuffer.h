@@ -156,6 +156,9 @@ protected:
     void requireHeaderField(const QString &value, const QString &message, EntryField field,
                             bool focus);
     EntryHeaderSource *source() const { return m_source; }
+    /// The window's header with its employee number and style as keys (KeyText), as the
+    /// buffer stamps and saves them.
+    EntryHeader typedHeader() const;
 
     void setTotalsPanels(const QString &quantity, const QString &amount);
 

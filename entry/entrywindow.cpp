@@ -10,6 +10,7 @@
 #include <common/dchh.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/querymodel.h>
 #include <common/statuspanels.h>
@@ -338,7 +339,7 @@ EntryHeader TEntryWindow::header() const
     h.month = ComboBox1->currentText();
     h.djh = Edit3->text();
     if (m_styleField)
-        h.style = m_styleField->text();
+        h.style = KeyText(m_styleField);
     return h;
 }
 

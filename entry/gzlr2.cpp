@@ -8,6 +8,7 @@
 #include <common/dchh.h>
 #include <common/dcryxx.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/sharedquery.h>
 
@@ -98,7 +99,7 @@ TFormgzlr2::~TFormgzlr2() = default;
 EntryHeader TFormgzlr2::header() const
 {
     EntryHeader h = TEntryWindow::header();
-    h.ygbh = Edit1->text();
+    h.ygbh = KeyText(Edit1);
     h.ygxm = Edit10->text();
     h.bmmc = Edit11->text();
     return h;

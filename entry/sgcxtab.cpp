@@ -13,6 +13,7 @@
 #include <common/dchh.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
 #include <common/workwindow.h>
@@ -576,8 +577,8 @@ void TSavedRecordTab::spSkinButton12Click()
         dialog->Edit4->setText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
         if (dialog->exec() != TFormqczd::Confirmed || !dialog)
             Abort();
-        const QString number = dialog->Edit1->text();
-        if (Trim(number).isEmpty()) {
+        const QString number = KeyText(dialog->Edit1);
+        if (number.isEmpty()) {
             ShowMessage(QStringLiteral("员工编号不能为空"));
             Abort();
         }

@@ -8,6 +8,7 @@
 #include <common/dchh.h>
 #include <common/dcryxx.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
 #include <common/enterkeys.h>
@@ -233,13 +234,8 @@ void TFormsgxg::spSkinButton2Click()
             {Edit7, "员工姓名不能为空！"}, {Edit8, "日期不能为空！"},
             {Edit9, "年份不能为空！"},     {Edit10, "月份不能为空！"},
         };
-        for (const auto &r : required) {
-            if (Trim(r.field->text()).isEmpty()) {
-                ShowMessage(QString::fromUtf8(r.message));
-                r.field->setFocus();
-                Abort();
-            }
-        }
+        for (const auto &r : required)
+            RequireKey(r.field, QString::fromUtf8(r.message));
         QDateTime date;
         try {
             date = StrToDateTime(Edit8->text());
@@ -272,12 +268,12 @@ void TFormsgxg::spSkinButton2Click()
             "update jjgzbak set hh= :hh,gxbh= :gxbh,gxmc= :gxmc,sl= :sl,gxdj= :gxdj,"
             "ygbh= :ygbh,ygxm= :ygxm,pyzjh= :pyzjh,bmmc= :bmmc,rq= :rq,nf= :nf,yf= :yf,"
             "dw= :dw,djh= :djh,bzsm= :bzsm where iid= :iid "));
-        qup.setText(QStringLiteral("hh"), Edit1->text());
-        qup.setText(QStringLiteral("gxbh"), Edit2->text());
+        qup.setText(QStringLiteral("hh"), KeyText(Edit1));
+        qup.setText(QStringLiteral("gxbh"), KeyText(Edit2));
         qup.setText(QStringLiteral("gxmc"), Edit3->text());
         qup.setDouble(QStringLiteral("sl"), quantity);
         qup.setDouble(QStringLiteral("gxdj"), price);
-        qup.setText(QStringLiteral("ygbh"), Edit6->text());
+        qup.setText(QStringLiteral("ygbh"), KeyText(Edit6));
         qup.setText(QStringLiteral("ygxm"), Edit7->text());
         // The initials always follow the name, so a search by initials finds the new name.
         qup.setText(QStringLiteral("pyzjh"), PinyinInitials(Edit7->text()));

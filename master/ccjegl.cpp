@@ -232,11 +232,7 @@ void TFormccjegl::BitBtn5Click()
 void TFormccjegl::BitBtn6Click()
 {
     Guard([this] {
-        if (Trim(Edit1->text()).isEmpty()) {
-            ShowMessage(QStringLiteral("发票税率不能为空！"));
-            Edit1->setFocus();
-            Abort();
-        }
+        RequireKey(Edit1, QStringLiteral("发票税率不能为空！"));
         SaveTaxRate(Edit1->text());
         ShowMessage(QStringLiteral("保存成功！"));
     });

@@ -3,6 +3,7 @@
 
 #include <common/convert.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/enterkeys.h>
 #include <data/dbhouse.h>
@@ -94,14 +95,8 @@ void TEmployeeForm::addHint(int row, const char *name, const char *text)
 void TEmployeeForm::checkRequired()
 {
     // A number or name of blanks could never be found or deleted on its own: it is empty.
-    if (Trim(m_edit1->text()).isEmpty()) {
-        ShowMessage(QStringLiteral("员工编号不能为空！"));
-        Abort();
-    }
-    if (Trim(m_edit2->text()).isEmpty()) {
-        ShowMessage(QStringLiteral("员工姓名不能为空！"));
-        Abort();
-    }
+    RequireKey(m_edit1, QStringLiteral("员工编号不能为空！"));
+    RequireKey(m_edit2, QStringLiteral("员工姓名不能为空！"));
 }
 
 double TEmployeeForm::takeRate()

@@ -3,6 +3,7 @@
 
 #include <common/convert.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
 #include <common/enterkeys.h>
@@ -109,16 +110,8 @@ bool TFormgxcopy::eventFilter(QObject *watched, QEvent *event)
 void TFormgxcopy::spSkinButton6Click()
 {
     Guard([this] {
-        if (Trim(Edit1->text()).isEmpty()) {
-            ShowMessage(QStringLiteral("原货号不能为空！"));
-            Abort();
-        }
-        if (Trim(Edit3->text()).isEmpty()) {
-            ShowMessage(QStringLiteral("拷贝后的新增货号不能为空！"));
-            Abort();
-        }
-        const QString source = Edit1->text();
-        const QString target = Edit3->text();
+        const QString source = RequireKey(Edit1, QStringLiteral("原货号不能为空！"));
+        const QString target = RequireKey(Edit3, QStringLiteral("拷贝后的新增货号不能为空！"));
         if (noCaseKey(source) == noCaseKey(target)) {
             ShowMessage(QStringLiteral("不能拷贝到同一型号！"));
             Abort();

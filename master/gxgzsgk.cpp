@@ -5,6 +5,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/enterkeys.h>
 #include <data/dbhouse.h>
@@ -260,7 +261,7 @@ void TFormgxgzsgk::rb2Click()
 void TFormgxgzsgk::spSkinButton4Click()
 {
     Guard([this] {
-        if (Trim(Edit3->text()).isEmpty()) {
+        if (KeyText(Edit3).isEmpty()) {
             ShowMessage(QStringLiteral("产品名称/型号不能为空！"));
             return;
         }

@@ -10,6 +10,7 @@
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
@@ -208,7 +209,7 @@ void TFormhhgl::BitBtn7Click()
         QPointer<TFormxghh> dialog = new TFormxghh(this);
         dialog->setName(oldName);
         const int result = dialog->exec();
-        const QString newName = dialog ? Trim(dialog->name()) : QString();
+        const QString newName = dialog ? KeyText(dialog->name()) : QString();
         delete dialog.data();
         try {
             if (result == TFormxghh::Confirmed && !newName.isEmpty())

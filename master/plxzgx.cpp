@@ -8,6 +8,7 @@
 #include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -255,13 +256,8 @@ void TFormplxzgx::BitBtn1Click()
         SharedQuery &q = catalogue();
         if (!q.isOpen() || q.isEmpty())
             return;
-        if (Trim(Edit1->text()).isEmpty()) {
-            ShowMessage(QStringLiteral("型号/名称不能为空"));
-            Edit1->setFocus();
-            return;
-        }
+        const QString hh = RequireKey(Edit1, QStringLiteral("型号/名称不能为空"));
         postQuietly(q);
-        const QString hh = Edit1->text();
         SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
         SharedQuery &qin = dbhouse().query(QStringLiteral("qin"));
         Transaction t;

@@ -4,6 +4,7 @@
 #include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
 #include <data/dbhouse.h>
@@ -58,12 +59,8 @@ void TStepForm::checkRequired() const
                     {Edit2, "工序编号不能为空！"},
                     {Edit3, "工序名称不能为空！"},
                     {Edit4, "工序单价不能为空！"}};
-    for (const auto &r : required) {
-        if (Trim(r.edit->text()).isEmpty()) {
-            ShowMessage(QString::fromUtf8(r.message));
-            Abort();
-        }
-    }
+    for (const auto &r : required)
+        RequireKey(r.edit, QString::fromUtf8(r.message));
 }
 
 bool TStepForm::stepExists(const QString &hh, const QString &gxbh)

@@ -10,6 +10,7 @@
 #include <common/dcryxx.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -196,15 +197,9 @@ void TFormtcygsz::BitBtn1Click()
 void TFormtcygsz::BitBtn2Click()
 {
     Guard([this] {
-        if (Trim(Edit1->text()).isEmpty()) {
-            ShowMessage(QStringLiteral("员工工号不能为空！"));
-            Abort();
-        }
-        if (Trim(Edit2->text()).isEmpty()) {
-            ShowMessage(QStringLiteral("员工姓名不能为空！"));
-            Abort();
-        }
-        AddCommissionEmployee(Edit1->text(), Edit2->text(), Edit3->text());
+        const QString number = RequireKey(Edit1, QStringLiteral("员工工号不能为空！"));
+        RequireKey(Edit2, QStringLiteral("员工姓名不能为空！"));
+        AddCommissionEmployee(number, Edit2->text(), Edit3->text());
         refill();
     });
 }

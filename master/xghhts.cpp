@@ -2,6 +2,7 @@
 #include "xghhts.h"
 
 #include <common/convert.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -18,13 +19,15 @@ TFormxghhts::TFormxghhts(QWidget *parent)
     connect(BitBtn3, &QPushButton::clicked, this, [this] { done(7); });
 }
 
-bool RenameStyleSteps(const QString &oldStyle, const QString &newStyle)
+bool RenameStyleSteps(const QString &oldText, const QString &newText)
 {
-    if (Trim(oldStyle).isEmpty()) {
+    const QString oldStyle = KeyText(oldText);
+    const QString newStyle = KeyText(newText);
+    if (oldStyle.isEmpty()) {
         ShowMessage(QStringLiteral("原型号/名称不能为空！"));
         return false;
     }
-    if (Trim(newStyle).isEmpty()) {
+    if (newStyle.isEmpty()) {
         ShowMessage(QStringLiteral("修改后的型号/名称不能为空！"));
         return false;
     }

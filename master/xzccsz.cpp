@@ -5,6 +5,7 @@
 #include <common/convert.h>
 #include <common/enterkeys.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -121,10 +122,7 @@ void TFormxzccsz::iniClick()
 void TFormxzccsz::BitBtn1Click()
 {
     Guard([this] {
-        if (Trim(Edit1->text()).isEmpty()) {
-            ShowMessage(QStringLiteral("超产金额不能为空！"));
-            Abort();
-        }
+        RequireKey(Edit1, QStringLiteral("超产金额不能为空！"));
         if (Trim(Edit2->text()).isEmpty())
             Edit2->setText(QStringLiteral("0"));
         if (Trim(Edit3->text()).isEmpty())

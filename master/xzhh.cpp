@@ -3,6 +3,7 @@
 
 #include <common/convert.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -24,12 +25,7 @@ void TFormxzhh::BitBtn1Click()
 {
     Guard([this] {
         // Blanks around a name would make a second style that looks like the first.
-        const QString name = Trim(m_edit1->text());
-        if (name.isEmpty()) {
-            ShowMessage(QStringLiteral("型号/名称不能为空！"));
-            m_edit1->setFocus();
-            Abort();
-        }
+        const QString name = RequireKey(m_edit1, QStringLiteral("型号/名称不能为空！"));
         {
             Transaction transaction;
             SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));

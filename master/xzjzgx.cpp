@@ -84,16 +84,8 @@ void TBaseStepForm::clearEdits()
 void TBaseStepForm::requireNumberAndName()
 {
     // A number or name of blanks alone is as good as none.
-    if (Trim(m_edit2->text()).isEmpty()) {
-        ShowMessage(QStringLiteral("工序编号不能为空！"));
-        m_edit2->setFocus();
-        Abort();
-    }
-    if (Trim(m_edit3->text()).isEmpty()) {
-        ShowMessage(QStringLiteral("工序名称不能为空！"));
-        m_edit3->setFocus();
-        Abort();
-    }
+    RequireKey(m_edit2, QStringLiteral("工序编号不能为空！"));
+    RequireKey(m_edit3, QStringLiteral("工序名称不能为空！"));
 }
 
 void TBaseStepForm::Edit3Change(const QString &text)
@@ -151,7 +143,7 @@ void TFormxzjzgx::BitBtn1Click()
 {
     Guard([this] {
         requireNumberAndName();
-        const QString number = Trim(m_edit2->text());
+        const QString number = KeyText(m_edit2);
         double price = 0;
         try {
             price = StrToFloat(m_edit4->text().isEmpty() ? QStringLiteral("0")

@@ -294,8 +294,8 @@ void TFormxzsgkgx::spSkinButton2Click()
         checkRequired();
         // Converted before anything is written: a bad price writes nothing.
         const double price = StrToFloat(Edit4->text());
-        const QString hh = Edit1->text();
-        const QString gxbh = Edit2->text();
+        const QString hh = KeyText(Edit1);
+        const QString gxbh = KeyText(Edit2);
 
         Transaction t;
         if (stepExists(hh, gxbh)) {

@@ -61,7 +61,8 @@ void TFormxzyg::BitBtn1Click()
 {
     Guard([this] {
         checkRequired();
-        if (countWhere(QStringLiteral("ygbh"), m_edit1->text()) != 0) {
+        const QString number = KeyText(m_edit1);
+        if (countWhere(QStringLiteral("ygbh"), number) != 0) {
             ShowMessage(QStringLiteral("员工编号相同，不能保存！"));
             Abort();
         }
@@ -78,7 +79,7 @@ void TFormxzyg::BitBtn1Click()
         qin.clearSql();
         qin.addSql(QStringLiteral("insert into ryk(ygbh,ygxm,bmmc,jsdj,pyzjh) "
                                   "values(:ygbh,:ygxm,:bmmc,:jsdj,:pyzjh)"));
-        qin.setText(QStringLiteral("ygbh"), m_edit1->text());
+        qin.setText(QStringLiteral("ygbh"), number);
         qin.setText(QStringLiteral("ygxm"), m_edit2->text());
         qin.setText(QStringLiteral("bmmc"), m_comboBox1->currentText());
         qin.setDouble(QStringLiteral("jsdj"), rate);

@@ -1,5 +1,6 @@
 // riridivu - piece-rate and hourly wage program
 #include "reportdesigner.h"
+#include "reportpreview.h"
 
 #include <common/buttonrow.h>
 #include <common/enterkeys.h>
@@ -121,7 +122,7 @@ TReportDesigner::TReportDesigner(const QString &templatePath, const ReportData &
             w->setEnabled(false);
         m_lblStatus->setText(m_loadError + QStringLiteral("\n模板不会被覆盖。"));
     }
-    resize(1280, 800);
+    FitToScreen(this, QSize(1280, 800));
 }
 
 TReportDesigner::~TReportDesigner() = default;
@@ -661,6 +662,17 @@ void TReportDesigner::bandEdited()
     const int b = currentBand();
     if (b < 0)
         return;
+    // A band taller than its page would print nothing at all: it is refused here.
+    const double height = m_spBandHeight->value();
+    const double room = ReportBandRoom(m_layout, *m_bands[b].band);
+    if (height > m_bands[b].band->height && height > room + 1e-6) {
+        ShowMessage(ReportBandOverflowText({m_bands[b].caption.trimmed(), height, room})
+                    + QStringLiteral("\n高度没有改变。"));
+        m_loading = true;
+        m_spBandHeight->setValue(m_bands[b].band->height);
+        m_loading = false;
+        return;
+    }
     beginChange(QStringLiteral("band/%1").arg(b));
     m_bands[b].band->height = m_spBandHeight->value();
     m_bands[b].band->repeat = m_chkRepeat->isChecked();
@@ -677,14 +689,24 @@ void TReportDesigner::pageEdited()
 {
     if (m_loading || !loaded())
         return;
-    beginChange(QStringLiteral("page"));
-    ReportPageSetup &p = m_layout.page;
+    ReportLayout changed = m_layout;
+    ReportPageSetup &p = changed.page;
     p.paper = ReportPaper(m_cbPaper->currentData().toInt());
     p.landscape = m_chkLandscape->isChecked();
     p.leftMargin = m_spMargins[0]->value();
     p.topMargin = m_spMargins[1]->value();
     p.rightMargin = m_spMargins[2]->value();
     p.bottomMargin = m_spMargins[3]->value();
+    // A paper or margins on which a band no longer fits are refused as well.
+    const QList<ReportBandOverflow> overflows = ReportBandOverflows(changed);
+    if (!overflows.isEmpty() && ReportBandOverflows(m_layout).isEmpty()) {
+        ShowMessage(QStringLiteral("这样设置页面，%1\n页面设置没有改变。")
+                        .arg(ReportBandOverflowText(overflows.first())));
+        loadPageEditors();
+        return;
+    }
+    beginChange(QStringLiteral("page"));
+    m_layout.page = p;
     endChange(false);
 }
 
@@ -870,10 +892,13 @@ void TReportDesigner::refreshPreview()
     }
     m_lblPages->setText(QStringLiteral("页，共 %1 页").arg(pages));
     fitPreview();
-    m_lblWarnings->setText(m_document.warnings.isEmpty()
-                               ? QString()
-                               : QStringLiteral("预览中为空的项目：")
-                                     + m_document.warnings.join(QStringLiteral("；")));
+    if (!m_document.error.isEmpty())
+        m_lblWarnings->setText(m_document.error);
+    else
+        m_lblWarnings->setText(m_document.warnings.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("预览中为空的项目：")
+                                         + m_document.warnings.join(QStringLiteral("；")));
 }
 
 void TReportDesigner::fitPreview()

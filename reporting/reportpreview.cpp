@@ -5,12 +5,14 @@
 #include <common/filedialogs.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <common/waitcursor.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,12 +24,16 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -56,7 +62,109 @@ QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &
     return b;
 }
 
+/// A long output of the preview: the wait cursor at once, the window painted again where the
+/// file or print dialog closed and while the work runs, and for many pages a progress dialog
+/// with the count that can stop it.
+class OutputProgress
+{
+public:
+    /// what: "正在导出PDF文件"; unit: what the count counts ("页", "行"); without
+    /// cancellable the dialog has no 取消.
+    OutputProgress(QWidget *parent, const QString &what, const QString &unit,
+                   bool cancellable = true)
+        : m_dialog(parent)
+        , m_what(what)
+        , m_unit(unit)
+    {
+        m_dialog.setObjectName(QStringLiteral("ReportProgress"));
+        m_dialog.setWindowTitle(QStringLiteral("请稍候"));
+        if (cancellable)
+            m_dialog.setCancelButtonText(QStringLiteral("取消"));
+        else
+            m_dialog.setCancelButton(nullptr);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        // It shows when the hook decides, not on its own timer.
+        m_dialog.setMinimumDuration(std::numeric_limits<int>::max());
+        m_dialog.reset();
+        m_clock.start();
+        // Where the dialog that chose the file was, the window is drawn again before the work.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_pumped.start();
+    }
+
+    ReportProgress hook()
+    {
+        return [this](int done, int total) { return step(done, total); };
+    }
+
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+
+private:
+    bool step(int done, int total)
+    {
+        // Many pages, or work that has already taken a while, show their progress.
+        if (!m_dialog.isVisible() && done < total
+            && (total >= ManyPages || m_clock.elapsed() >= ShowAfterMs)) {
+            m_dialog.setRange(0, total);
+            m_dialog.setLabelText(label(done, total));
+            m_dialog.show();
+            m_dialog.setValue(done);
+            QCoreApplication::processEvents();
+            m_pumped.restart();
+        }
+        if (m_pumped.elapsed() >= PumpEveryMs) {
+            if (m_dialog.isVisible()) {
+                m_dialog.setValue(done);
+                m_dialog.setLabelText(label(done, total));
+                // The dialog is modal: only its 取消 takes input.
+                QCoreApplication::processEvents();
+            } else {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            m_pumped.restart();
+        }
+        return !m_dialog.wasCanceled();
+    }
+
+    QString label(int done, int total) const
+    {
+        return QStringLiteral("%1：第 %2 %4，共 %3 %4").arg(m_what).arg(done).arg(total).arg(m_unit);
+    }
+
+    static constexpr int ManyPages = 50;
+    static constexpr qint64 ShowAfterMs = 500;
+    static constexpr qint64 PumpEveryMs = 50;
+
+    WaitCursor m_wait;
+    QProgressDialog m_dialog;
+    QString m_what;
+    QString m_unit;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_pumped;
+};
+
 } // namespace
+
+void FitToScreen(QWidget *window, const QSize &wanted)
+{
+    const QScreen *screen = window->parentWidget() ? window->parentWidget()->screen()
+                                                   : window->screen();
+    if (!screen) {
+        window->resize(wanted);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame takes its share of the area too, where the platform tells it
+    // before the window shows.
+    window->winId();
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    window->resize(wanted.boundedTo(area.size() - frame).expandedTo(QSize(1, 1)));
+    const QSize outer = window->size() + frame;
+    window->move(area.x() + (area.width() - outer.width()) / 2,
+                 area.y() + (area.height() - outer.height()) / 2);
+}
 
 /// Draws one page of the preview on a grey ground, with the last find marked.
 class ReportPageView : public QWidget
@@ -125,7 +233,7 @@ TReportPreview::TReportPreview(const ReportLayout &layout, const ReportData &dat
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     buildUi();
     m_document = RenderReport(m_layout, m_data);
-    resize(1100, 800);
+    FitToScreen(this, QSize(1100, 800));
     updateView();
 }
 
@@ -229,6 +337,9 @@ void TReportPreview::buildUi()
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lbStatus"));
+    // A long list of warnings must not widen the window past the screen: the whole text is
+    // in the tooltip.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
@@ -270,6 +381,7 @@ void TReportPreview::updateView()
     if (!m_document.warnings.isEmpty())
         status += QStringLiteral("    注意：") + m_document.warnings.join(QStringLiteral("；"));
     m_status->setText(status);
+    m_status->setToolTip(status);
     m_view->showPage(&m_document, m_page, m_zoom, m_findPage == m_page ? m_found : QRectF());
 }
 
@@ -436,7 +548,16 @@ bool TReportPreview::findNext(const QString &text)
 
 void TReportPreview::applyPageSetup(const ReportPageSetup &setup)
 {
-    m_layout.page = setup;
+    ReportLayout changed = m_layout;
+    changed.page = setup;
+    // A paper on which a band does not fit keeps the pages as they are.
+    const QList<ReportBandOverflow> overflows = ReportBandOverflows(changed);
+    if (!overflows.isEmpty()) {
+        ShowMessage(QStringLiteral("这样设置页面，报表无法打印：%1\n页面设置没有改变。")
+                        .arg(ReportBandOverflowText(overflows.first())));
+        return;
+    }
+    m_layout = changed;
     relayout();
 }
 
@@ -449,6 +570,10 @@ void TReportPreview::pageSetup()
 
 void TReportPreview::printReport()
 {
+    if (!m_document.error.isEmpty()) {
+        ShowMessage(m_document.error);
+        return;
+    }
     if (printerNames().isEmpty()) {
         ShowMessage(QStringLiteral("没有找到打印机。请先在系统中安装打印机，"
                                    "或者点“导出”把报表保存为PDF文件后再打印。"));
@@ -467,14 +592,28 @@ void TReportPreview::printReport()
     printTo(printer);
 }
 
+bool TReportPreview::finishOutput(bool ok, const QString &error, const QString &stoppedText)
+{
+    if (ok)
+        return true;
+    // An empty reason: the user stopped it, and nothing of it was kept.
+    ShowMessage(error.isEmpty() ? stoppedText : error);
+    return false;
+}
+
 bool TReportPreview::printTo(QPrinter &printer)
 {
     QString error;
-    if (!PrintReportDocument(m_document, printer, &error)) {
-        ShowMessage(error);
-        return false;
+    bool ok = false;
+    {
+        // A printer here takes the job from Qt only once every page is drawn, and Qt cannot
+        // abort it: a stop would still print the pages drawn so far. So only a print to a
+        // file offers 取消; the print queue cancels a job sent to a printer.
+        OutputProgress progress(this, QStringLiteral("正在打印"), QStringLiteral("页"),
+                                printer.outputFormat() == QPrinter::PdfFormat);
+        ok = PrintReportDocument(m_document, printer, &error, progress.hook());
     }
-    return true;
+    return finishOutput(ok, error, QStringLiteral("打印已取消。"));
 }
 
 void TReportPreview::exportPdf()
@@ -519,39 +658,52 @@ void TReportPreview::exportXls()
         OpenDocument(path);
 }
 
+namespace {
+const QString ExportStopped = QStringLiteral("导出已取消，没有保存文件。");
+}
+
 bool TReportPreview::exportPdfTo(const QString &path)
 {
     QString error;
-    if (!WriteReportPdf(m_document, path, &error)) {
-        ShowMessage(error);
-        return false;
+    bool ok = false;
+    {
+        OutputProgress progress(this, QStringLiteral("正在导出PDF文件"), QStringLiteral("页"));
+        ok = WriteReportPdf(m_document, path, &error, progress.hook());
     }
-    return true;
+    return finishOutput(ok, error, ExportStopped);
 }
 
 bool TReportPreview::exportImagesTo(const QString &path, const char *format)
 {
     QString error;
-    if (!WriteReportImages(m_document, path, format, ImageDpi, nullptr, &error)) {
-        ShowMessage(error);
-        return false;
+    bool ok = false;
+    {
+        OutputProgress progress(this, QStringLiteral("正在导出图片"), QStringLiteral("页"));
+        ok = WriteReportImages(m_document, path, format, ImageDpi, nullptr, &error,
+                               progress.hook());
     }
-    return true;
+    return finishOutput(ok, error, ExportStopped);
 }
 
 bool TReportPreview::exportXlsTo(const QString &path)
 {
     QString error;
-    if (!WriteReportXls(m_document, path, &error)) {
-        ShowMessage(error.isEmpty() ? QStringLiteral("无法写入文件：%1").arg(path) : error);
-        return false;
+    bool ok = false;
+    {
+        OutputProgress progress(this, QStringLiteral("正在导出Excel文件"), QStringLiteral("行"));
+        ok = WriteReportXls(m_document, path, &error, progress.hook());
     }
-    return true;
+    return finishOutput(ok, error, ExportStopped);
 }
 
 void ShowReportPreview(QWidget *parent, const ReportLayout &layout, const ReportData &data)
 {
     TReportPreview preview(layout, data, parent);
+    // A template that cannot print says why instead of showing empty pages.
+    if (!preview.document().error.isEmpty()) {
+        ShowMessage(preview.document().error);
+        return;
+    }
     if (s_previewHook) {
         s_previewHook(preview);
         return;

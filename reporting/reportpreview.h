@@ -82,6 +82,8 @@ private:
     void applyFit();
     void zoomChosen(int index);
     void exportImages(const char *format, const QString &filter, const QString &suffix);
+    /// Shows why an output failed, or stoppedText when the user stopped it; gives ok.
+    bool finishOutput(bool ok, const QString &error, const QString &stoppedText);
 
     ReportLayout m_layout;
     ReportData m_data;
@@ -107,7 +109,12 @@ private:
     QToolButton *m_btnLast = nullptr;
 };
 
-/// Shows the report in the preview, maximised and modal, until the user closes it.
+/// Gives the window the wanted size, or less where the screen's available area is smaller,
+/// and centres it there.
+void FitToScreen(QWidget *window, const QSize &wanted);
+
+/// Shows the report in the preview, maximised and modal, until the user closes it. A layout
+/// that cannot print shows why instead.
 void ShowReportPreview(QWidget *parent, const ReportLayout &layout, const ReportData &data);
 
 /// The page setup dialog: paper, orientation, margins and columns. True when the user chose

@@ -105,6 +105,38 @@ bool isNumericValue(const QVariant &v)
     }
 }
 
+/// The bands that print between the page header and footer, with their names as the
+/// designer shows them.
+void collectBodyBands(const ReportLevel &level, QList<QPair<QString, const ReportBand *>> *out)
+{
+    const QString src = QStringLiteral("数据“%1”").arg(level.source);
+    out->append({src + QStringLiteral(" 表头"), &level.header});
+    for (const ReportGroup &g : level.groups)
+        out->append({src + QStringLiteral(" 分组头“%1”").arg(g.field), &g.header});
+    out->append({src + QStringLiteral(" 栏目标题"), &level.columnHeader});
+    out->append({src + QStringLiteral(" 明细"), &level.detail});
+    for (const ReportLevel &child : level.children)
+        collectBodyBands(child, out);
+    for (auto g = level.groups.crbegin(); g != level.groups.crend(); ++g)
+        out->append({src + QStringLiteral(" 分组尾“%1”").arg(g->field), &g->footer});
+    out->append({src + QStringLiteral(" 表尾"), &level.footer});
+}
+
+QList<QPair<QString, const ReportBand *>> bodyBands(const ReportLayout &layout)
+{
+    QList<QPair<QString, const ReportBand *>> bands;
+    bands.append({QStringLiteral("报表标题"), &layout.title});
+    for (const ReportLevel &level : layout.levels)
+        collectBodyBands(level, &bands);
+    bands.append({QStringLiteral("报表合计"), &layout.summary});
+    return bands;
+}
+
+double bodyBandHeight(const ReportBand &band)
+{
+    return band.isEmpty() ? 0 : std::max(band.height, 0.0);
+}
+
 class Layouter
 {
 public:
@@ -122,6 +154,16 @@ public:
     {
         m_doc.title = m_layout.name;
         m_doc.page = m_setup;
+        const QList<ReportBandOverflow> overflows = ReportBandOverflows(m_layout);
+        if (!overflows.isEmpty()) {
+            m_doc.error = QStringLiteral("报表模板无法打印：%1\n请在报表设计中减小它的高度，"
+                                         "或在页面设置中换用更大的纸张、减小页边距。")
+                              .arg(ReportBandOverflowText(overflows.first()));
+            m_doc.pages.append(QList<ReportPrimitive>());
+            return std::move(m_doc);
+        }
+        for (const ReportLevel &level : m_layout.levels)
+            collectSheetColumns(level);
         for (const QString &name : m_data.tableNames()) {
             const ReportTable *t = m_data.table(name);
             m_cursors.insert(t, Cursor{t->rowCount() > 0 ? 0 : -1, 0});
@@ -190,6 +232,19 @@ private:
         }
         warn(QStringLiteral("报表数据中没有字段“%1”").arg(ref));
         return {};
+    }
+
+    /// The data bands' items mark the sheet's columns.
+    void collectSheetColumns(const ReportLevel &level)
+    {
+        for (const ReportItem &item : level.detail.items) {
+            if (item.kind == ReportItemKind::Line || !item.visible)
+                continue;
+            m_doc.sheetColumns.append(item.rect.x());
+            m_doc.sheetRight = std::max(m_doc.sheetRight, item.rect.right());
+        }
+        for (const ReportLevel &child : level.children)
+            collectSheetColumns(child);
     }
 
     void prepareLevel(const ReportLevel &level)
@@ -483,6 +538,8 @@ private:
             if (toSheet && !prim.text.isEmpty()) {
                 ReportSheetCell cell;
                 cell.x = item.rect.x();
+                cell.top = item.rect.top();
+                cell.bottom = item.rect.bottom();
                 cell.text = prim.text;
                 if (numeric) {
                     // The cell holds what the page shows: the formatted value.
@@ -813,6 +870,52 @@ QPageLayout ReportPageLayout(const ReportDocument &document)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+double ReportBandRoom(const ReportLayout &layout, const ReportBand &band)
+{
+    const ReportPageSetup &page = layout.page;
+    const double body = page.pageSize().height() - page.topMargin - page.bottomMargin;
+    const double header = bodyBandHeight(layout.pageHeader);
+    const double footer = bodyBandHeight(layout.pageFooter);
+    double room = body - header - footer;
+    if (&band == &layout.pageHeader || &band == &layout.pageFooter) {
+        double tallest = 0;
+        for (const auto &b : bodyBands(layout))
+            tallest = std::max(tallest, bodyBandHeight(*b.second));
+        room = body - tallest - (&band == &layout.pageHeader ? footer : header);
+    }
+    return std::max(room, 0.0);
+}
+
+QList<ReportBandOverflow> ReportBandOverflows(const ReportLayout &layout)
+{
+    const auto tooTall = [&](const QList<QPair<QString, const ReportBand *>> &bands) {
+        QList<ReportBandOverflow> found;
+        for (const auto &[caption, band] : bands) {
+            const double room = ReportBandRoom(layout, *band);
+            if (bodyBandHeight(*band) > room + Epsilon)
+                found.append({caption, band->height, room});
+        }
+        return found;
+    };
+    const QList<ReportBandOverflow> body = tooTall(bodyBands(layout));
+    const QList<ReportBandOverflow> page = tooTall({{QStringLiteral("页眉"), &layout.pageHeader},
+                                                    {QStringLiteral("页脚"), &layout.pageFooter}});
+    // A band too tall leaves the page header and footer too little room as well: the one to
+    // blame comes first, the page header or footer only when the two alone take more than
+    // the page.
+    const ReportPageSetup &setup = layout.page;
+    const bool pageFirst = bodyBandHeight(layout.pageHeader) + bodyBandHeight(layout.pageFooter)
+                           > setup.pageSize().height() - setup.topMargin - setup.bottomMargin;
+    return pageFirst ? page + body : body + page;
+}
+
+QString ReportBandOverflowText(const ReportBandOverflow &overflow)
+{
+    return QStringLiteral("“%1”高 %2 毫米，一页放不下：纸上留给它的只有 %3 毫米。")
+        .arg(overflow.caption, FloatToStr(overflow.height),
+             FloatToStr(std::floor(overflow.room * 10 + Epsilon) / 10));
+}
+
 ReportDocument RenderReport(const ReportLayout &layout, const ReportData &data)
 {
     Layouter layouter(layout, data);
@@ -893,14 +996,41 @@ QImage RenderReportPageImage(const ReportDocument &document, int page, double dp
     return image;
 }
 
-bool WriteReportPdf(const ReportDocument &document, const QString &path, QString *error)
+namespace {
+
+/// A document that cannot print says so; an empty error stands for a stop by the progress.
+bool refuses(const ReportDocument &document, QString *error)
 {
+    if (document.error.isEmpty())
+        return false;
+    if (error)
+        *error = document.error;
+    return true;
+}
+
+bool stopped(const ReportProgress &progress, int done, int total, QString *error)
+{
+    if (!progress || progress(done, total))
+        return false;
+    if (error)
+        error->clear();
+    return true;
+}
+
+} // namespace
+
+bool WriteReportPdf(const ReportDocument &document, const QString &path, QString *error,
+                    const ReportProgress &progress)
+{
+    if (refuses(document, error))
+        return false;
     auto failWith = [&](const QString &why) {
         if (error)
             *error = QStringLiteral("无法写入文件：%1\n%2")
                          .arg(QFileInfo(path).absoluteFilePath(), why);
         return false;
     };
+    // The file named appears only when every page is written.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failWith(file.errorString());
@@ -913,10 +1043,13 @@ bool WriteReportPdf(const ReportDocument &document, const QString &path, QString
         if (!painter.begin(&writer))
             return failWith(QStringLiteral("PDF文件无法开始"));
         const double dotsPerMm = writer.resolution() / 25.4;
-        for (int i = 0; i < document.pageCount(); ++i) {
+        const int pages = document.pageCount();
+        for (int i = 0; i < pages; ++i) {
             if (i > 0)
                 writer.newPage();
             PaintReportPage(painter, document, i, dotsPerMm);
+            if (stopped(progress, i + 1, pages, error))
+                return false;
         }
         painter.end();
     }
@@ -941,66 +1074,139 @@ QStringList ReportImageFileNames(const QString &path, int pageCount)
 }
 
 bool WriteReportImages(const ReportDocument &document, const QString &path, const char *format,
-                       double dpi, QStringList *written, QString *error)
+                       double dpi, QStringList *written, QString *error,
+                       const ReportProgress &progress)
 {
+    if (refuses(document, error))
+        return false;
     const QStringList names = ReportImageFileNames(path, document.pageCount());
     QStringList done;
+    // A half-written set of pages is no use: take back what was written.
+    const auto takeBack = [&] {
+        for (const QString &name : std::as_const(done))
+            QFile::remove(name);
+        return false;
+    };
     for (int i = 0; i < names.size(); ++i) {
         const QImage image = RenderReportPageImage(document, i, dpi);
         QSaveFile file(names.at(i));
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format, 90)
             || !file.commit()) {
-            // A half-written set of pages is no use: take back what was written.
-            for (const QString &name : std::as_const(done))
-                QFile::remove(name);
             if (error)
                 *error = QStringLiteral("无法写入图片文件：%1\n%2")
                              .arg(QFileInfo(names.at(i)).absoluteFilePath(), file.errorString());
-            return false;
+            return takeBack();
         }
         done.append(names.at(i));
+        if (stopped(progress, i + 1, int(names.size()), error))
+            return takeBack();
     }
     if (written)
         *written = done;
     return true;
 }
 
-bool WriteReportXls(const ReportDocument &document, const QString &path, QString *error)
+namespace {
+
+/// Starts of columns: positions within the tolerance of the one before share its column.
+QList<double> clusterStarts(QList<double> xs, double tolerance)
 {
-    if (document.rows.size() > XlsFile::MaxRow + 1) {
+    std::sort(xs.begin(), xs.end());
+    QList<double> starts;
+    double last = 0;
+    for (double x : std::as_const(xs)) {
+        if (starts.isEmpty() || x - last > tolerance)
+            starts.append(x);
+        last = x;
+    }
+    return starts;
+}
+
+/// A band's cells as the lines of text it prints: cells side by side share a line.
+QList<ReportSheetRow> sheetLines(const ReportSheetRow &band)
+{
+    ReportSheetRow cells = band;
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const ReportSheetCell &a, const ReportSheetCell &b) {
+                         return a.top < b.top;
+                     });
+    QList<ReportSheetRow> lines;
+    double bottom = 0;
+    for (const ReportSheetCell &cell : std::as_const(cells)) {
+        if (lines.isEmpty() || cell.top + Epsilon >= bottom) {
+            lines.append(ReportSheetRow());
+            bottom = cell.bottom;
+        }
+        bottom = std::min(bottom, std::max(cell.bottom, cell.top + Epsilon));
+        lines.last().append(cell);
+    }
+    for (ReportSheetRow &line : lines) {
+        std::stable_sort(line.begin(), line.end(),
+                         [](const ReportSheetCell &a, const ReportSheetCell &b) {
+                             return a.x < b.x;
+                         });
+    }
+    return lines;
+}
+
+} // namespace
+
+bool WriteReportXls(const ReportDocument &document, const QString &path, QString *error,
+                    const ReportProgress &progress)
+{
+    if (refuses(document, error))
+        return false;
+    QList<ReportSheetRow> rows;
+    for (const ReportSheetRow &band : document.rows)
+        rows.append(sheetLines(band));
+    if (rows.size() > XlsFile::MaxRow + 1) {
         if (error)
             *error = QStringLiteral("报表超过%1行，无法导出到Excel文件！").arg(XlsFile::MaxRow + 1);
         return false;
     }
     // Cells that start within this distance of each other share a sheet column.
     constexpr double Tolerance = 1.5;
-    QList<double> xs;
-    for (const ReportSheetRow &row : document.rows) {
-        for (const ReportSheetCell &cell : row)
-            xs.append(cell.x);
+    // The data bands' columns stay one sheet column each: a text elsewhere (a title, the
+    // footer's "制表") goes to the column it starts in, and only what starts right of the data
+    // gets columns of its own. A report without data bands takes a column per position.
+    const QList<double> grid = clusterStarts(document.sheetColumns, Tolerance);
+    const double right = grid.isEmpty() ? 0 : document.sheetRight;
+    QList<double> beyond;
+    for (const ReportSheetRow &row : std::as_const(rows)) {
+        for (const ReportSheetCell &cell : row) {
+            if (grid.isEmpty() || cell.x > right - Tolerance)
+                beyond.append(cell.x);
+        }
     }
-    std::sort(xs.begin(), xs.end());
-    QMap<double, int> columnOf;
-    int column = -1;
-    double last = 0;
-    for (double x : std::as_const(xs)) {
-        if (column < 0 || x - last > Tolerance)
-            ++column;
-        last = x;
-        columnOf.insert(x, column);
-    }
-    if (column > XlsFile::MaxColumn) {
+    const QList<double> extra = clusterStarts(beyond, Tolerance);
+    const auto columnOf = [&](double x) {
+        if (!grid.isEmpty() && x <= right - Tolerance) {
+            const auto after = std::upper_bound(grid.cbegin(), grid.cend(), x + Tolerance);
+            return int(std::max<qsizetype>(0, after - grid.cbegin() - 1));
+        }
+        const auto after = std::upper_bound(extra.cbegin(), extra.cend(), x + Tolerance);
+        return int(grid.size() + std::max<qsizetype>(0, after - extra.cbegin() - 1));
+    };
+    if (grid.size() + extra.size() > XlsFile::MaxColumn + 1) {
         if (error)
             *error = QStringLiteral("报表超过%1列，无法导出到Excel文件！").arg(XlsFile::MaxColumn + 1);
         return false;
     }
-    std::unique_ptr<XlsFile> xls = XlsCreate(path, error);
-    if (!xls)
+    // The workbook is kept only when it is closed: a stop leaves no file.
+    const auto failWith = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1\n%2")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
         return false;
-    for (int r = 0; r < document.rows.size(); ++r) {
+    };
+    QString why;
+    std::unique_ptr<XlsFile> xls = XlsCreate(path, &why);
+    if (!xls)
+        return failWith(why);
+    for (int r = 0; r < rows.size(); ++r) {
         QSet<int> used;
-        for (const ReportSheetCell &cell : document.rows.at(r)) {
-            int c = columnOf.value(cell.x);
+        for (const ReportSheetCell &cell : rows.at(r)) {
+            int c = columnOf(cell.x);
             while (used.contains(c))
                 ++c;
             used.insert(c);
@@ -1009,12 +1215,17 @@ bool WriteReportXls(const ReportDocument &document, const QString &path, QString
             else
                 XlsWriteLabel(*xls, r, c, cell.text);
         }
+        if (stopped(progress, r + 1, int(rows.size()), error))
+            return false;
     }
-    return XlsClose(*xls, error);
+    return XlsClose(*xls, &why) || failWith(why);
 }
 
-bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QString *error)
+bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QString *error,
+                         const ReportProgress &progress)
 {
+    if (refuses(document, error))
+        return false;
     printer.setFullPage(true);
     printer.setPageLayout(ReportPageLayout(document));
     printer.setDocName(document.title);
@@ -1037,6 +1248,15 @@ bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QStr
         if (i > from - 1)
             printer.newPage();
         PaintReportPage(painter, document, i, dotsPerMm);
+        if (stopped(progress, i - from + 2, to - from + 1, error)) {
+            printer.abort();
+            painter.end();
+            // A print to a file leaves nothing of a stopped job.
+            if (printer.outputFormat() == QPrinter::PdfFormat
+                && !printer.outputFileName().isEmpty())
+                QFile::remove(printer.outputFileName());
+            return false;
+        }
     }
     painter.end();
     if (printer.printerState() == QPrinter::Error) {

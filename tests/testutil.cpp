@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -130,4 +131,22 @@ void WriteTestSheet(const QString &path, const QList<QVariantList> &rows)
     }
     if (!XlsClose(*xls, &error))
         qFatal("cannot close %s: %s", qPrintable(path), qPrintable(error));
+}
+
+void SaveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !widget)
+        return;
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void ProcessPendingEvents()
+{
+    // A handled event may post another (a layout request posts the parent's); a few rounds
+    // settle what the window set in motion.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }

@@ -91,3 +91,11 @@ void addDamagedWorkbookRows();
 /// Whether text is the message for the damaged workbook at path: the parsing library may notice
 /// the damage itself or be stopped by the reader's limits.
 bool isDamagedWorkbookMessage(const QString &text, const QString &path);
+
+/// Pictures of windows for a look by eye: when RIRI_SCREENSHOT_DIR names a folder, saves
+/// widget there as name + ".png"; without it, does nothing.
+void SaveScreenshot(QWidget *widget, const QString &name);
+
+/// Delivers every event already waiting, and those it posts in turn (layout requests, a modal
+/// watcher whose dialog never came), so a test asserts on a settled state without a fixed wait.
+void ProcessPendingEvents();

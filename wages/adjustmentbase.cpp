@@ -531,7 +531,7 @@ void TPayAdjustmentWindow::spSkinButton1Click()
             row.hours = StrToFloat(m_edit15->text());
             row.rate = StrToFloat(m_edit16->text());
         }
-        row.ygbh = m_edit1->text();
+        row.ygbh = KeyText(m_edit1);
         row.ygxm = m_edit2->text();
         row.pyzjh = PinyinInitials(row.ygxm);
         row.bmmc = m_edit8->text();
@@ -791,7 +791,7 @@ void TPayAdjustmentDialog::spSkinButton5Click()
             row.hours = StrToFloat(m_edit8->text());
             row.rate = StrToFloat(m_edit9->text());
         }
-        row.ygbh = m_edit1->text();
+        row.ygbh = KeyText(m_edit1);
         row.ygxm = m_edit2->text();
         row.amount = StrToFloat(m_edit3->text());
         row.yy = m_edit4->text();

@@ -247,16 +247,16 @@ bool ImportHandAttendance(const QString &path, AttendanceImportCounts *counts, Q
         try {
             row.nf = StrToInt(cells.at(0));
         } catch (const ConversionError &) {
-            return failWith(error, QStringLiteral("第%1行的年份“%2”不是有效的整数，文件未导入。")
+            return failWith(error, QStringLiteral("第%1行的年份%2不是有效的整数，文件未导入。")
                                        .arg(sheetRow)
-                                       .arg(cells.at(0)));
+                                       .arg(QuotedText(cells.at(0))));
         }
         try {
             row.yf = StrToInt(cells.at(1));
         } catch (const ConversionError &) {
-            return failWith(error, QStringLiteral("第%1行的月份“%2”不是有效的整数，文件未导入。")
+            return failWith(error, QStringLiteral("第%1行的月份%2不是有效的整数，文件未导入。")
                                        .arg(sheetRow)
-                                       .arg(cells.at(1)));
+                                       .arg(QuotedText(cells.at(1))));
         }
         if (row.yf < 1 || row.yf > 12) {
             return failWith(error, QStringLiteral("第%1行：月份必须在1到12之间！文件未导入。")

@@ -10,6 +10,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -149,7 +150,7 @@ AttendanceRecord TAttendanceFields::read(bool emptyBonusIsZero) const
     AttendanceRecord record;
     record.nf = StrToInt(Edit3->text());
     record.yf = WageMonthOfText(Edit4->text());
-    record.ygbh = Edit1->text();
+    record.ygbh = KeyText(Edit1);
     record.ygxm = Edit2->text();
     record.bmmc = Edit9->text();
     record.kqts = StrToFloat(Edit5->text());

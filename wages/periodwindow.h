@@ -7,6 +7,8 @@
 #include <common/dbgrid.h>
 #include <common/workwindow.h>
 
+#include <QLineEdit>
+
 #include <functional>
 
 class QTabWidget;

@@ -7,6 +7,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
 
@@ -124,7 +125,7 @@ SalesWage TSalesWageFields::record() const
     r.nf = StrToInt(edit(13)->text());
     r.yf = WageMonthOfText(edit(14)->text());
     r.drq = StrToDateTime(edit(16)->text());
-    r.ygbh = edit(1)->text();
+    r.ygbh = KeyText(edit(1));
     r.ygxm = edit(2)->text();
     const std::pair<int, double *> amounts[] = {
         {3, &r.dxje}, {4, &r.hsxsje}, {15, &r.bhsxsje}, {5, &r.sfje},  {6, &r.xsll},

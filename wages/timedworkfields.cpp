@@ -8,6 +8,7 @@
 #include <common/datefield.h>
 #include <common/dcryxx.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -135,7 +136,7 @@ TimedWork TTimedWorkFields::record() const
     row.jsdj = StrToFloat(Edit6->text());
     row.xss = StrToFloat(Edit7->text());
     row.drq = StrToDateTime(Edit3->text());
-    row.ygbh = Edit4->text();
+    row.ygbh = KeyText(Edit4);
     row.ygxm = Edit5->text();
     row.bmmc = ComboBox1->currentText();
     row.bzsm = ComboBox2->currentText();

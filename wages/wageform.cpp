@@ -9,6 +9,7 @@
 #include "wageentries.h"
 #include <common/clock.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -53,14 +54,10 @@ QComboBox *NewTextList(const char *name, QWidget *parent)
     return c;
 }
 
-void RequireFields(std::initializer_list<std::pair<const QLineEdit *, const char *>> fields)
+void RequireFields(std::initializer_list<std::pair<QLineEdit *, const char *>> fields)
 {
-    for (const auto &f : fields) {
-        if (f.first->text().isEmpty()) {
-            ShowMessage(QString::fromUtf8(f.second));
-            Abort();
-        }
-    }
+    for (const auto &f : fields)
+        RequireKey(f.first, QString::fromUtf8(f.second));
 }
 
 void FillList(QComboBox *list, const QString &select)

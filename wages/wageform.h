@@ -24,9 +24,10 @@ QLabel *NewLabel(const QString &text, QWidget *parent, const char *name = nullpt
 /// An editable department or remark list: typed text stands as typed.
 QComboBox *NewTextList(const char *name, QWidget *parent);
 
-/// Each required field with its message, in the form's order: the first empty one shows its
-/// message in the plain message dialog and ends the handler silently.
-void RequireFields(std::initializer_list<std::pair<const QLineEdit *, const char *>> fields);
+/// Each required field with its message, in the form's order: the first empty one (blanks
+/// alone count as empty) shows its message in the plain message dialog, takes the focus back
+/// and ends the handler silently (RequireKey).
+void RequireFields(std::initializer_list<std::pair<QLineEdit *, const char *>> fields);
 
 /// Fills a list with the first column of a select's rows (departments, remarks); its text is
 /// emptied.

@@ -5,6 +5,7 @@
 #include "timedworkfields.h"
 
 #include <common/buttonrow.h>
+#include <common/guard.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,9 +23,18 @@ TFormxgjs::TFormxgjs(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     AddButtonRow(buttons, this,
-                 {{"BitBtn1", "确定", &QDialog::accept}, {"BitBtn2", "取消", &QDialog::reject}});
+                 {{"BitBtn1", "确定", &TFormxgjs::BitBtn1Click}, {"BitBtn2", "取消", &QDialog::reject}});
     layout->addLayout(buttons);
     // Enter does not move on in the dialog, nor does it answer it.
     for (QLineEdit *e : findChildren<QLineEdit *>())
         OnEnter(e, [] {});
+}
+
+void TFormxgjs::BitBtn1Click()
+{
+    Guard([this] {
+        RequireFields({{m_fields->Edit4, "员工编号不能为空！"},
+                       {m_fields->Edit5, "员工姓名不能为空！"}});
+        accept();
+    });
 }

@@ -10,6 +10,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/sharedquery.h>
 #include <data/valuetext.h>
@@ -128,7 +129,7 @@ AdminWageRecord TAdminWageFields::read() const
     AdminWageRecord r;
     r.nf = StrToInt(Edit1->text());
     r.yf = WageMonthOfText(Edit2->text());
-    r.ygbh = Edit4->text();
+    r.ygbh = KeyText(Edit4);
     r.ygxm = Edit5->text();
     r.dxje = StrToFloat(Edit6->text());
     r.jjje = StrToFloat(Edit7->text());

@@ -36,6 +36,8 @@ private slots:
     void operatorGetsExactlyItsGrants_data();
     void operatorGetsExactlyItsGrants();
     void enterChain();
+    void codesWithBlanks_data();
+    void codesWithBlanks();
 
 private:
     void addOperator(const QString &code, const QString &password, const QStringList &grants);
@@ -141,8 +143,11 @@ void TestLogin::refusalsAndCountedFailures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("counted");
     QTest::newRow("empty code") << "" << "1" << "请输和用户名和密码" << 0;
+    QTest::newRow("blank code") << "   " << "1" << "请输和用户名和密码" << 0;
     QTest::newRow("empty password") << "admin" << "" << "请输和用户名和密码" << 0;
     QTest::newRow("letters") << "admin" << "abc" << "密码必须为数字值！" << 0;
+    QTest::newRow("sign") << "admin" << "-1" << "密码必须为数字值！" << 0;
+    QTest::newRow("blank") << "admin" << " 1" << "密码必须为数字值！" << 0;
     QTest::newRow("unknown code") << "nobody" << "1" << "用户或密码输入不对！" << 1;
     QTest::newRow("wrong password") << "admin" << "2" << "口令错误!,请核对后重新输入！" << 1;
     QTest::newRow("leading zero differs") << "zero" << "123" << "口令错误!,请核对后重新输入！" << 1;
@@ -243,6 +248,42 @@ void TestLogin::enterChain()
     QTest::keyClicks(edit2, QStringLiteral("1"));
     QTest::keyClick(edit2, Qt::Key_Enter);
     QVERIFY(m_login->loggedIn());
+}
+
+void TestLogin::codesWithBlanks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("operatorCode"); // empty: refused
+    QTest::newRow("typed with blanks") << "  admin" << "1" << "admin";
+    QTest::newRow("typed with blanks, other password") << "  admin" << "7" << "";
+    QTest::newRow("padded code by its trimmed text") << "bob" << "5" << " bob";
+    QTest::newRow("padded code, other case and blanks") << " BOB " << "5" << " bob";
+    QTest::newRow("padded admin by its own text") << " admin" << "7" << " admin";
+    QTest::newRow("two padded codes for one text") << "ls" << "3" << "";
+}
+
+void TestLogin::codesWithBlanks()
+{
+    // An old database may hold codes stored with blanks: " bob" alone, " admin" beside the
+    // administrator, "ls " beside " ls". Only the admin row is ever the administrator.
+    QFETCH(QString, code);
+    QFETCH(QString, password);
+    QFETCH(QString, operatorCode);
+    addOperator(QStringLiteral(" bob"), QStringLiteral("5"), {QStringLiteral("s_gzbb")});
+    addOperator(QStringLiteral(" admin"), QStringLiteral("7"), {QStringLiteral("N2")});
+    addOperator(QStringLiteral(" ls"), QStringLiteral("3"), {});
+    addOperator(QStringLiteral("ls "), QStringLiteral("3"), {});
+    attempt(code, password);
+    QCOMPARE(m_login->loggedIn(), !operatorCode.isEmpty());
+    QCOMPARE(CurrentOperator, operatorCode);
+    if (operatorCode.isEmpty())
+        return;
+    const bool admin = operatorCode == QStringLiteral("admin");
+    QCOMPARE(m_main->menuItem(QStringLiteral("s_gzkk"))->isEnabled(), admin);
+    QCOMPARE(m_main->menuItem(QStringLiteral("s_czy"))->isEnabled(), admin);
+    QCOMPARE(m_main->menuItem(QStringLiteral("s_gzbb"))->isEnabled(),
+             admin || operatorCode == QStringLiteral(" bob"));
 }
 
 QTEST_MAIN(TestLogin)

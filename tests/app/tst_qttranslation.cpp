@@ -6,14 +6,18 @@
 #include <app/qttranslation.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 class TestQtTranslation : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup();
     void missingTranslationKeepsEnglish();
     void standardButtonsReadChinese();
 };
@@ -28,9 +32,18 @@ QString cancelText()
 
 } // namespace
 
+void TestQtTranslation::cleanup()
+{
+    // Each case starts with Qt's own English: the translators a case installed go.
+    const auto translators = qApp->findChildren<QTranslator *>();
+    for (QTranslator *t : translators) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+}
+
 void TestQtTranslation::missingTranslationKeepsEnglish()
 {
-    // Runs first: nothing is installed yet.
     QTemporaryDir empty;
     QVERIFY(!InstallQtChineseTranslation(empty.path()));
     QCOMPARE(cancelText(), QStringLiteral("Cancel"));
@@ -38,7 +51,9 @@ void TestQtTranslation::missingTranslationKeepsEnglish()
 
 void TestQtTranslation::standardButtonsReadChinese()
 {
-    // The setup installs Debian's qt6-translations-l10n.
+    const QDir translations(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!translations.exists(QStringLiteral("qtbase_zh_CN.qm")))
+        QSKIP("Qt's Chinese translation (Debian's qt6-translations-l10n) is not installed");
     QVERIFY(InstallQtChineseTranslation());
     QCOMPARE(cancelText(), QStringLiteral("取消"));
 }

@@ -3,9 +3,12 @@
 
 #include "../testutil.h"
 
+#include <app/dialog.h>
+#include <app/mmlr1fm.h>
 #include <app/user.h>
 #include <app/yhsqgl.h>
 #include <common/dbgrid.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/operators.h>
@@ -15,10 +18,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +52,20 @@ void answerPrompt(const QString &typed, bool cancel = false)
         QTest::keyClicks(child<QLineEdit>(d, "Edit1"), typed);
         button(d, cancel ? "取消" : "确定")->click();
     });
+}
+
+/// Types text as a user does: keys for ASCII, an input method's commit for anything else.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
 }
 
 QString userRows()
@@ -91,6 +112,10 @@ private slots:
     void passwordChange();
     void rightsEditor();
     void rightsEditorRefusals();
+    void operatorCannotBecomeAdmin_data();
+    void operatorCannotBecomeAdmin();
+    void passwordFieldsTakeDigitsOnly();
+    void passwordChangeNeedsAnOperator();
 
 private:
     void open();
@@ -335,11 +360,11 @@ void TestUser::rightsEditor()
     Tyhsqglfm w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // Opening trims the code of the first operator only.
+    // Opening drops the blanks of a padded code that names no other operator.
     QCOMPARE(TestProgram::scalar(QStringLiteral("select group_concat(dm,'|') from "
                                                 "(select dm from userk order by rowid)"))
                  .toString(),
-             QStringLiteral("admin|zs| z"));
+             QStringLiteral("admin|zs|z"));
     auto *combo = child<QComboBox>(&w, "ComboBox1");
     combo->setCurrentIndex(combo->findText(QStringLiteral("zs")));
     QCOMPARE(child<QLineEdit>(&w, "Edit1")->text(), QStringLiteral("张三"));
@@ -397,6 +422,179 @@ void TestUser::rightsEditorRefusals()
     child<QPushButton>(&w, "SB4")->click();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("超级用户不能修改!")});
     QVERIFY(TestProgram::scalar(QStringLiteral("select count(*) from yhqxb")).toInt() > 0);
+}
+
+void TestUser::operatorCannotBecomeAdmin_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<QString>("stored");
+    const QString duplicate = QStringLiteral("用户重复，请重新输入!");
+    QTest::newRow("leading blanks") << "  admin" << duplicate << "";
+    QTest::newRow("trailing blank") << "admin " << duplicate << "";
+    QTest::newRow("upper case") << "ADMIN" << duplicate << "";
+    QTest::newRow("padded mixed case") << " Admin " << duplicate << "";
+    QTest::newRow("blanks only") << "   " << "请输入用户代号!" << "";
+    QTest::newRow("full width") << "ａｄｍｉｎ" << "" << "ａｄｍｉｎ";
+    QTest::newRow("padded digits") << " 007 " << "" << "007";
+}
+
+void TestUser::operatorCannotBecomeAdmin()
+{
+    // bob holds only 编辑操作员; he types each code for a new operator and then for himself.
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    TestProgram::exec(QStringLiteral("insert into userk(dm,loginuser,pd,userid) values"
+                                     "('bob','鲍勃','%1','002')")
+                          .arg(HashPassword(QStringLiteral("55"))));
+    TestProgram::exec(QStringLiteral("insert into yhqxb values('bob','s_czy','编辑操作员')"));
+    const QString adminPd = pdOf("admin");
+    CurrentOperator = QStringLiteral("bob");
+    open();
+    auto *dm = child<QLineEdit>(m_window.get(), "DBEdit1");
+    auto typeRow = [&](const QString &id) {
+        dm->setFocus();
+        dm->selectAll();
+        type(dm, code);
+        QTest::keyClick(dm, Qt::Key_Return);
+        auto *name = child<QLineEdit>(m_window.get(), "DBEdit2");
+        QCOMPARE(m_window->focusWidget(), name);
+        name->selectAll();
+        type(name, QStringLiteral("名"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QLineEdit *userid = child<QLineEdit>(m_window.get(), "DBEdit3");
+        QCOMPARE(m_window->focusWidget(), userid);
+        userid->selectAll();
+        QTest::keyClicks(userid, id);
+        QTest::keyClick(userid, Qt::Key_Return);
+    };
+
+    // A new operator: the password prompt comes before the code is tested against the others.
+    if (!KeyText(code).isEmpty())
+        answerPrompt(QStringLiteral("9"));
+    typeRow(QStringLiteral("009"));
+    QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!stored.isEmpty()) {
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select dm from userk where userid='009'"))
+                     .toString(),
+                 stored);
+        TestProgram::exec(QStringLiteral("delete from userk where userid='009'"));
+        m_window.reset();
+        open();
+        dm = child<QLineEdit>(m_window.get(), "DBEdit1");
+    }
+
+    // bob's own code: no password is asked of an operator who is not the administrator.
+    m_messages->clear();
+    g_modals = 0;
+    selectRow(QStringLiteral("bob"));
+    button(m_window.get(), "修改")->click();
+    QVERIFY(!dm->isReadOnly());
+    typeRow(QStringLiteral("002"));
+    QCOMPARE(g_modals, 0);
+    QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    const QString bobNow = stored.isEmpty() ? QStringLiteral("bob") : stored;
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select dm from userk where userid='002'"))
+                 .toString(),
+             bobNow);
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select loginuser from yhqxb")).toString(), bobNow);
+
+    // The administrator checks: only the one admin row passes any of them.
+    QSqlQuery all(dbhouse().database());
+    QVERIFY(all.exec(QStringLiteral("select dm from userk")));
+    QStringList admins;
+    while (all.next()) {
+        const QString dmText = all.value(0).toString();
+        if (IsAdminCode(dmText) || MaySetPasswords(dmText) || IsAdminCode(FindOperatorCode(dmText)))
+            admins.append(dmText);
+    }
+    QCOMPARE(admins, QStringList{QStringLiteral("admin")});
+    QCOMPARE(pdOf("admin"), adminPd);
+    // The normalisation of the window is the one of the data layer.
+    QCOMPARE(KeyText(code), OperatorCode(code));
+}
+
+void TestUser::passwordFieldsTakeDigitsOnly()
+{
+    // Typed, pasted by Ctrl+V or by the context menu, dropped: anything but digits is put
+    // back with the message; "确定" refuses a text of anything else before it is hashed.
+    TDialogfm prompt;
+    prompt.show();
+    auto *edit = child<QLineEdit>(&prompt, "Edit1");
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("3a"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    edit->paste(); // the context menu's 粘贴
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    QMimeData mime;
+    mime.setText(QStringLiteral("-4"));
+    QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &mime, Qt::LeftButton,
+                    Qt::NoModifier);
+    // Straight to the edit: the application delivers a drop only inside a drag it runs.
+    static_cast<QObject *>(edit)->event(&drop);
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    QCOMPARE(m_messages->texts(), QStringList(4, QStringLiteral("密码为数字，且最长为7位")));
+    QApplication::clipboard()->setText(QStringLiteral("34"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("1234"));
+    m_messages->clear();
+    edit->setText(QStringLiteral("12 4"));
+    button(&prompt, "确定")->click();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("密码为数字，且最长为7位")});
+    QVERIFY(prompt.isVisible());
+    QCOMPARE(prompt.password(), QString());
+
+    // The change dialog: the new password pasted, and one set past the guards.
+    m_messages->clear();
+    Tmmlr1_fm change;
+    change.show();
+    auto *edit2 = child<QLineEdit>(&change, "Edit2");
+    QApplication::clipboard()->setText(QStringLiteral("５６"));
+    edit2->paste();
+    QCOMPARE(edit2->text(), QString());
+    child<QLineEdit>(&change, "Edit1")->setText(QStringLiteral("1"));
+    edit2->setText(QStringLiteral("7.5"));
+    child<QLineEdit>(&change, "Edit3")->setText(QStringLiteral("7.5"));
+    change.BitBtn1Click();
+    QCOMPARE(m_messages->texts(), QStringList(2, QStringLiteral("密码为数字，且最长为7位")));
+    QVERIFY(change.isVisible());
+    QCOMPARE(change.newPassword(), QString());
+}
+
+void TestUser::passwordChangeNeedsAnOperator()
+{
+    // Right after opening, the window stands on a new empty row: the change names what is
+    // missing instead of blaming the password, and asks for none.
+    const QString pd = pdOf("admin");
+    open();
+    m_window->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("请先选择操作员！")});
+    QCOMPARE(g_modals, 0);
+    m_messages->clear();
+    QTest::keyClicks(child<QLineEdit>(m_window.get(), "DBEdit1"), QStringLiteral("nobody"));
+    m_window->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("没有用户代号为“nobody”的操作员，请先选择操作员！")});
+    QCOMPARE(g_modals, 0);
+    // A code typed for an operator that exists names that operator.
+    m_messages->clear();
+    auto *dm = child<QLineEdit>(m_window.get(), "DBEdit1");
+    dm->clear();
+    QTest::keyClicks(dm, QStringLiteral(" ADMIN"));
+    whenModal([](QDialog *d) {
+        QTest::keyClicks(child<QLineEdit>(d, "Edit1"), QStringLiteral("1"));
+        QTest::keyClicks(child<QLineEdit>(d, "Edit2"), QStringLiteral("35"));
+        QTest::keyClicks(child<QLineEdit>(d, "Edit3"), QStringLiteral("35"));
+        QTest::keyClick(child<QLineEdit>(d, "Edit3"), Qt::Key_Return);
+    });
+    m_window->findChild<QAction *>(QStringLiteral("N1"))->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("密码成功更改！")});
+    QVERIFY(pdOf("admin") != pd);
+    QVERIFY(VerifyPassword(pdOf("admin"), QStringLiteral("35")));
 }
 
 QTEST_MAIN(TestUser)

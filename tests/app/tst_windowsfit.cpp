@@ -5,6 +5,8 @@
 
 #include <app/main.h>
 #include <common/messages.h>
+#include <reporting/reportdesigner.h>
+#include <reporting/reportpreview.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +29,7 @@ private slots:
 
     void workWindowsFit_data();
     void workWindowsFit();
+    void reportWindowsFitTheScreen();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -103,18 +107,15 @@ void TestWindowsFit::workWindowsFit()
     classes.sort();
     QVERIFY(!classes.isEmpty());
 
-    const QString shots = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
     QStringList faults;
     QWidget *area = main.mdiArea()->viewport();
     // Every visible child of the window inside the work area, no caption cut off.
     const auto check = [&](QWidget *window, const QString &name) {
-        QTest::qWait(20);
-        if (!shots.isEmpty()) {
-            main.grab().save(QDir(shots).filePath(QStringLiteral("%1-%2x%3.png")
-                                                      .arg(name)
-                                                      .arg(screen.width())
-                                                      .arg(screen.height())));
-        }
+        ProcessPendingEvents();
+        SaveScreenshot(&main, QStringLiteral("%1-%2x%3")
+                                  .arg(name)
+                                  .arg(screen.width())
+                                  .arg(screen.height()));
         QStringList outside;
         QStringList squeezed;
         const QList<QWidget *> children = window->findChildren<QWidget *>();
@@ -154,6 +155,45 @@ void TestWindowsFit::workWindowsFit()
             }
             tab->setCurrentIndex(0);
         }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestWindowsFit::reportWindowsFitTheScreen()
+{
+    // The print preview and the report designer are windows of their own: whatever size they
+    // would like, they open within the screen's free area with every control on it.
+    const QString templatePath = QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml");
+    ReportLayout layout;
+    QVERIFY(LoadReportTemplate(templatePath, &layout, nullptr));
+    ReportData data;
+    data.addTable(ReportTable(QStringLiteral("qkdst_s"), {QStringLiteral("ygbh")}));
+    TReportPreview preview(layout, data);
+    TReportDesigner designer(templatePath, data);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList faults;
+    for (QDialog *window : {static_cast<QDialog *>(&preview), static_cast<QDialog *>(&designer)}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString name = window->objectName();
+        const QString shots = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            window->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        if (!area.contains(window->frameGeometry()))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 is larger than the screen %6x%7")
+                          .arg(name)
+                          .arg(window->frameGeometry().x())
+                          .arg(window->frameGeometry().y())
+                          .arg(window->frameGeometry().width())
+                          .arg(window->frameGeometry().height())
+                          .arg(area.width())
+                          .arg(area.height());
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (w->isVisible() && !w->isWindow() && !scrolledContent(w, window)
+                && !window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+                faults << name + QStringLiteral(" cuts off ") + describe(w);
+        }
+        window->hide();
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }

@@ -111,7 +111,7 @@ void TestXtbf::restoreOnlyForAdmin()
     child<QLineEdit>(w.get(), "Edit2")->setText(DatabasePath());
     child<QPushButton>(w.get(), "spb2")->click();
     QVERIFY(m_messages->texts().isEmpty());
-    w = openWindow(QStringLiteral(" Admin"));
+    w = openWindow(QStringLiteral("Admin"));
     QVERIFY(child(w.get(), "spb2")->isVisible());
     QVERIFY(child(w.get(), "rb3")->isVisible());
 }

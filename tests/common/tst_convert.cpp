@@ -30,6 +30,8 @@ private slots:
     void formatFloat();
     void trim_data();
     void trim();
+    void longTextQuotedShort_data();
+    void longTextQuotedShort();
 };
 
 void TstConvert::strToInt_data()
@@ -346,6 +348,57 @@ void TstConvert::trim()
     QCOMPARE(Trim(text), both);
     QCOMPARE(TrimLeft(text), left);
     QCOMPARE(TrimRight(text), right);
+}
+
+void TstConvert::longTextQuotedShort_data()
+{
+    // A conversion error quotes at most the first 40 characters of the text, whatever the
+    // conversion; a cell of 32,767 characters gives a message of one line.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString forty = QString(40, QLatin1Char('a'));
+    const QString huge = QString(32767, QLatin1Char('x'));
+    const QString longCut = QStringLiteral("“") + QString(40, QLatin1Char('x'))
+        + QStringLiteral("…”");
+    const QList<std::pair<QString, QString>> kinds = {
+        {QStringLiteral("int"), QStringLiteral("整数")},
+        {QStringLiteral("float"), QStringLiteral("数字")},
+        {QStringLiteral("date"), QStringLiteral("日期")}};
+    for (const auto &[kind, noun] : kinds) {
+        const QByteArray name = kind.toLatin1();
+        QTest::addRow("%s: 40 characters whole", name.constData())
+            << kind << forty << QStringLiteral("“%1”不是有效的%2。").arg(forty, noun);
+        QTest::addRow("%s: 41 characters cut", name.constData())
+            << kind << forty + QStringLiteral("b")
+            << QStringLiteral("“%1…”不是有效的%2。").arg(forty, noun);
+        QTest::addRow("%s: 32767 characters cut", name.constData())
+            << kind << huge << longCut + QStringLiteral("不是有效的%1。").arg(noun);
+    }
+    // A character outside the basic plane is never cut in half.
+    const QString wide = QString(39, QLatin1Char('1')) + QStringLiteral("😀😀");
+    QTest::newRow("float: pair at the cut") << "float" << wide
+                                           << QStringLiteral("“%1…”不是有效的数字。")
+                                                  .arg(QString(39, QLatin1Char('1')));
+}
+
+void TstConvert::longTextQuotedShort()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    try {
+        if (kind == QLatin1String("int"))
+            StrToInt(text);
+        else if (kind == QLatin1String("float"))
+            StrToFloat(text);
+        else
+            StrToDateTime(text);
+        QFAIL("no conversion error");
+    } catch (const ConversionError &e) {
+        QCOMPARE(QString::fromStdString(e.what()), message);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstConvert)

@@ -85,6 +85,12 @@ private slots:
     void deleteTakesRightsAndSparesAdmin_data();
     void deleteTakesRightsAndSparesAdmin();
     void changePassword();
+    void adminRule_data();
+    void adminRule();
+    void typedCodes_data();
+    void typedCodes();
+    void paddedCodesOfAnOldDatabase();
+    void passwordsAreDigits();
     void grants();
     void grantAllBesideOperatorK();
     void revokeAll();
@@ -213,12 +219,158 @@ void TestOperators::changePassword()
     QCOMPARE(ChangePassword(QStringLiteral("admin"), QString(), QStringLiteral("9")),
              PasswordChange::WrongOld);
     QCOMPARE(ChangePassword(QStringLiteral("nobody"), QStringLiteral("1"), QStringLiteral("9")),
-             PasswordChange::WrongOld);
+             PasswordChange::NoOperator);
+    QCOMPARE(ChangePassword(QString(), QStringLiteral("1"), QStringLiteral("9")),
+             PasswordChange::NoOperator);
     QCOMPARE(ChangePassword(QStringLiteral("admin"), QStringLiteral("1"), QStringLiteral("0987")),
              PasswordChange::Changed);
     const QString pd = TestProgram::scalar(QStringLiteral("select pd from userk")).toString();
     QVERIFY(VerifyPassword(pd, QStringLiteral("0987")));
     QVERIFY(!pd.contains(QLatin1String("0987")));
+}
+
+void TestOperators::adminRule_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("admin") << QStringLiteral("admin") << true;
+    QTest::newRow("ADMIN") << QStringLiteral("ADMIN") << true;
+    QTest::newRow("Admin") << QStringLiteral("Admin") << true;
+    QTest::newRow("leading blanks") << QStringLiteral("  admin") << false;
+    QTest::newRow("trailing blank") << QStringLiteral("admin ") << false;
+    QTest::newRow("tab") << QStringLiteral("\tadmin") << false;
+    QTest::newRow("full width") << QStringLiteral("ａｄｍｉｎ") << false;
+    QTest::newRow("dotted capital I") << QStringLiteral("admİn") << false;
+    QTest::newRow("longer") << QStringLiteral("admin1") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestOperators::adminRule()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, admin);
+    QCOMPARE(IsAdminCode(code), admin);
+    QCOMPARE(MaySetPasswords(code), admin);
+}
+
+void TestOperators::typedCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("stored");
+    const int saved = int(OperatorPost::Saved);
+    const int duplicate = int(OperatorPost::DuplicateCode);
+    QTest::newRow("leading blanks") << QStringLiteral("  admin") << duplicate << QString();
+    QTest::newRow("trailing blank") << QStringLiteral("admin ") << duplicate << QString();
+    QTest::newRow("upper case") << QStringLiteral("ADMIN") << duplicate << QString();
+    QTest::newRow("padded mixed case") << QStringLiteral(" Admin ") << duplicate << QString();
+    QTest::newRow("tab and newline") << QStringLiteral("\tadmin\n") << duplicate << QString();
+    QTest::newRow("blanks only") << QStringLiteral("   ") << int(OperatorPost::EmptyCode)
+                                 << QString();
+    QTest::newRow("full width") << QStringLiteral("ａｄｍｉｎ") << saved << QStringLiteral("ａｄｍｉｎ");
+    QTest::newRow("padded other") << QStringLiteral(" ww ") << saved << QStringLiteral("ww");
+    QTest::newRow("padded taken") << QStringLiteral(" ZS") << duplicate << QString();
+}
+
+void TestOperators::typedCodes()
+{
+    // Each code typed for a new operator, and as a new code of an existing one: stored
+    // without its blanks, refused when that names another operator; none but the one admin
+    // row is ever the administrator, and admin's password stays.
+    QFETCH(QString, code);
+    QFETCH(int, result);
+    QFETCH(QString, stored);
+    QCOMPARE(addOperator(QStringLiteral("zs"), QStringLiteral("1"), QStringLiteral("002")),
+             OperatorPost::Saved);
+    QCOMPARE(addOperator(QStringLiteral("bob"), QStringLiteral("2"), QStringLiteral("003")),
+             OperatorPost::Saved);
+    GrantMainFunction(QStringLiteral("bob"), QStringLiteral("m_xtwh"), QStringLiteral("系统维护"));
+    const QString adminRow = rows(QStringLiteral("select rowid,* from userk where dm='admin'"));
+    const QString before = rows(QStringLiteral("select * from userk order by rowid"));
+
+    QCOMPARE(int(addOperator(code, QStringLiteral("3"), QStringLiteral("004"))), result);
+    if (stored.isNull())
+        QCOMPARE(rows(QStringLiteral("select * from userk order by rowid")), before);
+    else
+        QCOMPARE(count(QStringLiteral("select count(*) from userk where dm='%1' and userid='004'")
+                           .arg(stored)),
+                 1);
+
+    TestProgram::exec(QStringLiteral("delete from userk where userid='004'"));
+    SharedQuery &q = openAt(QStringLiteral("bob"));
+    q.setFieldText(QStringLiteral("dm"), code);
+    QCOMPARE(int(PostOperator(q, std::nullopt)), result);
+    if (stored.isNull()) {
+        q.cancel();
+        QCOMPARE(rows(QStringLiteral("select * from userk order by rowid")), before);
+    } else {
+        // The rights follow the stored code.
+        QCOMPARE(count(QStringLiteral("select count(*) from yhqxb where loginuser='%1'")
+                           .arg(stored)),
+                 count(QStringLiteral("select count(*) from yhqxb")));
+    }
+
+    QSqlQuery all(dbhouse().database());
+    QVERIFY(all.exec(QStringLiteral("select dm from userk")));
+    int admins = 0;
+    while (all.next())
+        admins += IsAdminCode(all.value(0).toString()) ? 1 : 0;
+    QCOMPARE(admins, 1);
+    QCOMPARE(rows(QStringLiteral("select rowid,* from userk where dm='admin'")), adminRow);
+    QVERIFY(!dbhouse().inTransaction());
+}
+
+void TestOperators::paddedCodesOfAnOldDatabase()
+{
+    // Codes stored with blanks before they were kept without: " bob" alone, " admin" beside
+    // the administrator, and two spellings of ls.
+    TestProgram::exec(QStringLiteral(
+        "insert into userk(dm,loginuser,userid) values(' bob','b','002'),(' admin','x','003'),"
+        "('  ls','l1','004'),('ls ','l2','005')"));
+    TestProgram::exec(QStringLiteral("insert into yhqxb values(' bob','N2','型号'),"
+                                     "(' admin','N5','x')"));
+    QCOMPARE(FindOperatorCode(QStringLiteral("BOB ")), QStringLiteral(" bob"));
+    QCOMPARE(FindOperatorCode(QStringLiteral(" admin")), QStringLiteral(" admin"));
+    QCOMPARE(FindOperatorCode(QStringLiteral("admin ")), QStringLiteral("admin"));
+    QCOMPARE(FindOperatorCode(QStringLiteral("ls")), QString());
+    QCOMPARE(FindOperatorCode(QStringLiteral("   ")), QString());
+    QVERIFY(!IsAdminCode(QStringLiteral(" admin")));
+
+    QCOMPARE(NormaliseOperatorCodes(), 1);
+    QCOMPARE(rows(QStringLiteral("select dm from userk order by rowid")),
+             QStringLiteral("admin|bob| admin|  ls|ls "));
+    QCOMPARE(rows(QStringLiteral("select loginuser,funcename from yhqxb order by rowid")),
+             QStringLiteral("bob,N2| admin,N5"));
+    QCOMPARE(NormaliseOperatorCodes(), 0);
+    // The padded " admin" is an ordinary operator: it can be deleted, and renamed.
+    SharedQuery &q = openAt(QStringLiteral(" admin"));
+    q.setFieldText(QStringLiteral("dm"), QStringLiteral("adm2"));
+    QCOMPARE(PostOperator(q, std::nullopt), OperatorPost::Saved);
+    QCOMPARE(DeleteOperator(openAt(QStringLiteral("adm2"))), OperatorDelete::Deleted);
+    QCOMPARE(DeleteOperator(openAt(QStringLiteral("admin"))), OperatorDelete::BuiltIn);
+}
+
+void TestOperators::passwordsAreDigits()
+{
+    const QString pd = TestProgram::scalar(QStringLiteral("select pd from userk")).toString();
+    for (const QString &bad : {QStringLiteral("12a"), QStringLiteral("-12"), QStringLiteral("1 2"),
+                               QStringLiteral("１２"), QStringLiteral("12345678"), QString()}) {
+        QVERIFY2(!IsPasswordText(bad), qPrintable(bad));
+        QVERIFY_THROWS_EXCEPTION(DbError, HashPassword(bad));
+        QCOMPARE(ChangePassword(QStringLiteral("admin"), QStringLiteral("1"), bad),
+                 PasswordChange::BadPassword);
+        QCOMPARE(addOperator(QStringLiteral("zs"), bad, QStringLiteral("002")),
+                 OperatorPost::BadPassword);
+    }
+    QVERIFY(IsPasswordText(QStringLiteral("0000007")));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select pd from userk")).toString(), pd);
+    QCOMPARE(count(QStringLiteral("select count(*) from userk")), 1);
+    // The administrator's code never changes.
+    SharedQuery &q = openAt(QStringLiteral("admin"));
+    q.setFieldText(QStringLiteral("dm"), QStringLiteral("root"));
+    QCOMPARE(PostOperator(q, std::nullopt), OperatorPost::BuiltIn);
+    q.cancel();
+    QCOMPARE(rows(QStringLiteral("select dm from userk")), QStringLiteral("admin"));
 }
 
 void TestOperators::grants()
@@ -236,16 +388,13 @@ void TestOperators::grants()
     QCOMPARE(rows(QStringLiteral("select funcename,funccname from yhqxb where loginuser='zs' "
                                  "and funcename in ('m_xtwh','s_csh','s_sjbf') order by 1")),
              QStringLiteral("m_xtwh,系统维护|s_csh,系统初始化"));
-    QVERIFY(RevokeRefused(QStringLiteral(" admin ")));
-    QVERIFY(RevokeRefused(QStringLiteral("ADMIN")));
-    QVERIFY(!RevokeRefused(QStringLiteral("zs")));
 }
 
 void TestOperators::grantAllBesideOperatorK()
 {
     TestProgram::exec(QStringLiteral("insert into yhqxb values('K','N2','型号'),('zs','old','旧')"));
     const QString kRows = rows(QStringLiteral("select * from yhqxb where loginuser='K'"));
-    GrantAll(QStringLiteral(" zs "));
+    GrantAll(QStringLiteral("zs"));
     QCOMPARE(rows(QStringLiteral("select * from yhqxb where loginuser='K'")), kRows);
     QCOMPARE(count(QStringLiteral("select count(*) from yhqxb where loginuser='zs'")),
              count(QStringLiteral("select (select count(*) from fcd)+(select count(*) from scd)")));

@@ -57,6 +57,7 @@ private slots:
     void keysWorkAfterAMessage_data();
     void keysWorkAfterAMessage();
     void leavingFromAnOpenEditorPostsTheRow();
+    void paddedEmployeeNumberSavedAsKey();
 
 private:
     /// Header for employee 001 and the grid on row 0, column 3.
@@ -607,6 +608,21 @@ void TestGzlr2::leavingFromAnOpenEditorPostsTheRow()
              1);
     QCOMPARE(w().sb2->panelText(3), QStringLiteral("3.5"));
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestGzlr2::paddedEmployeeNumberSavedAsKey()
+{
+    // Blanks around the number typed in the header are not part of it: the records reach 001.
+    startSheet();
+    w().Edit1->setText(QStringLiteral(" 001 "));
+    enterStep(QStringLiteral("A100"), QStringLiteral("01"));
+    type(QStringLiteral("10"));
+    press(Qt::Key_Return);
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->lastText(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(TestProgram::scalar("select group_concat(ygbh||'/'||hh||'/'||sl) from jjgzbak")
+                 .toString(),
+             QStringLiteral("001/A100/10.0"));
 }
 
 QTEST_MAIN(TestGzlr2)

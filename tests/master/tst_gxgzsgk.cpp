@@ -101,11 +101,8 @@ void TestGxgzsgk::init()
 
 void TestGxgzsgk::cleanup()
 {
-    if (!qEnvironmentVariableIsEmpty("RIRIDIVU_SHOTS") && m_dialog)
-        m_dialog->grab().save(QDir(qEnvironmentVariable("RIRIDIVU_SHOTS"))
-                                  .filePath(QStringLiteral("gxgzsgk-%1.png")
-                                                .arg(QString::fromLatin1(
-                                                    QTest::currentTestFunction()))));
+    SaveScreenshot(m_dialog.get(), QStringLiteral("gxgzsgk-%1")
+                                       .arg(QString::fromLatin1(QTest::currentTestFunction())));
     m_dialog.reset();
     m_messages.reset();
     m_program.reset();

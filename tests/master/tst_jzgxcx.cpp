@@ -438,7 +438,7 @@ void TestJzgxcx::editNeedsRows()
     QVERIFY(m_messages->texts().isEmpty());
     QCOMPARE(stepCount(), 4);
     // Let the pending check run before the window goes.
-    QTest::qWait(10);
+    ProcessPendingEvents();
 }
 
 void TestJzgxcx::deleteStep_data()
@@ -576,8 +576,8 @@ void TestJzgxcx::pickBaseStepLookup()
     QCOMPARE(PickBaseStep(nullptr), taken);
     QCOMPARE(seen, !action.isEmpty());
     QVERIFY(m_messages->texts().isEmpty());
-    // Let a timer not used by a dialog run out harmlessly.
-    QTest::qWait(10);
+    // Let a watcher not used by a dialog run out harmlessly.
+    ProcessPendingEvents();
 }
 
 QTEST_MAIN(TestJzgxcx)

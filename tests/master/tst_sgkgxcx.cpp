@@ -124,11 +124,8 @@ void TestSgkgxcx::cleanup()
 {
     SetSaveFileNameHookForTest(nullptr);
     SetDesktopHookForTest(nullptr);
-    if (!qEnvironmentVariableIsEmpty("RIRIDIVU_SHOTS") && m_window)
-        m_window->grab().save(QDir(qEnvironmentVariable("RIRIDIVU_SHOTS"))
-                                  .filePath(QStringLiteral("sgkgxcx-%1.png")
-                                                .arg(QString::fromLatin1(
-                                                    QTest::currentTestFunction()))));
+    SaveScreenshot(m_window.get(), QStringLiteral("sgkgxcx-%1")
+                                       .arg(QString::fromLatin1(QTest::currentTestFunction())));
     m_window.reset();
     m_messages.reset();
     m_program.reset();

@@ -347,19 +347,18 @@ void TestSgkgxDialogs::addDialogLooks()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.width() >= 400 && dialog.height() >= 300);
-    // RIRI_SCREENSHOT_DIR keeps pictures of the dialogs for a look by eye.
-    const QString shot = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
-    if (shot.isEmpty())
+    // The other dialogs are shown only for their pictures.
+    if (qEnvironmentVariableIsEmpty("RIRI_SCREENSHOT_DIR"))
         return;
-    dialog.grab().save(shot + QStringLiteral("/xzsgkgx.png"));
+    SaveScreenshot(&dialog, QStringLiteral("xzsgkgx"));
     TFormgxcopy copy(m_owner.get());
     copy.show();
     QVERIFY(QTest::qWaitForWindowExposed(&copy));
-    copy.grab().save(shot + QStringLiteral("/gxcopy.png"));
+    SaveScreenshot(&copy, QStringLiteral("gxcopy"));
     TFormplxzgx batch(m_owner.get());
     batch.show();
     QVERIFY(QTest::qWaitForWindowExposed(&batch));
-    batch.grab().save(shot + QStringLiteral("/plxzgx.png"));
+    SaveScreenshot(&batch, QStringLiteral("plxzgx"));
 }
 
 void TestSgkgxDialogs::editPrice_data()

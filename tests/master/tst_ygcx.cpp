@@ -450,7 +450,7 @@ void TestYgcx::emptyListAbandonsActions()
     for (const char *caption : {"修改", "清空员工", "导出Excel"})
         button(m_window.get(), caption)->click();
     // Let the watcher run: no dialog was waiting for it.
-    QTest::qWait(10);
+    ProcessPendingEvents();
     QVERIFY(!seen);
     QCOMPARE(asked, 0);
     QVERIFY(m_messages->texts().isEmpty());

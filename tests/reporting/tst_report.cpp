@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -138,22 +139,22 @@ ReportLayout groupedLayout()
     return l;
 }
 
+/// Employees enough for many pages: every row its own department line.
+ReportData manyEmployees(int rows)
+{
+    ReportTable t = employees();
+    for (int i = 0; i < rows; ++i)
+        t.addRow({QStringLiteral("F%1").arg(i), QStringLiteral("员工"), QStringLiteral("D"), 1, 1.0});
+    ReportData d;
+    d.addTable(t);
+    return d;
+}
+
 ReportData employeeData()
 {
     ReportData d;
     d.addTable(employees());
     return d;
-}
-
-/// Every text of one page, in order.
-QStringList pageTexts(const ReportDocument &doc, int page)
-{
-    QStringList out;
-    for (const ReportPrimitive &p : doc.pages.at(page)) {
-        if (p.kind == ReportPrimitive::Kind::Text && !p.text.isEmpty())
-            out << p.text;
-    }
-    return out;
 }
 
 /// Customers, their orders and the orders' items, with link values in other letter cases.
@@ -256,6 +257,11 @@ private slots:
     void previewPageSetup();
     void previewExports();
     void previewPrinting();
+    void wageSheetXlsKeepsItsColumns();
+    void outputsStopWhenAsked();
+    void previewShowsProgressAndCancels_data();
+    void previewShowsProgressAndCancels();
+    void bandTallerThanPage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -748,6 +754,229 @@ void TestReport::previewPrinting()
     QCOMPARE(pdfPages(pdf), 2);
     QVERIFY(pdfPageText(pdf, 1).contains(QStringLiteral("第2页/共")));
     QVERIFY(pdfInfo(pdf).contains(QRegularExpression(QStringLiteral("516 x 729"))));
+}
+
+void TestReport::wageSheetXlsKeepsItsColumns()
+{
+    ReportLayout layout;
+    QString error;
+    QVERIFY2(LoadReportTemplate(QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml"), &layout,
+                                &error),
+             qPrintable(error));
+    ReportTable t(QStringLiteral("qkdst_s"),
+                  {"ygbh", "ygxm", "bmmc", "je", "jsje", "jbje", "qqje", "tcgz", "kkje", "sfje"});
+    t.addRow({"001", "张三", "车缝", 1234.567, 10.0, 0.0, 50.0, 0.0, 5.0, 1289.567});
+    t.addRow({"002", "李四", "包装", 88.5, 0.0, 20.0, 0.0, 0.0, 0.0, 108.5});
+    ReportData data;
+    data.addTable(t);
+    data.setVariable(QStringLiteral("period"), QStringLiteral("2024年3月"));
+    data.setVariable(QStringLiteral("operator"), QStringLiteral("admin"));
+    TReportPreview preview(layout, data);
+    const QString path = m_dir->filePath(QStringLiteral("工资单.xls"));
+    QVERIFY(preview.exportXlsTo(path));
+
+    XlsWorkbook book;
+    QVERIFY2(book.open(path, &error), qPrintable(error));
+    QVERIFY(book.selectSheet(0));
+    // One sheet column per column of the table, none between them.
+    const QStringList headings = {"序号", "员工编号", "员工姓名", "部门", "计件金额", "计时金额",
+                                  "加班金额", "全勤奖", "超产金额", "扣费金额", "实发金额",
+                                  "领款人签字"};
+    QCOMPARE(book.columnCount(), int(headings.size()));
+    int head = -1;
+    int total = -1;
+    for (int r = 0; r < book.rowCount(); ++r) {
+        if (book.cell(0, r) == headings.first())
+            head = r;
+        if (book.cell(0, r) == QStringLiteral("合    计"))
+            total = r;
+    }
+    QVERIFY(head >= 0);
+    QCOMPARE(total, head + 3);
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < book.columnCount(); ++c)
+            cells << book.cell(c, r);
+        return cells;
+    };
+    QCOMPARE(row(head), headings);
+    QCOMPARE(row(head + 1).mid(0, 5), QStringList({"1", "001", "张三", "车缝", "1234.57"}));
+    // The total row holds its sums under their headings and nothing else; the footer texts
+    // follow below it.
+    QCOMPARE(row(total), QStringList({"合    计", "", "", "", "1323.07", "10", "20", "50", "0", "5",
+                                      "1398.07", ""}));
+    QCOMPARE(row(total + 1), QStringList({"共2人", "", "", "", "", "", "制表：admin", "", "", "",
+                                          "审核：", ""}));
+    QCOMPARE(book.rowCount(), total + 2);
+    // The page header's second line: the period at the left, the date beside it.
+    QCOMPARE(book.cell(0, 1), QStringLiteral("工资期间：2024年3月"));
+}
+
+void TestReport::outputsStopWhenAsked()
+{
+    const ReportDocument doc = RenderReport(groupedLayout(), employeeData());
+    const int pages = doc.pageCount();
+    QVERIFY(pages >= 3);
+    enum Output { Pdf, Images, Xls, Print };
+    for (Output output : {Pdf, Images, Xls, Print}) {
+        const QString path = m_dir->filePath(QStringLiteral("out%1.%2").arg(int(output))
+                                                 .arg(output == Images ? "jpg"
+                                                      : output == Xls  ? "xls"
+                                                                       : "pdf"));
+        // A file of that name before a stopped export stays as it was.
+        if (output == Pdf || output == Xls) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QList<int> calls;
+        int lastTotal = 0;
+        const ReportProgress stopAtTwo = [&](int done, int total) {
+            calls << done;
+            lastTotal = total;
+            return done < 2;
+        };
+        QString error = QStringLiteral("unchanged");
+        bool ok = true;
+        switch (output) {
+        case Pdf:
+            ok = WriteReportPdf(doc, path, &error, stopAtTwo);
+            break;
+        case Images:
+            ok = WriteReportImages(doc, path, "JPEG", 50, nullptr, &error, stopAtTwo);
+            break;
+        case Xls:
+            ok = WriteReportXls(doc, path, &error, stopAtTwo);
+            break;
+        case Print: {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            ok = PrintReportDocument(doc, printer, &error, stopAtTwo);
+            break;
+        }
+        }
+        QVERIFY(!ok);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(calls, QList<int>({1, 2}));
+        QCOMPARE(lastTotal, output == Xls ? 1 + 3 * 3 + 61 + 1 : pages);
+        if (output == Pdf || output == Xls) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old"));
+        } else {
+            for (const QString &f : ReportImageFileNames(path, pages))
+                QVERIFY2(!QFile::exists(f), qPrintable(f));
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+    // Not stopped, the count runs to the last page.
+    QList<int> calls;
+    QVERIFY(WriteReportPdf(doc, m_dir->filePath(QStringLiteral("all.pdf")), nullptr,
+                           [&](int done, int) { calls << done; return true; }));
+    QCOMPARE(calls.size(), pages);
+    QCOMPARE(calls.last(), pages);
+}
+
+void TestReport::previewShowsProgressAndCancels_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::newRow("PDF export") << false;
+    QTest::newRow("print to a file") << true;
+}
+
+void TestReport::previewShowsProgressAndCancels()
+{
+    QFETCH(bool, print);
+    TReportPreview preview(groupedLayout(), manyEmployees(3000));
+    preview.show();
+    const int pages = preview.document().pageCount();
+    QVERIFY(pages >= 60);
+
+    // The user waits for the dialog, reads it, and presses 取消.
+    QString label;
+    bool waitCursor = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *dialog = preview.findChild<QProgressDialog *>(QStringLiteral("ReportProgress"));
+        if (!dialog || !dialog->isVisible() || !label.isEmpty())
+            return;
+        label = dialog->labelText();
+        const QString shots = qEnvironmentVariable("RIRI_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            dialog->grab().save(QDir(shots).filePath(QStringLiteral("ReportProgress.png")));
+        waitCursor = QGuiApplication::overrideCursor()
+                     && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        QPushButton *cancel = dialog->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        cancel->click();
+    });
+    user.start();
+    const QString path = m_dir->filePath(QStringLiteral("many.pdf"));
+    bool ok = true;
+    if (print) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        ok = preview.printTo(printer);
+    } else {
+        ok = preview.exportPdfTo(path);
+    }
+    user.stop();
+    QVERIFY(!ok);
+    QVERIFY2(label.contains(QStringLiteral("，共 %1 页").arg(pages)), qPrintable(label));
+    QVERIFY(waitCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(m_messages->lastText(), print ? QStringLiteral("打印已取消。")
+                                           : QStringLiteral("导出已取消，没有保存文件。"));
+}
+
+void TestReport::bandTallerThanPage()
+{
+    // B5 portrait: 237 mm between the margins, the page header 16 and the footer 7.
+    ReportLayout tall = groupedLayout();
+    tall.pageHeader.height = 500;
+    const ReportDocument doc = RenderReport(tall, employeeData());
+    QVERIFY2(doc.error.contains(QStringLiteral("“页眉”高 500 毫米，一页放不下：纸上留给它的只有 222 毫米。")),
+             qPrintable(doc.error));
+    QCOMPARE(doc.pageCount(), 1);
+    QVERIFY(doc.rows.isEmpty());
+    QString error;
+    QVERIFY(!WriteReportPdf(doc, m_dir->filePath(QStringLiteral("x.pdf")), &error));
+    QCOMPARE(error, doc.error);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x.pdf"))));
+
+    ReportLayout detail = groupedLayout();
+    detail.levels.front().detail.height = 215;
+    QVERIFY(RenderReport(detail, employeeData())
+                .error.contains(QStringLiteral("“数据“emp” 明细”高 215 毫米")));
+    detail.levels.front().detail.height = 214;
+    QVERIFY(RenderReport(detail, employeeData()).error.isEmpty());
+
+    // The preview is not shown: the user reads why.
+    bool shown = false;
+    SetReportPreviewHookForTest([&](TReportPreview &) { shown = true; });
+    m_messages->clear();
+    ShowReportPreview(nullptr, tall, employeeData());
+    SetReportPreviewHookForTest({});
+    QVERIFY(!shown);
+    QCOMPARE(m_messages->lastText(), doc.error);
+
+    // A paper on which the detail band would not fit keeps the page setup.
+    detail.levels.front().detail.height = 120;
+    TReportPreview preview(detail, employeeData());
+    const int before = preview.document().pageCount();
+    ReportPageSetup a5 = preview.layout().page;
+    a5.paper = ReportPaper::A5;
+    a5.landscape = true;
+    m_messages->clear();
+    preview.applyPageSetup(a5);
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("“数据“emp” 明细”高 120 毫米")));
+    QCOMPARE(preview.layout().page.paper, ReportPaper::B5);
+    QCOMPARE(preview.document().pageCount(), before);
 }
 
 QTEST_MAIN(TestReport)

@@ -104,6 +104,7 @@ private slots:
     void fontFamily();
     void itemsGroupsAndPage();
     void unknownFieldWarns();
+    void bandTallerThanPageRefused();
     void badTemplate_data();
     void badTemplate();
     void closeAsksToSave();
@@ -325,6 +326,77 @@ void TestReportDesigner::itemsGroupsAndPage()
     QCOMPARE(d->layout().summary.height, 40.0);
 }
 
+void TestReportDesigner::bandTallerThanPageRefused()
+{
+    // A4 landscape with 10 mm margins leaves 190 mm; the page header is 20 mm, the footer 8,
+    // the tallest band between them the 18 mm summary.
+    auto d = open();
+    auto *height = child<QDoubleSpinBox>(d.get(), "spBandHeight");
+    const auto typeHeight = [&](const QString &text) {
+        height->setFocus();
+        height->selectAll();
+        QTest::keyClicks(height, text);
+        QTest::keyClick(height, Qt::Key_Return);
+    };
+    struct Case
+    {
+        QString band;
+        QString typed;
+        double (*height)(const ReportLayout &);
+        QString refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {QStringLiteral("页眉"), QStringLiteral("500"),
+         [](const ReportLayout &l) { return l.pageHeader.height; },
+         QStringLiteral("“页眉”高 500 毫米，一页放不下：纸上留给它的只有 164 毫米。")},
+        {QStringLiteral("数据“qkdst_s” 明细"), QStringLiteral("170"),
+         [](const ReportLayout &l) { return l.levels.front().detail.height; },
+         QStringLiteral("“数据“qkdst_s” 明细”高 170 毫米，一页放不下：纸上留给它的只有 162 毫米。")},
+        {QStringLiteral("页脚"), QStringLiteral("160"),
+         [](const ReportLayout &l) { return l.pageFooter.height; },
+         QStringLiteral("“页脚”高 160 毫米，一页放不下：纸上留给它的只有 152 毫米。")},
+        {QStringLiteral("页眉"), QStringLiteral("164"),
+         [](const ReportLayout &l) { return l.pageHeader.height; }, QString()},
+    };
+    for (const Case &c : cases) {
+        const ReportLayout before = d->layout();
+        d->selectItem(bandIndex(*d, c.band));
+        m_messages->clear();
+        typeHeight(c.typed);
+        if (c.refusal.isEmpty()) {
+            QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->lastText()));
+            QCOMPARE(c.height(d->layout()), c.typed.toDouble());
+            continue;
+        }
+        QCOMPARE(m_messages->count(), 1);
+        QVERIFY2(m_messages->lastText().startsWith(c.refusal), qPrintable(m_messages->lastText()));
+        QVERIFY(d->layout() == before);
+        QCOMPARE(height->value(), c.height(before));
+    }
+
+    // A margin that leaves the 164 mm header no room is refused too.
+    auto *top = child<QDoubleSpinBox>(d.get(), "spMarginTop");
+    m_messages->clear();
+    top->setValue(30);
+    QCOMPARE(m_messages->count(), 1);
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("“页眉”高 164 毫米")));
+    QCOMPARE(d->layout().page.topMargin, 10.0);
+    QCOMPARE(top->value(), 10.0);
+
+    // A template file with such a band opens, and says why it cannot print.
+    QFile file(templatePath("sttzdgz.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    file.close();
+    xml.replace("kind=\"page-header\" height=\"20\"", "kind=\"page-header\" height=\"500\"");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+    auto tall = open();
+    QVERIFY(tall->loaded());
+    QVERIFY(child<QLabel>(tall.get(), "lblWarnings")->text().contains(QStringLiteral("“页眉”高 500 毫米")));
+}
+
 void TestReportDesigner::unknownFieldWarns()
 {
     auto d = open();
@@ -416,7 +488,8 @@ void TestReportDesigner::screenshot()
     d->selectItem(bandIndex(*d, QStringLiteral("数据“qkdst_s” 明细")), 4);
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-    QVERIFY(d->grab().save(QDir::temp().filePath(QStringLiteral("reportdesigner.png"))));
+    QVERIFY(d->grab().save(m_dir->filePath(QStringLiteral("reportdesigner.png"))));
+    SaveScreenshot(d.get(), QStringLiteral("reportdesigner"));
 }
 
 QTEST_MAIN(TestReportDesigner)

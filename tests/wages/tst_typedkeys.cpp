@@ -1,0 +1,412 @@
+// riridivu - piece-rate and hourly wage program
+// A typed key (employee number, style, step number) in every window that saves one: blanks
+// alone are refused with the window's own message and write nothing; blanks around the key are
+// not stored, so the row reaches its employee, style or step.
+
+#include "windowdriver.h"
+
+#include <common/clock.h>
+#include <common/messages.h>
+#include <data/tglobal.h>
+#include <master/gxcopy.h>
+#include <master/plxzgx.h>
+#include <master/tcygsz.h>
+#include <master/xzhh.h>
+#include <master/xzjzgx.h>
+#include <master/xzsgkgx.h>
+#include <master/xzyg.h>
+#include <wages/adjustmentbase.h>
+#include <wages/gzkk.h>
+#include <wages/jbgzlr.h>
+#include <wages/jsgzcx.h>
+#include <wages/timedworkfields.h>
+#include <wages/wagesheet.h>
+#include <wages/xgjs.h>
+#include <wages/xsgz.h>
+#include <wages/xzgzgl.h>
+#include <wages/ygkqcx.h>
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+QString text(const QString &sql)
+{
+    return TestProgram::scalar(sql).toString();
+}
+
+int count(const QString &sql)
+{
+    return TestProgram::scalar(sql).toInt();
+}
+
+void set(QWidget *window, const char *name, const QString &value)
+{
+    child<QLineEdit>(window, name)->setText(value);
+}
+
+void press(QWidget *window, const char *name)
+{
+    child<QPushButton>(window, name)->click();
+}
+
+/// The March 2024 wage sheet's amount of column for employee 001 (-1 when he has no row).
+double sheetValue(const char *column)
+{
+    GenerateWageSheet(WagePeriod::wageMonth(2024, 3), false);
+    const QVariant v = TestProgram::scalar(
+        QStringLiteral("select %1 from hfsck where ygbh='001'").arg(QLatin1String(column)));
+    return v.isValid() ? v.toDouble() : -1;
+}
+
+/// One window that saves a typed key: how to type the key and save, where the key is stored,
+/// the message for a key of blanks, and how a saved key is found again.
+struct KeyWindow
+{
+    const char *name;
+    const char *setup; // a statement run first, or null
+    std::function<QWidget *(const QString &key)> save;
+    const char *stored; // a select of the stored keys, joined by "|"
+    const char *blankMessage;
+    const char *savedMessage; // what a save says, or null
+    std::function<void(QWidget *window)> found;
+};
+
+} // namespace
+
+class TestTypedKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void typedKey_data();
+    void typedKey();
+
+private:
+    template <class W>
+    W *show(W *w)
+    {
+        m_window.reset(w);
+        w->resize(1000, 700);
+        w->show();
+        return w;
+    }
+    QList<KeyWindow> windows();
+
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<MessageResponder> m_messages;
+    std::unique_ptr<QWidget> m_owner;
+    std::unique_ptr<QWidget> m_window;
+};
+
+void TestTypedKeys::init()
+{
+    m_program = std::make_unique<TestProgram>();
+    m_messages = std::make_unique<MessageResponder>();
+    m_owner = std::make_unique<QWidget>();
+    SetClockForTest(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    m_program->global().strautobh = QStringLiteral("N");
+    TestProgram::exec(QStringLiteral(
+        "insert into ryk(ygbh,ygxm,bmmc,pyzjh) values ('001','张三','车缝','zs')"));
+    TestProgram::exec(QStringLiteral(
+        "insert into sgkgx(hh,gxbh,gxmc,gxdj) values ('A100','01','上领',0.5)"));
+    // March's piece work puts 001 on the wage sheet, where the other money joins him.
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,gxdj,sl,nf,yf,rq) values "
+        "('001','张三',0.5,100,2024,3,'2024-03-04')"));
+    TestProgram::exec(QStringLiteral(
+        "insert into x_jzgxb(gxbh,gxmc,gxdj) values ('05','钉扣',0.05)"));
+}
+
+void TestTypedKeys::cleanup()
+{
+    m_window.reset();
+    m_owner.reset();
+    m_messages.reset();
+    m_program.reset();
+}
+
+QList<KeyWindow> TestTypedKeys::windows()
+{
+    const auto payAdjustment = [this](QWidget *w, const QString &key) {
+        set(w, "Edit1", key);
+        set(w, "Edit2", QStringLiteral("张三"));
+        set(w, "Edit3", QStringLiteral("30"));
+        set(w, "Edit5", QStringLiteral("2024-03-10"));
+        set(w, "Edit6", QStringLiteral("2024"));
+        set(w, "Edit7", QStringLiteral("03"));
+        press(w, "spSkinButton1");
+        return w;
+    };
+    return {
+        {"deductions", nullptr,
+         [=, this](const QString &key) { return payAdjustment(show(new TFormgzkk), key); },
+         "select group_concat(ygbh,'|') from gzkk", "员工工号不能为空！", nullptr,
+         [](QWidget *) { QCOMPARE(sheetValue("kkje"), 30.0); }},
+        {"overtime", nullptr,
+         [=, this](const QString &key) { return payAdjustment(show(new TFormjbgzlr), key); },
+         "select group_concat(ygbh,'|') from gzjb", "员工工号不能为空！", nullptr,
+         [](QWidget *) { QCOMPARE(sheetValue("jbje"), 30.0); }},
+        {"deduction edit",
+         "insert into gzkk(ygbh,ygxm,kkje,nf,yf,rq) values ('009','张三',30,2024,3,'2024-03-10')",
+         [this](const QString &key) {
+             auto *w = show(new TFormgzkk);
+             press(w, "spSkinButton4");
+             whenModal<TPayAdjustmentDialog>([key](TPayAdjustmentDialog *d) {
+                 set(d, "Edit1", key);
+                 press(d, "spSkinButton5");
+             });
+             press(w, "spSkinButton7");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from gzkk", "员工工号不能为空！", "修改成功！",
+         [](QWidget *) { QCOMPARE(sheetValue("kkje"), 30.0); }},
+        {"timed work edit",
+         "insert into x_jsgzb(nf,yf,ygbh,ygxm,jsje,drq) values "
+         "(2024,3,'009','张三',160.5,'2024-03-12')",
+         [this](const QString &key) {
+             auto *w = show(new TFormjsgzcx);
+             whenModal<TFormxgjs>([key](TFormxgjs *d) {
+                 d->fields()->Edit4->setText(key);
+                 press(d, "BitBtn1");
+             });
+             press(w, "BitBtn14");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from x_jsgzb", "员工编号不能为空！", nullptr,
+         [](QWidget *) { QCOMPARE(sheetValue("jsje"), 160.5); }},
+        {"timed work", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormjsgzcx);
+             TTimedWorkFields *f = w->fields();
+             f->Edit1->setText(QStringLiteral("2024"));
+             f->Edit2->setText(QStringLiteral("03"));
+             f->Edit3->setText(QStringLiteral("2024-03-12"));
+             f->Edit4->setText(key);
+             f->Edit5->setText(QStringLiteral("张三"));
+             f->Edit10->setText(QStringLiteral("160.5"));
+             press(w, "BitBtn2");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from x_jsgzb", "员工编号不能为空！", nullptr,
+         [](QWidget *) { QCOMPARE(sheetValue("jsje"), 160.5); }},
+        {"attendance", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormygkqcx);
+             set(w, "Edit1", key);
+             set(w, "Edit2", QStringLiteral("张三"));
+             set(w, "Edit5", QStringLiteral("26"));
+             set(w, "Edit13", QStringLiteral("100"));
+             press(w, "BitBtn1");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from x_kqjlb", "员工编号不能为空！", nullptr,
+         [](QWidget *w) {
+             QCOMPARE(sheetValue("qqje"), 100.0);
+             // The same employee with a blank behind his number is the same employee.
+             set(w, "Edit1", QStringLiteral("001 "));
+             set(w, "Edit2", QStringLiteral("张三"));
+             set(w, "Edit5", QStringLiteral("26"));
+             press(w, "BitBtn1");
+             QCOMPARE(count(QStringLiteral("select count(*) from x_kqjlb")), 1);
+         }},
+        {"sales", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormxsgz);
+             set(w, "Edit1", key);
+             set(w, "Edit2", QStringLiteral("张三"));
+             set(w, "Edit4", QStringLiteral("1130"));
+             press(w, "BitBtn3");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from x_xsgzb", "员工编号不能为空！", nullptr,
+         [](QWidget *w) {
+             // A second save of the month replaces the employee's row.
+             set(w, "Edit1", QStringLiteral("001"));
+             set(w, "Edit2", QStringLiteral("张三"));
+             set(w, "Edit4", QStringLiteral("2260"));
+             press(w, "BitBtn3");
+             QCOMPARE(text(QStringLiteral("select group_concat(ygbh||':'||hsxsje) from x_xsgzb")),
+                      QStringLiteral("001:2260.0"));
+         }},
+        {"administrative wages", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormxzgzgl);
+             set(w, "Edit4", key);
+             set(w, "Edit5", QStringLiteral("张三"));
+             set(w, "Edit6", QStringLiteral("3000"));
+             press(w, "BitBtn2");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from x_xzgzb", "员工编号不能为空！", nullptr,
+         [](QWidget *w) {
+             set(w, "Edit4", QStringLiteral("001"));
+             set(w, "Edit5", QStringLiteral("张三"));
+             set(w, "Edit6", QStringLiteral("3500"));
+             press(w, "BitBtn2");
+             QCOMPARE(text(QStringLiteral("select group_concat(ygbh||':'||dxje) from x_xzgzb")),
+                      QStringLiteral("001:3500.0"));
+         }},
+        {"employees", "delete from ryk",
+         [this](const QString &key) {
+             auto *w = show(new TFormxzyg(m_owner.get()));
+             set(w, "Edit1", key);
+             set(w, "Edit2", QStringLiteral("张三"));
+             child<QComboBox>(w, "ComboBox1")->setEditText(QStringLiteral("后整"));
+             press(w, "BitBtn1");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from ryk", "员工编号不能为空！", nullptr,
+         [](QWidget *) {
+             // The piece work of 001 finds its employee's department.
+             sheetValue("je");
+             QCOMPARE(text(QStringLiteral("select bmmc from hfsck where ygbh='001'")),
+                      QStringLiteral("后整"));
+         }},
+        {"commission employees", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormtcygsz(nullptr));
+             set(w, "Edit1", key);
+             set(w, "Edit2", QStringLiteral("张三"));
+             press(w, "BitBtn2");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from ygtcb", "员工工号不能为空！", nullptr,
+         [this](QWidget *w) {
+             m_messages->clear();
+             set(w, "Edit1", QStringLiteral("001"));
+             set(w, "Edit2", QStringLiteral("张三"));
+             press(w, "BitBtn2");
+             QCOMPARE(m_messages->texts(), QStringList{"存在相同的员工编号，不能保存！"});
+         }},
+        {"styles", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormxzhh(m_owner.get()));
+             set(w, "Edit1", key);
+             press(w, "BitBtn1");
+             return w;
+         },
+         "select group_concat(hh,'|') from x_hhb", "型号/名称不能为空！", nullptr,
+         [](QWidget *w) {
+             // Saving the name again keeps one row of it.
+             set(w, "Edit1", QStringLiteral("001"));
+             press(w, "BitBtn1");
+             QCOMPARE(count(QStringLiteral("select count(*) from x_hhb")), 1);
+         }},
+        {"style steps", "delete from sgkgx",
+         [this](const QString &key) {
+             auto *w = show(new TFormxzsgkgx(m_owner.get()));
+             w->prepareNew();
+             set(w, "Edit1", QStringLiteral("A100"));
+             set(w, "Edit2", key);
+             set(w, "Edit3", QStringLiteral("上领"));
+             set(w, "Edit4", QStringLiteral("0.5"));
+             press(w, "spSkinButton2");
+             return w;
+         },
+         "select group_concat(gxbh,'|') from sgkgx", "工序编号不能为空！", nullptr,
+         [](QWidget *w) {
+             // The same number again is the same step: its price changes.
+             set(w, "Edit1", QStringLiteral(" A100"));
+             set(w, "Edit2", QStringLiteral("001"));
+             set(w, "Edit3", QStringLiteral("上领"));
+             set(w, "Edit4", QStringLiteral("0.6"));
+             press(w, "spSkinButton2");
+             QCOMPARE(text(QStringLiteral("select group_concat(hh||'/'||gxbh||'/'||gxdj) "
+                                          "from sgkgx")),
+                      QStringLiteral("A100/001/0.6"));
+             QCOMPARE(text(QStringLiteral("select group_concat(hh) from x_hhb")),
+                      QStringLiteral("A100"));
+         }},
+        {"base steps", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormxzjzgx(m_owner.get()));
+             set(w, "Edit2", key);
+             set(w, "Edit3", QStringLiteral("上领"));
+             press(w, "BitBtn1");
+             return w;
+         },
+         "select group_concat(gxbh,'|') from x_jzgxb where gxbh<>'05'", "工序编号不能为空！", nullptr,
+         [this](QWidget *w) {
+             m_messages->clear();
+             set(w, "Edit2", QStringLiteral("001"));
+             set(w, "Edit3", QStringLiteral("上领"));
+             press(w, "BitBtn1");
+             QCOMPARE(count(QStringLiteral("select count(*) from x_jzgxb where gxbh='001'")), 1);
+             QCOMPARE(m_messages->count(), 1);
+         }},
+        {"batch steps of a style", "delete from sgkgx",
+         [this](const QString &key) {
+             auto *w = show(new TFormplxzgx(m_owner.get()));
+             QAbstractItemModel *model = w->dbgrid1->model();
+             model->setData(model->index(0, 1), Qt::Checked, Qt::CheckStateRole);
+             set(w, "Edit1", key);
+             press(w, "BitBtn1");
+             return w;
+         },
+         "select group_concat(hh,'|') from sgkgx", "型号/名称不能为空", "保存成功！",
+         [](QWidget *) {
+             QCOMPARE(text(QStringLiteral("select group_concat(hh||'/'||gxbh) from sgkgx")),
+                      QStringLiteral("001/05"));
+         }},
+        {"copied steps", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormgxcopy(m_owner.get()));
+             set(w, "Edit1", QStringLiteral(" A100"));
+             set(w, "Edit3", key);
+             press(w, "spSkinButton6");
+             return w;
+         },
+         "select group_concat(hh,'|') from sgkgx where hh<>'A100'", "拷贝后的新增货号不能为空！", "拷贝成功！",
+         [](QWidget *) {
+             QCOMPARE(text(QStringLiteral("select group_concat(hh||'/'||gxbh) from sgkgx "
+                                          "where hh='001'")),
+                      QStringLiteral("001/01"));
+         }},
+    };
+}
+
+void TestTypedKeys::typedKey_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("typed");
+    for (const KeyWindow &w : windows()) {
+        QTest::addRow("%s: blanks", w.name) << QString::fromUtf8(w.name) << QStringLiteral("   ");
+        QTest::addRow("%s: padded", w.name) << QString::fromUtf8(w.name) << QStringLiteral(" 001 ");
+    }
+}
+
+void TestTypedKeys::typedKey()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, typed);
+    const QList<KeyWindow> all = windows();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const KeyWindow &w) {
+        return QString::fromUtf8(w.name) == window;
+    });
+    QVERIFY(it != all.end());
+    if (it->setup)
+        TestProgram::exec(QString::fromLatin1(it->setup));
+    const QString storedSql = QString::fromLatin1(it->stored);
+    const QString before = text(storedSql);
+
+    QWidget *w = it->save(typed);
+    if (typed.trimmed().isEmpty()) {
+        QCOMPARE(m_messages->texts(), QStringList{QString::fromUtf8(it->blankMessage)});
+        QCOMPARE(text(storedSql), before);
+        return;
+    }
+    QCOMPARE(m_messages->texts(), it->savedMessage ? QStringList{QString::fromUtf8(it->savedMessage)}
+                                                   : QStringList());
+    QCOMPARE(text(storedSql), QStringLiteral("001"));
+    it->found(w);
+}
+
+QTEST_MAIN(TestTypedKeys)
+#include "tst_typedkeys.moc"
