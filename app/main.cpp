@@ -2,6 +2,7 @@
 #include "main.h"
 
 #include "login.h"
+#include "upgradewindow.h"
 #include "workwindows.h"
 
 #include <common/clock.h>
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -460,7 +462,17 @@ void TFormmain::FormShow()
 {
     QString error;
     Tdbhouse *house = Tdbhouse::instance();
-    if (!house || !house->connectTo(DatabasePath(), &error)) {
+    // A database made by an earlier version is upgraded on its first opening, which takes a
+    // while on years of records: a window says so from its start.
+    std::unique_ptr<TFormupgrade> upgrade;
+    const auto progress = [&](qint64 done, qint64 total) {
+        if (!upgrade)
+            upgrade = std::make_unique<TFormupgrade>(this);
+        upgrade->progress(done, total);
+    };
+    const bool connected = house && house->connectTo(DatabasePath(), &error, progress);
+    upgrade.reset();
+    if (!connected) {
         m_dataError = true;
         ShowMessage(QStringLiteral("data error"));
         return;

@@ -276,32 +276,27 @@ void TFormxtbf::restore()
         return;
     WaitBox wait(QStringLiteral("系统正在进行数据恢复,请稍候..."));
     QString why;
-    switch (CheckRestoreSource(source, &why)) {
-    case RestoreCheck::Missing:
-        wait.close();
+    const RestoreOutcome outcome = RestoreDatabase(source, &why);
+    wait.close();
+    switch (outcome) {
+    case RestoreOutcome::Missing:
         tell(QStringLiteral("以前备份的路径或文件找不到,不能恢复！"));
         return;
-    case RestoreCheck::LiveFile:
-        wait.close();
+    case RestoreOutcome::LiveFile:
         tell(QStringLiteral("“%1”是正在使用的数据库，不能用它恢复！").arg(source));
         return;
-    case RestoreCheck::NotUsable:
-        wait.close();
+    case RestoreOutcome::NotUsable:
         tell(withReason(QStringLiteral("“%1”不是本系统可用的备份数据库，不能恢复！").arg(source),
                         why));
         return;
-    case RestoreCheck::Good:
-        break;
-    }
-    QString error;
-    const bool restored = RestoreCheckedSource(source, &error);
-    wait.close();
-    if (!restored) {
+    case RestoreOutcome::Failed:
         tell(withReason(QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,"
                                        "再登录进行恢复!"),
-                        error),
+                        why),
              MsgIcon::Information);
         return;
+    case RestoreOutcome::Done:
+        break;
     }
     tell(QStringLiteral("数据已经恢复!"), MsgIcon::Information);
     closeWindow();

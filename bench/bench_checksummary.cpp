@@ -1,8 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 // The piece-work import and the check summary on the factory database: a 10,000-row import
-// under 2 s and its undo under 1 s; the month summary (about 30,000 rows) and the per-day list
-// of a month (about 200,000 rows) with their first screen under 1 s; a year as a date range
-// under 5 s; the whole factory's month check list laid out with its first preview page under
+// under 2 s and its undo under 1 s; the month summary (about 30,000 rows) with its first screen
+// under 0.5 s and the per-day list of a month (about 200,000 rows) under 1 s; a year as a date
+// range under 5 s; each summary within 1.3 times a plain GROUP BY of the same records, timed
+// beside it in the same run; the whole factory's month check list laid out with its first preview page under
 // 3 s, and one department's (about 3,750 rows) to a PDF file under 10 s.
 
 #include "benchdata.h"
@@ -32,6 +33,7 @@
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -240,20 +242,76 @@ QString rowsOf(SharedQuery &q)
     return QStringLiteral("%1 rows, %2 fetched").arg(q.recordCount()).arg(q.fetchedCount());
 }
 
-// "查询" for a month of the whole factory, or by date range for the whole year.
+/// The floor of a summary: a plain GROUP BY of the same records, stepped to its end through
+/// SQLite itself (no row is copied out).
+double plainGroupBy(bool dateRange)
+{
+    const QByteArray sql = dateRange
+        ? QByteArray("select ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj,sum(sl),sum(gxdj*sl) from jjgzbak "
+                     "where rq>=?1 and rq<=?2 group by ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj")
+        : QByteArray("select nf,yf,ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj,sum(sl),sum(gxdj*sl) "
+                     "from jjgzbak where nf=?1 and yf=?2 "
+                     "group by nf,yf,ygbh,ygxm,bmmc,hh,gxmc,dw,gxdj");
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(g_house->handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    if (dateRange) {
+        const QByteArray from = QStringLiteral("%1-01-01").arg(BenchYear).toUtf8();
+        const QByteArray to = QStringLiteral("%1-12-31").arg(BenchYear).toUtf8();
+        sqlite3_bind_text(stmt, 1, from.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, to.constData(), -1, SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_int(stmt, 1, BenchYear);
+        sqlite3_bind_int(stmt, 2, Month);
+    }
+    QElapsedTimer t;
+    t.start();
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        ++rows;
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_finalize(stmt);
+    return rows > 0 ? ms : -1;
+}
+
+// "查询" for a month of the whole factory, or by date range for the whole year, to its first
+// screen painted; each run also times a plain GROUP BY of the same records beside it, in
+// alternating order.
 void BM_Summary(benchmark::State &state, bool dateRange)
 {
     Figure &f = dateRange ? figure("a year as a date range, first screen", 5000)
-                          : figure("month summary, first screen", 1000);
+                          : figure("month summary, first screen", 500);
     fillFields(dateRange, QString());
+    double floorMs = 0;
+    int run = 0;
     for (auto _ : state) {
-        const double ms = queryAndPaint(dateRange ? "DBGrid2" : "DBGrid1");
+        double ms = 0;
+        double plain = 0;
+        if (run++ % 2 == 0) {
+            ms = queryAndPaint(dateRange ? "DBGrid2" : "DBGrid1");
+            plain = plainGroupBy(dateRange);
+        } else {
+            plain = plainGroupBy(dateRange);
+            ms = queryAndPaint(dateRange ? "DBGrid2" : "DBGrid1");
+        }
         checkMessages(state);
+        if (plain < 0) {
+            state.SkipWithError("the plain GROUP BY found no record");
+            return;
+        }
+        floorMs += plain;
         record(state, f, ms);
     }
     SharedQuery &q = shared(dateRange ? "qmthzcx2" : "qmthzcx");
     f.plan = planOf(q);
-    f.detail = rowsOf(q);
+    floorMs /= f.runs;
+    f.detail = QStringLiteral("%1; plain GROUP BY of the same records %2 ms, ratio %3 (goal at "
+                              "most 1.3) %4")
+                   .arg(rowsOf(q))
+                   .arg(floorMs, 0, 'f', 1)
+                   .arg(f.meanMs / floorMs, 0, 'f', 2)
+                   .arg(f.meanMs / floorMs <= 1.3 ? QStringLiteral("ok")
+                                                  : QStringLiteral("TOO SLOW"));
     child<QRadioButton>("rb1")->click();
 }
 
@@ -409,9 +467,9 @@ int main(int argc, char **argv)
 
     registerBenchmark("BM_Import", BM_Import, 3);
     registerBenchmark("BM_Undo", BM_Undo, 3);
-    registerBenchmark("BM_MonthSummary", [](benchmark::State &s) { BM_Summary(s, false); }, 5);
+    registerBenchmark("BM_MonthSummary", [](benchmark::State &s) { BM_Summary(s, false); }, 6);
     registerBenchmark("BM_DailyList", BM_DailyList, 5);
-    registerBenchmark("BM_YearRange", [](benchmark::State &s) { BM_Summary(s, true); }, 2);
+    registerBenchmark("BM_YearRange", [](benchmark::State &s) { BM_Summary(s, true); }, 4);
     registerBenchmark("BM_CheckListPreview", BM_CheckListPreview, 3);
     registerBenchmark("BM_DepartmentPdf", BM_DepartmentPdf, 2);
     const int rc = program.run(printSummary);

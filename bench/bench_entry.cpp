@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTabWidget>
@@ -208,8 +209,8 @@ void BM_QuantityPost(benchmark::State &state)
         });
 }
 
-// The floor under every post: one committed update of a buffer row, nothing else. The
-// rollback journal is synced to disk at each commit, so this is the disk's sync time.
+// The floor under every post: one committed update of a buffer row, nothing else. The buffer is
+// the connection's own temporary table, so no commit waits for the disk.
 void BM_CommitFloor(benchmark::State &state)
 {
     Samples samples;
@@ -224,6 +225,33 @@ void BM_CommitFloor(benchmark::State &state)
         samples.add(state, t.nsecsElapsed() / 1e9);
     }
     samples.record("floor: one committed update", KeyTargetMs);
+}
+
+// For comparison, what a post cost while the buffer was a table of the database file: one
+// committed update of a row in the file, whose rollback journal is synced to disk. (The copy of
+// the database is the benchmark's own; the value is put back afterwards.)
+void BM_FileCommit(benchmark::State &state)
+{
+    Samples samples;
+    QSqlQuery q(g_house->database());
+    q.prepare(QStringLiteral("update main.x_kqcs set je=ifnull(je,0)+? "
+                             "where rowid=(select min(rowid) from main.x_kqcs)"));
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        q.addBindValue(1);
+        const bool ok = q.exec() && q.numRowsAffected() == 1;
+        samples.add(state, t.nsecsElapsed() / 1e9);
+        if (!ok) {
+            state.SkipWithError(qPrintable(q.lastError().text()));
+            break;
+        }
+        ++runs;
+    }
+    q.addBindValue(-runs);
+    q.exec();
+    samples.record("file: one committed update", 0);
 }
 
 // F2 on a sheet of 100 filled rows: the current row posted, the clean-up, the copy into the
@@ -493,10 +521,13 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(200);
     }
-    benchmark::RegisterBenchmark("BM_CommitFloor", BM_CommitFloor)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(200);
+    for (const auto &[name, fn] : {std::pair<const char *, Bench>{"BM_CommitFloor", BM_CommitFloor},
+                                   {"BM_FileCommit", BM_FileCommit}}) {
+        benchmark::RegisterBenchmark(name, fn)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
+    }
     for (bool afterQueryTab : {false, true}) {
         benchmark::RegisterBenchmark(afterQueryTab ? "BM_SaveSheet/after_query_tab"
                                                    : "BM_SaveSheet/entry_only",
@@ -539,14 +570,17 @@ void printSummary()
     std::printf("\nPiece-work entry on the factory database (style %s, step %s):\n",
                 qPrintable(g_style), qPrintable(g_step));
     for (const auto &[key, f] : g_figures) {
-        std::printf("  %-32s mean %6.2f ms  p99 %6.2f ms  worst %7.2f ms  (target %4.0f ms)  "
-                    "%s\n",
-                    key.c_str(), f.meanMs, f.p99Ms, f.worstMs, f.targetMs,
-                    f.p99Ms < f.targetMs ? "ok" : "TOO SLOW");
+        std::printf("  %-32s mean %6.2f ms  p99 %6.2f ms  worst %7.2f ms  ", key.c_str(),
+                    f.meanMs, f.p99Ms, f.worstMs);
+        if (f.targetMs > 0)
+            std::printf("(target %4.0f ms)  %s\n", f.targetMs,
+                        f.p99Ms < f.targetMs ? "ok" : "TOO SLOW");
+        else
+            std::printf("(for comparison)\n");
     }
-    // A post commits one row: its rare slow runs are the disk's sync, which the floor shows.
-    std::printf("  (judged on the 99th percentile: a single commit's disk sync, see the floor, "
-                "now and then takes longer than any of this code)\n");
+    // A post writes the connection's own buffer, which no commit syncs to disk; the file's
+    // commit shows what each post cost while the buffer was a table of the file.
+    std::printf("  (judged on the 99th percentile)\n");
 }
 
 } // namespace

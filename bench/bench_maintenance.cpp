@@ -1,7 +1,7 @@
 // riridivu - piece-rate and hourly wage program
-// Maintenance on the factory-size database: the manual backup against cp, the restore (its
-// check and its copy apart), the rights editor's grant all and revoke all, opening the operator
-// and rights windows, and the initialisation (last: it empties the business tables).
+// Maintenance on the factory-size database: the manual backup against cp, the restore, the
+// rights editor's grant all and revoke all, opening the operator and rights windows, and the
+// initialisation (last: it empties the business tables).
 
 #include "benchdata.h"
 #include "benchfixture.h"
@@ -110,24 +110,17 @@ QString backupFile()
     return QDir(g_backupFolder).filePath(BackupFileName());
 }
 
-void BM_RestoreCheck(benchmark::State &state)
+// The whole restore: the source copied once into a working file, that copy checked (quick
+// check, schema) and copied into the open connection.
+void BM_Restore(benchmark::State &state)
 {
     QString why;
-    timed(state, "check", [&] {
-        if (CheckRestoreSource(backupFile(), &why) != RestoreCheck::Good && why.isEmpty())
-            why = QStringLiteral("not a good source");
-    });
-    if (!why.isEmpty())
-        state.SkipWithError(qPrintable(QStringLiteral("check failed: ") + why));
-}
-
-void BM_RestoreCopy(benchmark::State &state)
-{
-    QString error;
     bool ok = true;
-    timed(state, "restore copy", [&] { ok = RestoreCheckedSource(backupFile(), &error) && ok; });
+    timed(state, "restore", [&] {
+        ok = RestoreDatabase(backupFile(), &why) == RestoreOutcome::Done && ok;
+    });
     if (!ok)
-        state.SkipWithError(qPrintable(QStringLiteral("restore failed: ") + error));
+        state.SkipWithError(qPrintable(QStringLiteral("restore failed: ") + why));
 }
 
 void BM_GrantAll(benchmark::State &state)
@@ -176,8 +169,7 @@ void BM_Initialise(benchmark::State &state)
 }
 
 BENCHMARK(BM_Backup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_RestoreCheck)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RestoreCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Restore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GrantAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_RevokeAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_OpenOperatorWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -195,9 +187,8 @@ void printSummary()
     if (ms("backup") >= 0)
         std::printf("  backup %.0f ms, cp %.0f ms: %.2fx (target within 1.5x)\n", ms("backup"),
                     ms("cp"), ms("backup") / ms("cp"));
-    if (ms("check") >= 0 && ms("restore copy") >= 0)
-        std::printf("  restore %.0f ms = check %.0f ms + copy %.0f ms (target under 10 s)\n",
-                    ms("check") + ms("restore copy"), ms("check"), ms("restore copy"));
+    if (ms("restore") >= 0)
+        std::printf("  restore %.0f ms (target under 10 s)\n", ms("restore"));
     for (const char *name : {"grant all", "revoke all", "open operator window",
                              "open rights window"})
         if (ms(name) >= 0)

@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -153,11 +154,27 @@ int main(int argc, char **argv)
     house.disconnect();
     QElapsedTimer t;
     t.start();
-    if (!ok || !house.connectTo(DatabasePath(), &error)) {
+    // The start's window shows at the first report and is painted at every one after it.
+    double firstReport = -1;
+    double lastReport = 0;
+    double longestGap = 0;
+    int reports = 0;
+    const auto progress = [&](qint64, qint64) {
+        const double now = t.nsecsElapsed() / 1e9;
+        if (firstReport < 0)
+            firstReport = now;
+        longestGap = std::max(longestGap, now - (reports ? lastReport : firstReport));
+        lastReport = now;
+        ++reports;
+    };
+    if (!ok || !house.connectTo(DatabasePath(), &error, progress)) {
         std::fprintf(stderr, "bench_sortkeys: %s\n", qPrintable(error));
         return 1;
     }
     const double upgrade = t.nsecsElapsed() / 1e9;
+    std::printf("  upgrade window: first report after %.0f ms (target under 1 s), %d reports, "
+                "longest gap %.0f ms, last %.0f ms before the connection is ready\n",
+                firstReport * 1000, reports, longestGap * 1000, (upgrade - lastReport) * 1000);
     t.restart();
     house.disconnect();
     if (!house.connectTo(DatabasePath(), &error))

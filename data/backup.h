@@ -25,13 +25,17 @@ bool IsDatabaseFolder(const QString &folder);
 /// leaves an earlier backup there as it was and gives the reason in error.
 BackupOutcome BackupDatabase(const QString &folder, QString *error = nullptr);
 
-enum class RestoreCheck { Good, Missing, LiveFile, NotUsable };
+enum class RestoreOutcome { Done, Missing, LiveFile, NotUsable, Failed };
 
-/// Checks a restore source without changing anything: it exists, is not the live database (in
-/// any spelling or through a link), opens read-only, passes SQLite's quick check and holds every
-/// table and column of the program's schema. why names the fault for NotUsable.
-RestoreCheck CheckRestoreSource(const QString &source, QString *why = nullptr);
+/// Restores the database from a backup file: the source must exist, not be the live database
+/// (in any spelling or through a link) and be a database of this program. It is copied once,
+/// into a working file beside the live database, and that copy is what is checked (SQLite's
+/// quick check, every table and column of the program's schema, no trigger or view the schema
+/// does not have) and what is then copied into the open connection (its shared queries are
+/// closed first) under the database's own lock and journal: the live file only ever receives
+/// what passed the check, in the program's journal mode. why names the fault for NotUsable and
+/// the reason for Failed; a refusal or failure leaves the database as it was.
+RestoreOutcome RestoreDatabase(const QString &source, QString *why = nullptr);
 
-/// Copies a checked source into the open connection (its shared queries are closed first) and
-/// reads it back. A failure leaves the database as it was and gives the reason in error.
-bool RestoreCheckedSource(const QString &source, QString *error = nullptr);
+/// Tests only: runs between the check of the working copy and its copy into the database.
+void SetRestoreCheckedHook(std::function<void()> hook);

@@ -4,16 +4,26 @@
 #include "dberror.h"
 #include "dbhouse.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QMutex>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,55 +213,256 @@ qint64 pragmaValue(sqlite3 *db, const char *pragma)
     return value;
 }
 
-void setMmapSize(sqlite3 *db, qint64 size)
+void removeWithSideFiles(const QString &path)
 {
-    const QByteArray sql = "PRAGMA mmap_size=" + QByteArray::number(size);
-    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
-void removeFile(const QString &path)
+QString errnoText(int error)
 {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-} // namespace
+enum class Loop { Done, Unsupported, Failed };
 
-bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error)
+/// Calls call(bytes left) until *in reaches size; Unsupported when the first call fails with
+/// one of the errors unsupported (the caller then copies another way).
+template <class Call>
+Loop copyLoop(const off_t *in, qint64 size, Call call, std::initializer_list<int> unsupported,
+              QString *why)
 {
-    if (!source)
-        return fail(error, QStringLiteral("数据库未连接，无法备份。"));
-    const QFileInfo target(targetFile);
-    if (!target.absoluteDir().exists())
-        return fail(error, QStringLiteral("备份文件夹不存在：%1").arg(target.absolutePath()));
-
-    // A unique name beside the target, so two programs copying at the same time never write
-    // into one file; SQLite takes the empty file for an empty database.
-    QString temp;
-    {
-        QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            return fail(error, QStringLiteral("无法在%1写入备份文件：%2")
-                                   .arg(target.absolutePath(), file.errorString()));
-        temp = file.fileName();
+    while (*in < size) {
+        const ssize_t n = call(size - *in);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        if (n < 0 && *in == 0 && std::find(unsupported.begin(), unsupported.end(), errno)
+                != unsupported.end())
+            return Loop::Unsupported;
+        *why = n == 0 ? QStringLiteral("源文件比预计的短") : errnoText(errno);
+        return Loop::Failed;
     }
+    return Loop::Done;
+}
 
+/// Copies size bytes from the start of from to the start of to inside the kernel: a
+/// file-to-file copy where the file systems allow it, else sendfile, else read and write.
+bool copyBytes(int from, int to, qint64 size, QString *why)
+{
+    off_t in = 0;
+    off_t out = 0;
+    Loop loop = copyLoop(
+        &in, size,
+        [&](qint64 left) { return copy_file_range(from, &in, to, &out, size_t(left), 0); },
+        {EXDEV, ENOSYS, EINVAL, EOPNOTSUPP, EBADF}, why);
+    if (loop == Loop::Unsupported)
+        loop = copyLoop(
+            &in, size,
+            [&](qint64 left) {
+                return sendfile(to, from, &in, size_t(std::min<qint64>(left, 1 << 30)));
+            },
+            {EINVAL, ENOSYS}, why);
+    if (loop != Loop::Unsupported)
+        return loop == Loop::Done;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (in < size) {
+        const ssize_t n =
+            pread(from, buffer.data(), size_t(std::min<qint64>(size - in, buffer.size())), in);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *why = n == 0 ? QStringLiteral("源文件比预计的短") : errnoText(errno);
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = pwrite(to, buffer.constData() + done, size_t(n - done), in + done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                *why = errnoText(w < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += w;
+        }
+        in += n;
+    }
+    return true;
+}
+
+quint32 bigEndian(const unsigned char *p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+/// Puts a finished copy in the rollback journal mode (a source in WAL mode hands its file
+/// format bytes on) and checks that its size is its page count times its page size.
+bool finishCopy(int fd, QString *why)
+{
+    unsigned char header[100];
+    if (pread(fd, header, sizeof header, 0) != qint64(sizeof header)) {
+        *why = QStringLiteral("备份文件不完整");
+        return false;
+    }
+    if (header[18] == 2 || header[19] == 2) {
+        const unsigned char legacy[2] = {1, 1};
+        if (pwrite(fd, legacy, 2, 18) != 2) {
+            *why = errnoText(errno);
+            return false;
+        }
+    }
+    const quint32 rawPageSize = (quint32(header[16]) << 8) | header[17];
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    const qint64 pages = bigEndian(header + 28);
+    struct stat st{};
+    if (fstat(fd, &st) != 0) {
+        *why = errnoText(errno);
+        return false;
+    }
+    // The page count in the header is valid when its stamp matches the change counter.
+    const bool countValid = pages > 0 && std::memcmp(header + 24, header + 92, 4) == 0;
+    if (pageSize < 512 || (countValid && qint64(st.st_size) != pages * pageSize)
+        || (!countValid && (st.st_size == 0 || st.st_size % pageSize != 0))) {
+        *why = DbErrorText(SQLITE_IOERR, QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR)));
+        return false;
+    }
+    return true;
+}
+
+QString textOf(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+/// Runs sql, waiting for a writer of another program that is committing.
+int execWaiting(sqlite3 *db, const char *sql)
+{
+    QElapsedTimer waited;
+    waited.start();
+    int rc;
+    do {
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < BusyWaitMs);
+    return rc;
+}
+
+/// A descriptor to read a database file. Closing a descriptor of a file drops every lock this
+/// process holds on it, SQLite's included: the data module's database keeps its descriptor for
+/// the run (a list still being read keeps its shared lock, and the next copy takes the same);
+/// any other file's, opened by a connection of the copy's own, is closed after the copy.
+class SourceFile
+{
+public:
+    explicit SourceFile(const char *path)
+    {
+        struct stat st{};
+        if (::stat(path, &st) != 0)
+            return;
+        struct stat live{};
+        const Tdbhouse *house = Tdbhouse::instance();
+        const bool isLive = house && house->isConnected()
+            && ::stat(QFile::encodeName(house->databasePath()).constData(), &live) == 0
+            && live.st_dev == st.st_dev && live.st_ino == st.st_ino;
+        static QMutex mutex;
+        static int liveFd = -1;
+        static struct stat liveId{};
+        QMutexLocker lock(&mutex);
+        // An open descriptor keeps its file's inode number taken: a match is the same file.
+        if (isLive && liveFd >= 0 && liveId.st_dev == st.st_dev && liveId.st_ino == st.st_ino) {
+            m_fd = liveFd;
+            return;
+        }
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct stat opened{};
+        if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev
+            || opened.st_ino != st.st_ino) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        m_fd = fd;
+        if (isLive) {
+            // The descriptor of an earlier live database (before a reconnection) stays open
+            // too: closing it could drop locks of a connection still on that file.
+            liveFd = fd;
+            liveId = opened;
+        } else {
+            m_owned = true;
+        }
+    }
+    ~SourceFile()
+    {
+        if (m_owned)
+            ::close(m_fd);
+    }
+    SourceFile(const SourceFile &) = delete;
+    SourceFile &operator=(const SourceFile &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    bool m_owned = false;
+};
+
+enum class KernelCopy { Done, Failed, NotHere };
+
+/// The copy of the file by the kernel, under the shared lock of a read transaction of source:
+/// no writer can commit while it is held, and no hot journal is left when it is granted.
+/// NotHere where that lock cannot be held or does not cover the file (WAL mode, a database
+/// without a file, a transaction of the connection's own).
+KernelCopy kernelCopy(sqlite3 *source, int to, QString *why)
+{
+    const char *file = sqlite3_db_filename(source, "main");
+    const auto inWal = [source] {
+        return textOf(source, "PRAGMA main.journal_mode")
+                   .compare(QLatin1String("wal"), Qt::CaseInsensitive)
+            == 0;
+    };
+    if (!file || !*file || !sqlite3_get_autocommit(source) || inWal())
+        return KernelCopy::NotHere;
+    if (sqlite3_exec(source, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return KernelCopy::NotHere;
+    KernelCopy result = KernelCopy::NotHere;
+    // The first read takes the shared lock; the transaction keeps it until the end.
+    const int rc = execWaiting(source, "select count(*) from main.sqlite_master");
+    if (rc != SQLITE_OK) {
+        *why = DbErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        result = KernelCopy::Failed;
+    } else if (!inWal()) {
+        // (A file whose header says WAL turns the connection to it at the first read.)
+        const qint64 bytes = pragmaValue(source, "PRAGMA main.page_count")
+            * pragmaValue(source, "PRAGMA main.page_size");
+        const SourceFile from(file);
+        struct stat st{};
+        if (from.fd() >= 0 && bytes > 0 && fstat(from.fd(), &st) == 0
+            && qint64(st.st_size) == bytes)
+            result = copyBytes(from.fd(), to, bytes, why) ? KernelCopy::Done : KernelCopy::Failed;
+        // The read transaction ends before a descriptor of the copy's own closes.
+        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+        return result;
+    }
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    return result;
+}
+
+/// The copy through SQLite's online backup, into the file at path.
+bool backupCopy(sqlite3 *source, const QString &path, QString *why)
+{
     sqlite3 *dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest,
-                             SQLITE_OPEN_READWRITE, gatherVfs());
-    QString why;
-    qint64 expectedBytes = 0;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &dest, SQLITE_OPEN_READWRITE,
+                             gatherVfs());
     if (rc == SQLITE_OK) {
         // The file is renamed into place only when complete, so it needs no journal of its own.
         // A small page cache keeps the pages on their way to the file in the processor's cache.
         sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=32",
                      nullptr, nullptr, nullptr);
-        // Reading the source through a memory map spares a read call per page: the copy then
-        // keeps close to a plain file copy. The connection gets its own setting back after.
-        const qint64 mapped = pragmaValue(source, "PRAGMA mmap_size");
-        if (mapped >= 0)
-            setMmapSize(source, qint64(1) << 40);
         sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source, "main");
         if (!backup) {
             rc = sqlite3_errcode(dest);
@@ -269,35 +480,119 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
             if (rc == SQLITE_DONE)
                 rc = finished;
         }
-        if (mapped >= 0)
-            setMmapSize(source, mapped);
         if (rc != SQLITE_OK && rc != SQLITE_DONE)
-            why = DbErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
-        else
-            expectedBytes =
-                pragmaValue(dest, "PRAGMA page_count") * pragmaValue(dest, "PRAGMA page_size");
+            *why = DbErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     } else {
-        why = DbErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)));
+        *why = DbErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)));
     }
-    if (dest && sqlite3_close(dest) != SQLITE_OK && why.isEmpty())
-        why = QString::fromUtf8(sqlite3_errmsg(dest));
+    if (dest && sqlite3_close(dest) != SQLITE_OK && why->isEmpty())
+        *why = QString::fromUtf8(sqlite3_errmsg(dest));
+    return why->isEmpty();
+}
+
+const QRegularExpression &partName()
+{
+    static const QRegularExpression name(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.part$"));
+    return name;
+}
+
+} // namespace
+
+PartFile::PartFile(const QString &target)
+    : m_target(QFileInfo(target).absoluteFilePath())
+{
+    QByteArray name = QFile::encodeName(m_target) + ".XXXXXX.part";
+    m_fd = mkostemps(name.data(), 5, O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = errnoText(errno);
+        return;
+    }
+    m_path = QFile::decodeName(name);
+    flock(m_fd, LOCK_EX | LOCK_NB);
+}
+
+PartFile::~PartFile()
+{
+    if (m_fd >= 0 && !m_committed)
+        removeWithSideFiles(m_path);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool PartFile::commit(unsigned mode, QString *error)
+{
+    if (m_fd < 0)
+        return fail(error, m_error);
+    if (fchmod(m_fd, mode_t(mode & 07777)) != 0)
+        return fail(error, errnoText(errno));
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData())
+        != 0)
+        return fail(error, QStringLiteral("无法写入备份文件：%1").arg(m_target));
+    m_committed = true;
+    return true;
+}
+
+void RemoveStalePartFiles(const QString &folder)
+{
+    QDir dir(folder);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (!partName().match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).lastModified().toUTC() > before)
+            continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A copy that is still running holds its file locked.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeWithSideFiles(path);
+        ::close(fd);
+    }
+}
+
+bool CopyDatabaseInto(sqlite3 *source, PartFile &part, QString *error)
+{
+    if (!source)
+        return fail(error, QStringLiteral("数据库未连接，无法备份。"));
+    if (!part.isOpen())
+        return fail(error, part.error());
+    QString why;
+    const KernelCopy kernel = kernelCopy(source, part.handle(), &why);
+    if (kernel == KernelCopy::NotHere && ftruncate(part.handle(), 0) == 0)
+        backupCopy(source, part.path(), &why);
     // Every page must have reached the file: a write that failed late (a full disk) leaves it
     // short, and a short copy must never replace a good one.
-    if (why.isEmpty() && (expectedBytes <= 0 || QFileInfo(temp).size() != expectedBytes))
-        why = DbErrorText(SQLITE_IOERR, QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR)));
-    if (!why.isEmpty()) {
-        removeFile(temp);
-        return fail(error, QStringLiteral("备份数据库失败：%1").arg(why));
-    }
-    // rename() replaces an existing target in one step: the folder holds either the old copy
-    // or the new one, never a part of one.
-    if (std::rename(QFile::encodeName(temp).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0) {
-        removeFile(temp);
-        return fail(error, QStringLiteral("无法写入备份文件：%1").arg(target.absoluteFilePath()));
-    }
+    if (why.isEmpty())
+        finishCopy(part.handle(), &why);
+    if (!why.isEmpty())
+        return fail(error, why);
     return true;
+}
+
+bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error)
+{
+    if (!source)
+        return fail(error, QStringLiteral("数据库未连接，无法备份。"));
+    const QFileInfo target(targetFile);
+    if (!target.absoluteDir().exists())
+        return fail(error, QStringLiteral("备份文件夹不存在：%1").arg(target.absolutePath()));
+    RemoveStalePartFiles(target.absolutePath());
+    // A unique name beside the target, so two programs copying at the same time never write
+    // into one file.
+    PartFile part(target.absoluteFilePath());
+    if (!part.isOpen())
+        return fail(error, QStringLiteral("无法在%1写入备份文件：%2")
+                               .arg(target.absolutePath(), part.error()));
+    QString why;
+    if (!CopyDatabaseInto(source, part, &why))
+        return fail(error, QStringLiteral("备份数据库失败：%1").arg(why));
+    // The copy may be read by whoever may read the database.
+    struct stat st{};
+    const char *file = sqlite3_db_filename(source, "main");
+    const unsigned mode = file && *file && ::stat(file, &st) == 0 ? unsigned(st.st_mode) : 0644u;
+    return part.commit(mode, error);
 }
 
 bool CopyDatabaseTo(const QString &targetFile, QString *error)

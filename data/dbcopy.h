@@ -5,12 +5,53 @@
 
 struct sqlite3;
 
-/// Copies the database of the data module's open connection into targetFile through SQLite's
-/// online backup, so the copy is one consistent state even while another copy of the program
-/// writes to the same file. The copy is written under a temporary name in the target's folder
-/// and renamed into place only when complete: a failed copy never replaces a good file. The
-/// folder must exist. Fails with a reason for the user in error (also while a transaction of
-/// the data module is running, as its changes are not yet the database's).
+/// A temporary file beside a target, named "<target>.XXXXXX.part", created empty, readable by
+/// its owner only and locked (flock) for as long as the object lives, so another program's
+/// clean-up knows it is being written. Removed with SQLite's side files on destruction unless
+/// commit() renamed it onto the target.
+class PartFile
+{
+public:
+    explicit PartFile(const QString &target);
+    ~PartFile();
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    /// Why the file could not be made.
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+    int handle() const { return m_fd; }
+    /// Gives the file the permission bits mode and renames it onto the target in one step:
+    /// the folder holds either the old target or the new one, never a part of one.
+    bool commit(unsigned mode, QString *error);
+
+private:
+    QString m_target;
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+/// Removes the temporary files of copies that were killed or failed ("*.XXXXXX.part" that no
+/// running copy holds and that have not been written for a minute) from folder.
+void RemoveStalePartFiles(const QString &folder);
+
+/// Copies the main database of the open connection source into part, which must be empty. The
+/// copy is one consistent state even while another program writes to the source, and is always
+/// in the rollback journal mode, whatever the source's mode. While the connection can hold
+/// SQLite's shared lock in a read transaction (the source is not in WAL mode), the file is
+/// copied by the kernel under that lock; otherwise through SQLite's online backup. The copy is
+/// checked against its page count and page size.
+bool CopyDatabaseInto(sqlite3 *source, PartFile &part, QString *error = nullptr);
+
+/// Copies the database of the data module's open connection into targetFile. The copy is
+/// written under a temporary name in the target's folder and renamed into place only when
+/// complete: a failed copy never replaces a good file, and leaves no temporary file. The copy
+/// gets the database file's permissions. The folder must exist. Fails with a reason for the
+/// user in error (also while a transaction of the data module is running, as its changes are
+/// not yet the database's).
 bool CopyDatabaseTo(const QString &targetFile, QString *error = nullptr);
 
 /// The same for a database file the program has not opened (read through a connection of its

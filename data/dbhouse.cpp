@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -18,7 +19,8 @@
 
 namespace {
 
-Tdbhouse *g_instance = nullptr;
+// Every data module alive, the newest last: the newest is the instance of the run.
+QList<Tdbhouse *> g_instances;
 int g_serial = 0;
 
 // Every shared query the windows use, by the names they know them under.
@@ -35,6 +37,9 @@ const char *const QueryNames[] = {
     // tables opened as tables, report data
     "quserk", "subfunk", "Customers", "Orders", "LineItems", "qkdst",
 };
+
+// Tables each connection keeps to itself (the piece-work entry buffer).
+const char *const PrivateTables[] = {"jjgz_sgk"};
 
 QVariant amountOf(const SharedQuery &q, int row)
 {
@@ -68,7 +73,7 @@ Tdbhouse::Tdbhouse()
         m_queries.insert(n.toLower(), std::make_shared<SharedQuery>(this, n));
     }
     setupDeclaredQueries();
-    g_instance = this;
+    g_instances.append(this);
 }
 
 Tdbhouse::~Tdbhouse()
@@ -77,20 +82,20 @@ Tdbhouse::~Tdbhouse()
     m_queries.clear();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
-    if (g_instance == this)
-        g_instance = nullptr;
+    g_instances.removeOne(this);
 }
 
 Tdbhouse *Tdbhouse::instance()
 {
-    return g_instance;
+    return g_instances.isEmpty() ? nullptr : g_instances.constLast();
 }
 
 Tdbhouse &dbhouse()
 {
-    if (!g_instance)
+    Tdbhouse *house = Tdbhouse::instance();
+    if (!house)
         throw DbError(QStringLiteral("The data module does not exist"));
-    return *g_instance;
+    return *house;
 }
 
 void Tdbhouse::setupDeclaredQueries()
@@ -161,7 +166,8 @@ void Tdbhouse::setupDeclaredQueries()
                             {"funccname", K::Text}});
 }
 
-bool Tdbhouse::connectTo(const QString &path, QString *error)
+bool Tdbhouse::connectTo(const QString &path, QString *error,
+                          const std::function<void(qint64, qint64)> &upgradeProgress)
 {
     disconnect();
     if (QSqlDatabase::contains(m_connectionName))
@@ -211,13 +217,53 @@ bool Tdbhouse::connectTo(const QString &path, QString *error)
     // The stored pinyin sort keys: kept right by this connection's triggers; a database made
     // before they existed gets them here, once.
     if (why.isEmpty()
-        && (!RegisterPinyinKeyFunction(handle()) || !UpgradeSortKeys(handle(), &why)
+        && (!RegisterPinyinKeyFunction(handle()) || !UpgradeSortKeys(handle(), &why, upgradeProgress)
             || !InstallSortKeyTriggers(handle(), &why)) && why.isEmpty())
         why = QStringLiteral("Unable to register the pinyin sort key");
+    if (why.isEmpty())
+        createPrivateBuffers(&why);
     if (!why.isEmpty())
         return fail(why);
     m_path = info.absoluteFilePath();
     return true;
+}
+
+void Tdbhouse::createPrivateBuffers(QString *error)
+{
+    // Each copy of the program types its sheets into a table of its own: a temporary table of
+    // the file's definition, which an unqualified name finds before the file's table. Typing
+    // then writes nothing to the shared file, and a second copy of the program on the same
+    // file neither empties this one's sheet nor waits for it.
+    QSqlQuery q(database());
+    for (const char *name : PrivateTables) {
+        const QString table = QString::fromLatin1(name);
+        if (!q.prepare(QStringLiteral("select sql from main.sqlite_master where type='table' "
+                                      "and name=?"))) {
+            *error = q.lastError().text();
+            return;
+        }
+        q.addBindValue(table);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return;
+        }
+        if (!q.next())
+            continue; // statements on it fail as they would without it
+        QString sql = q.value(0).toString();
+        q.finish();
+        static const QRegularExpression create(
+            QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = create.match(sql);
+        if (!m.hasMatch()) {
+            *error = QStringLiteral("Unexpected definition of table %1").arg(table);
+            return;
+        }
+        sql.replace(0, m.capturedLength(), QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS "));
+        if (!q.exec(sql)) {
+            *error = q.lastError().text();
+            return;
+        }
+    }
 }
 
 bool Tdbhouse::registerCollations()
@@ -299,15 +345,17 @@ void Tdbhouse::beforeWrite(const SharedQuery *writer, const QString &table)
     }
 }
 
-void Tdbhouse::beginTransaction()
+void Tdbhouse::beginTransaction(Writes writes)
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("A transaction is already running"));
     // IMMEDIATE takes the write lock at once, waiting through the busy timeout while another
     // copy of the program writes. A deferred BEGIN would read first and then fail at once
-    // ("database is locked") when it comes to write, as SQLite cannot wait there.
+    // ("database is locked") when it comes to write, as SQLite cannot wait there. Writes to
+    // temporary tables alone never ask for the file's write lock, so they begin deferred.
     QSqlQuery begin(database());
-    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!begin.exec(writes == Writes::PrivateOnly ? QStringLiteral("BEGIN DEFERRED")
+                                                  : QStringLiteral("BEGIN IMMEDIATE")))
         throw DbError(begin.lastError());
     m_inTransaction = true;
 }
@@ -341,10 +389,10 @@ void Tdbhouse::rollback()
     m_inTransaction = false;
 }
 
-Transaction::Transaction(Tdbhouse &house)
+Transaction::Transaction(Tdbhouse &house, Tdbhouse::Writes writes)
     : m_house(house)
 {
-    m_house.beginTransaction();
+    m_house.beginTransaction(writes);
 }
 
 Transaction::~Transaction()

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class SharedQuery;
@@ -19,13 +20,19 @@ public:
     Tdbhouse(const Tdbhouse &) = delete;
     Tdbhouse &operator=(const Tdbhouse &) = delete;
 
-    /// The instance of the run (the last one created and not yet destroyed).
+    /// The instance of the run: the last one created and not yet destroyed (a second one
+    /// stands in until it goes, and then the first is the instance again).
     static Tdbhouse *instance();
 
     /// Opens an existing database read-write; a missing file or one that is not this program's
     /// database fails with a reason in error and leaves the module disconnected.
-    /// The connection knows the collation PINYIN (Chinese by pinyin, case ignored).
-    bool connectTo(const QString &path, QString *error = nullptr);
+    /// The connection knows the collation PINYIN (Chinese by pinyin, case ignored), and holds
+    /// its own entry buffer jjgz_sgk (a temporary table: see createPrivateBuffers). A database
+    /// made before the stored sort keys is upgraded on the way; upgradeProgress, when given,
+    /// hears how far that has come (done of total), and is never called when there is nothing
+    /// to upgrade.
+    bool connectTo(const QString &path, QString *error = nullptr,
+                   const std::function<void(qint64 done, qint64 total)> &upgradeProgress = {});
     /// Closes every query and the connection (restore replaces the file after this).
     void disconnect();
     /// Closes every query and rolls back a running transaction; the connection stays open
@@ -40,8 +47,11 @@ public:
     SharedQuery &query(const QString &name);
     bool hasQueryName(const QString &name) const;
 
-    // Transactions: one at a time; see Transaction for the guard.
-    void beginTransaction();
+    // Transactions: one at a time; see Transaction for the guard. A transaction that writes
+    // only this connection's temporary tables (the entry buffer) begins deferred: it takes no
+    // lock on the file for its writes, so it never waits for another copy of the program.
+    enum class Writes { File, PrivateOnly };
+    void beginTransaction(Writes writes = Writes::File);
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -53,6 +63,8 @@ private:
     void setupDeclaredQueries();
     /// PINYIN: the collation the grids sort text with.
     bool registerCollations();
+    /// The entry buffer jjgz_sgk as a temporary table of this connection.
+    void createPrivateBuffers(QString *error);
 
     QString m_connectionName;
     QString m_path;
@@ -68,7 +80,8 @@ Tdbhouse &dbhouse();
 class Transaction
 {
 public:
-    explicit Transaction(Tdbhouse &house = dbhouse());
+    explicit Transaction(Tdbhouse &house = dbhouse(),
+                         Tdbhouse::Writes writes = Tdbhouse::Writes::File);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -54,10 +54,16 @@ void InitialiseDatabase(const std::function<void(int percent)> &progress)
     for (const auto &step : steps) {
         qcsh.close();
         qcsh.clearSql();
-        qcsh.addSql(QStringLiteral("delete from %1").arg(QLatin1String(step.table)));
+        // The file's tables: the entry buffer of this connection is a temporary table of its own.
+        qcsh.addSql(QStringLiteral("delete from main.%1").arg(QLatin1String(step.table)));
         qcsh.exec();
         if (step.percent > 0 && progress)
             progress(step.percent);
     }
+    // This copy's own entry buffer too.
+    qcsh.close();
+    qcsh.clearSql();
+    qcsh.addSql(QStringLiteral("delete from jjgz_sgk"));
+    qcsh.exec();
     transaction.commit();
 }

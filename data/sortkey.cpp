@@ -9,7 +9,12 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <iconv.h>
 
 namespace {
@@ -195,7 +200,7 @@ bool InstallSortKeyTriggers(sqlite3 *db, QString *error)
     return exec(db, sql, error);
 }
 
-bool UpgradeSortKeys(sqlite3 *db, QString *error)
+bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progress)
 {
     QList<const SortKeyColumn *> missing;
     for (const SortKeyColumn &k : SortKeyColumns) {
@@ -206,17 +211,85 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error)
         return true;
     if (!exec(db, "BEGIN IMMEDIATE", error))
         return false;
-    QByteArray sql;
-    for (const SortKeyColumn *k : std::as_const(missing)) {
-        sql += QByteArray("ALTER TABLE ") + k->table + " ADD COLUMN " + k->key + " BLOB;\n";
-        sql += QByteArray("UPDATE ") + k->table + " SET " + k->key + "=pinyinkey(" + k->text
-            + ");\n";
+    // The work is counted in rows: each key column's rows, then each index's.
+    auto lastRowid = [db](const char *table) {
+        sqlite3_stmt *stmt = nullptr;
+        qint64 last = 0;
+        const QByteArray sql = QByteArray("select max(rowid) from ") + table;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            last = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return last;
+    };
+    const QList<QByteArray> indexes = schemaIndexes();
+    qint64 rows = 0;
+    for (const SortKeyColumn *k : std::as_const(missing))
+        rows = qMax(rows, lastRowid(k->table));
+    const qint64 step = qMax<qint64>(rows, 1);
+    const qint64 total = step * (missing.size() + indexes.size());
+    std::atomic<qint64> done{0};
+    auto run = [&] {
+        for (const SortKeyColumn *k : std::as_const(missing)) {
+            if (!exec(db, QByteArray("ALTER TABLE ") + k->table + " ADD COLUMN " + k->key + " BLOB",
+                      error))
+                return false;
+        }
+        // The keys in slices of rows, so their progress shows.
+        constexpr qint64 Slice = 100000;
+        for (const SortKeyColumn *k : std::as_const(missing)) {
+            const qint64 last = lastRowid(k->table);
+            const qint64 base = done;
+            for (qint64 from = 0; from < last; from += Slice) {
+                const QByteArray sql = QByteArray("UPDATE ") + k->table + " SET " + k->key
+                    + "=pinyinkey(" + k->text + ") WHERE rowid>" + QByteArray::number(from)
+                    + " AND rowid<=" + QByteArray::number(from + Slice);
+                if (!exec(db, sql, error))
+                    return false;
+                done = base + qMin(from + Slice, last) * step / qMax<qint64>(last, 1);
+            }
+            done = base + step;
+        }
+        for (const QByteArray &index : indexes) {
+            if (!exec(db, index, error))
+                return false;
+            done += step;
+        }
+        return exec(db, "COMMIT", error);
+    };
+    bool ok = false;
+    if (!progress) {
+        ok = run();
+    } else {
+        // The work runs on a thread of its own, which alone uses the connection meanwhile:
+        // the caller hears how far it has come ten times a second, even while one statement
+        // (an index's sort) runs for seconds.
+        progress(0, total);
+        std::mutex mutex;
+        std::condition_variable finishedChanged;
+        bool finished = false;
+        std::thread worker([&] {
+            const bool result = run();
+            std::lock_guard<std::mutex> lock(mutex);
+            ok = result;
+            finished = true;
+            finishedChanged.notify_one();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        bool last = false;
+        while (!last) {
+            finishedChanged.wait_for(lock, std::chrono::milliseconds(100),
+                                     [&] { return finished; });
+            // The figures after the end are reported too.
+            last = finished;
+            lock.unlock();
+            progress(done, total);
+            lock.lock();
+        }
+        lock.unlock();
+        worker.join();
     }
-    for (const QByteArray &index : schemaIndexes())
-        sql += index + ";\n";
-    if (!exec(db, sql, error) || !exec(db, "COMMIT", error)) {
+    if (!ok)
         exec(db, "ROLLBACK", nullptr);
-        return false;
-    }
-    return true;
+    return ok;
 }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 /// The key a Chinese text sorts by, stored beside a name column of the large tables so that
@@ -37,7 +39,13 @@ inline constexpr SortKeyColumn SortKeyColumns[] = {
 /// a save of many rows: "pinyinkey(ygxm)" in its column list). Needs pinyinkey().
 bool InstallSortKeyTriggers(sqlite3 *db, QString *error);
 
+/// How far an upgrade has come: done of total units of work (total stays the same through one
+/// upgrade). Called on the caller's thread at the start and about ten times a second until the
+/// upgrade ends (also with the same figures), so that a window showing it stays painted; the
+/// upgrade itself then runs on a thread of its own.
+using UpgradeProgress = std::function<void(qint64 done, qint64 total)>;
+
 /// A database made before the keys existed gets their columns, their values and the indexes
 /// on them, in one transaction; a database that has them is left alone (one look at the
-/// table's columns). Needs pinyinkey().
-bool UpgradeSortKeys(sqlite3 *db, QString *error);
+/// table's columns), and progress is never called. Needs pinyinkey().
+bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progress = {});

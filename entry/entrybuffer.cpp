@@ -33,8 +33,8 @@ SharedQuery &shared(const QString &name)
 
 } // namespace
 
-void EntryBuffer::execOn(const QString &queryName, const QStringList &lines,
-                         const std::function<void(SharedQuery &)> &bind)
+int EntryBuffer::execOn(const QString &queryName, const QStringList &lines,
+                        const std::function<void(SharedQuery &)> &bind)
 {
     SharedQuery &q = shared(queryName);
     q.close();
@@ -43,7 +43,7 @@ void EntryBuffer::execOn(const QString &queryName, const QStringList &lines,
         q.addSql(line);
     if (bind)
         bind(q);
-    q.exec();
+    return q.exec();
 }
 
 namespace {
@@ -232,7 +232,8 @@ EntryTotals EntryBuffer::totals()
 void EntryBuffer::showTotals()
 {
     const EntryTotals t = totals();
-    setTotalsPanels(FloatToStr(t.quantity), FloatToStr(t.amount));
+    // The amount reads to the cent; the quantity as typed.
+    setTotalsPanels(FloatToStr(t.quantity), CentText(t.amount));
 }
 
 void EntryBuffer::setTotalsPanels(const QString &quantity, const QString &amount)
@@ -278,7 +279,7 @@ QString EntryBuffer::unsavedQuestion() const
 void EntryBuffer::freshSheet()
 {
     {
-        Transaction t;
+        Transaction t(dbhouse(), Tdbhouse::Writes::PrivateOnly);
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk   ")});
         InsertBlankRows(sheetRows(), false);
         t.commit();
@@ -295,7 +296,7 @@ void EntryBuffer::voidSheet()
         return;
     q.cancel();
     {
-        Transaction t;
+        Transaction t(dbhouse(), Tdbhouse::Writes::PrivateOnly);
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk   ")});
         InsertBlankRows(sheetRows(), false);
         t.commit();
@@ -357,9 +358,10 @@ bool EntryBuffer::save()
     }
     checkRows(h);
     const EntryStamp stamp = convertHeader(h);
+    int written = 0;
     {
         // All or nothing: a failure leaves jjgzbak without a partial copy and the sheet as
-        // it was, to be saved again.
+        // it was, to be saved again. So does a sheet with no row to store.
         Transaction t;
         execOn(QStringLiteral("qc"),
                {QStringLiteral("delete from jjgz_sgk where ygbh is null and ygxm is null ")});
@@ -369,11 +371,21 @@ bool EntryBuffer::save()
                {QStringLiteral("delete from jjgz_sgk where gxbh  is null ")});
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk where gxbh= :gxbh ")},
                [](SharedQuery &d) { d.setText(QStringLiteral("gxbh"), QString()); });
-        copyToRecords(h, stamp);
-        execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk ")});
-        shared(QStringLiteral("qc")).close();
-        InsertBlankRows(sheetRows(), true);
-        t.commit();
+        written = copyToRecords(h, stamp);
+        if (written > 0) {
+            execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk ")});
+            shared(QStringLiteral("qc")).close();
+            InsertBlankRows(sheetRows(), true);
+            t.commit();
+        }
+    }
+    shared(QStringLiteral("qc")).close();
+    if (written == 0) {
+        // Nothing stored is no success: the sheet stays as typed.
+        if (m_grid)
+            m_grid->refresh();
+        ShowMessage(nothingToSaveMessage());
+        return false;
     }
     reopen();
     setTotalsPanels(QString(), QString());
@@ -382,14 +394,19 @@ bool EntryBuffer::save()
     return true;
 }
 
-void EntryBuffer::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
+QString EntryBuffer::nothingToSaveMessage() const
+{
+    return QStringLiteral("没有要保存的数据：没有一行同时填有员工和工序！");
+}
+
+int EntryBuffer::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
 {
     const bool headerEmployee = !styleKeyed();
     if (!headerEmployee)
         fillRowInitials();
     // Texts are copied as text (NULL gives the empty text), numbers as numbers (NULL gives 0);
     // the amount is price times quantity.
-    execOn(QStringLiteral("qin"),
+    return execOn(QStringLiteral("qin"),
            // The sort keys of name and style go in with the row (else the data layer's
            // trigger would write every row a second time).
            {QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,"

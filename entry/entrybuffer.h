@@ -109,7 +109,8 @@ public:
     void deleteCurrentRow();
     /// "保存": required header fields, the current row posted (a refusal stops the save), then
     /// in one transaction the clean-up, the copy into jjgzbak, the empty buffer and 100 blank
-    /// rows. True when the sheet was saved ("数据保存成功！" has been shown).
+    /// rows. True when the sheet was saved ("数据保存成功！" has been shown); a sheet without
+    /// a row to store changes nothing and says so.
     bool save();
     /// Whether closing would lose typed work: a non-zero amount, a row holding a process
     /// number, the current row in edit, or an open cell editor (editorOpen).
@@ -128,8 +129,11 @@ protected:
     /// Required header fields of a save, each with its message; the first empty one ends the
     /// save silently after the message.
     virtual void checkSaveHeader(const EntryHeader &header);
-    /// Copies the cleaned buffer into jjgzbak (inside the save's transaction).
-    virtual void copyToRecords(const EntryHeader &header, const EntryStamp &stamp);
+    /// Copies the cleaned buffer into jjgzbak (inside the save's transaction); the rows
+    /// written.
+    virtual int copyToRecords(const EntryHeader &header, const EntryStamp &stamp);
+    /// What a save that finds no row to store says instead of "数据保存成功！".
+    virtual QString nothingToSaveMessage() const;
     /// Whether void and delete-one-row end silently on a closed or empty buffer.
     virtual bool needsRowsForRowActions() const { return m_mode == 1; }
     /// Whether this mode keeps totals in the status bar after each post.
@@ -145,8 +149,9 @@ protected:
     /// Checks of the rows before a save, after the current row was posted; a refusal shows
     /// its message and ends the save silently.
     virtual void checkRows(const EntryHeader &header);
-    /// Runs one statement of lines on the named shared query, bind setting its parameters.
-    static void execOn(const QString &queryName, const QStringList &lines,
+    /// Runs one statement of lines on the named shared query, bind setting its parameters;
+    /// the rows it changed.
+    static int execOn(const QString &queryName, const QStringList &lines,
                        const std::function<void(SharedQuery &)> &bind = {});
     /// Sets pyzjh of every buffer row to the initials of its employee name.
     static void fillRowInitials();

@@ -52,7 +52,7 @@ int EntryBuffer3::listSteps(const EntryHeader &h, const QString &quantity)
     const EntryStamp stamp = convertHeader(h);
     query().cancel();
     {
-        Transaction t;
+        Transaction t(dbhouse(), Tdbhouse::Writes::PrivateOnly);
         execOn(QStringLiteral("qupbd"), {QStringLiteral("delete from  jjgz_sgk ")});
         execOn(QStringLiteral("qinsbd"),
              {QStringLiteral("insert into jjgz_sgk(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,"
@@ -111,13 +111,18 @@ void EntryBuffer3::checkRows(const EntryHeader &h)
     Abort();
 }
 
-void EntryBuffer3::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
+QString EntryBuffer3::nothingToSaveMessage() const
+{
+    return QStringLiteral("没有要保存的数据：没有一行同时填有员工和数量！");
+}
+
+int EntryBuffer3::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
 {
     fillRowInitials();
     // Rows left by the clean-up have an employee and a step; those with a quantity are the
     // sheet's work, whatever the step's price. The sort keys of name and style go in with the
     // rows (else the data layer's trigger would write every row a second time).
-    execOn(QStringLiteral("qin"),
+    return execOn(QStringLiteral("qin"),
          {QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq,"
                         "bmmc,czy,dw,djh,ygxmpx,hhpx) select ifnull(ygbh,''),ifnull(ygxm,''),"
                         "ifnull(pyzjh,''),:hh,ifnull(gxbh,''),ifnull(gxmc,''),ifnull(gxdj,0),"

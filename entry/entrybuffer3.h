@@ -37,7 +37,8 @@ protected:
     QString voidOrderLine() const override { return QStringLiteral("order by hh,gxbh "); }
     QString unsavedQuestion() const override;
     void checkRows(const EntryHeader &header) override;
-    void copyToRecords(const EntryHeader &header, const EntryStamp &stamp) override;
+    int copyToRecords(const EntryHeader &header, const EntryStamp &stamp) override;
+    QString nothingToSaveMessage() const override;
 
 private:
     QString m_listedStyle;

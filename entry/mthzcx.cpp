@@ -63,11 +63,13 @@ struct Column
     const char *title;
     const char *field;
     double width;
-    const char *format;
+    QString format; // amounts to the cent, quantities as the grid shows them
     bool number;
 };
 
 constexpr double RowHeight = 6;
+const QString UnitPriceFormat = QStringLiteral("0.00000");
+const QString QuantityFormat = QStringLiteral("G");
 
 /// One check list: title, the group header's fields, the columns, which of them are summed.
 ReportLayout checkListLayout(const QString &name, const QString &title, const QString &source,
@@ -98,20 +100,23 @@ ReportLayout checkListLayout(const QString &name, const QString &title, const QS
         const QRectF cell(x, 0, c.width, RowHeight);
         const Qt::Alignment align =
             (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        level.columnHeader.items.append(
-            ReportItem::label(cell, QString::fromUtf8(c.title)).withFont(9, true).withBorders(
-                QStringLiteral("TB")));
+        // A number column's title stands over its figures.
+        level.columnHeader.items.append(ReportItem::label(cell, QString::fromUtf8(c.title))
+                                            .withFont(9, true)
+                                            .withAlign(align)
+                                            .withBorders(QStringLiteral("TB")));
         level.detail.items.append(ReportItem::dataField(cell, QString::fromLatin1(c.field),
-                                                        QString::fromLatin1(c.format))
+                                                        c.format)
                                       .withAlign(align)
                                       .withBorders(QStringLiteral("B")));
         const QString field = QString::fromLatin1(c.field);
         if (summed.contains(field, Qt::CaseInsensitive)) {
             const QRectF sumCell(x, 1, c.width, RowHeight);
-            group.footer.items.append(ReportItem::sum(sumCell, field, QStringLiteral("G"))
+            // Sums of the full-precision values, shown as the column shows its values.
+            group.footer.items.append(ReportItem::sum(sumCell, field, c.format)
                                           .withAlign(Qt::AlignRight | Qt::AlignVCenter)
                                           .withFont(9, true));
-            l.summary.items.append(ReportItem::sum(sumCell, field, QStringLiteral("G"))
+            l.summary.items.append(ReportItem::sum(sumCell, field, c.format)
                                        .withAlign(Qt::AlignRight | Qt::AlignVCenter)
                                        .withFont(9, true));
         } else if (sumLabelX == 0 && x > 0) {
@@ -234,12 +239,12 @@ ReportLayout checkListOf(const char *styleTitle, const QString &source)
     return checkListLayout(
         QStringLiteral("汇总明细表"), QStringLiteral("汇总明细表"), source,
         employeeHeader(true, QString()),
-        {{styleTitle, "hh", 30, "", false},
-         {"工序名称", "gxmc", 50, "", false},
-         {"单位", "dw", 15, "", false},
-         {"单价", "gxdj", 25, "0.00000", true},
-         {"数量", "expr1007", 30, "G", true},
-         {"金额", "expr1008", 40, "G", true}},
+        {{styleTitle, "hh", 30, {}, false},
+         {"工序名称", "gxmc", 50, {}, false},
+         {"单位", "dw", 15, {}, false},
+         {"单价", "gxdj", 25, UnitPriceFormat, true},
+         {"数量", "expr1007", 30, QuantityFormat, true},
+         {"金额", "expr1008", 40, CentFormat, true}},
         {QStringLiteral("expr1007"), QStringLiteral("expr1008")});
 }
 
@@ -260,12 +265,12 @@ ReportLayout DailyListLayout()
     return checkListLayout(
         QStringLiteral("工资明细汇总表"), QStringLiteral("工资明细汇总表"),
         QStringLiteral("qmthzcx3"), employeeHeader(false, QStringLiteral("月工资")),
-        {{"日期", "rq", 28, "", false},
-         {"工序名称", "gxmc", 52, "", false},
-         {"数量", "expr1007", 30, "G", true},
-         {"单位", "dw", 15, "", false},
-         {"单价", "gxdj", 25, "0.00000", true},
-         {"金额", "expr1008", 40, "G", true}},
+        {{"日期", "rq", 28, {}, false},
+         {"工序名称", "gxmc", 52, {}, false},
+         {"数量", "expr1007", 30, QuantityFormat, true},
+         {"单位", "dw", 15, {}, false},
+         {"单价", "gxdj", 25, UnitPriceFormat, true},
+         {"金额", "expr1008", 40, CentFormat, true}},
         {QStringLiteral("expr1008")});
 }
 
@@ -396,9 +401,11 @@ TFormmthzcx::TFormmthzcx(QWidget *owner)
         g->addColumn(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 110);
         g->addColumn(QStringLiteral("dw"), QStringLiteral("单位"), 45);
         g->addColumn(QStringLiteral("gxdj"), QStringLiteral("工序单价"), 80).displayFormat =
-            QStringLiteral("0.00000");
+            UnitPriceFormat;
         g->addColumn(QStringLiteral("expr1007"), QStringLiteral("数量"), 80);
-        g->addColumn(QStringLiteral("expr1008"), QStringLiteral("金额"), 100);
+        // Money reads to the cent; the result and its export keep every digit.
+        g->addColumn(QStringLiteral("expr1008"), QStringLiteral("金额"), 100).displayFormat =
+            CentFormat;
         g->setQuery(&shared(query));
         return g;
     };
@@ -504,8 +511,10 @@ void TFormmthzcx::spSkinButton9Click()
         const CheckFilter f = filter();
         TDbGrid *grid = f.dateRange ? DBGrid2 : DBGrid1;
         SharedQuery &q = shared(f.dateRange ? "qmthzcx2" : "qmthzcx");
-        m_period.clear();
+        // A date that does not convert stops here, before anything changed: the result on
+        // screen stays printable with its own period.
         BuildCheckSummary(q, f);
+        m_period.clear();
         showGrid(grid);
         grid->openQuery();
         // The label of the check list names the period this result was made for.

@@ -271,7 +271,8 @@ void TSavedRecordTab::buildGrid()
     DBGrid2->addColumn(QStringLiteral("gxdj"), QStringLiteral("工序单价"), 80).displayFormat =
         money;
     DBGrid2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60);
-    DBGrid2->addColumn(QStringLiteral("je2"), QStringLiteral("金额"), 90).displayFormat = money;
+    DBGrid2->addColumn(QStringLiteral("je2"), QStringLiteral("金额"), 90).displayFormat =
+        CentFormat;
     DBGrid2->addColumn(QStringLiteral("rq"), QStringLiteral("日期"), 120);
     // Mode 2 shows the remark last, under another title.
     if (m_mode != 2)
@@ -431,7 +432,7 @@ void TSavedRecordTab::showTotals()
     // One pass gives both: the count comes with the sum.
     m_total = q.sumOver(QStringLiteral("gxdj*sl"));
     sb1->setPanelText(1, IntToStr(q.recordCount()));
-    sb1->setPanelText(3, FloatToStr(m_total));
+    sb1->setPanelText(3, CentText(m_total));
 }
 
 void TSavedRecordTab::releaseList()
@@ -541,7 +542,7 @@ void TSavedRecordTab::spSkinButton10Click()
         }
         DBGrid2->refresh();
         sb1->setPanelText(1, IntToStr(q.recordCount()));
-        sb1->setPanelText(3, FloatToStr(m_total));
+        sb1->setPanelText(3, CentText(m_total));
     });
 }
 

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 SharedQuery &bands()
@@ -119,9 +121,11 @@ TFormccjegl::TFormccjegl(QWidget *parent)
     DBGrid1 = new TDbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setOptions(GridOption::RowSelect | GridOption::WheelAsArrows);
-    DBGrid1->addColumn(QStringLiteral("je"), QStringLiteral("超产奖"), 120);
-    DBGrid1->addColumn(QStringLiteral("fw1"), QStringLiteral("开始金额"), 140);
-    DBGrid1->addColumn(QStringLiteral("fw2"), QStringLiteral("结束金额"), 140);
+    // Money reads to the cent; the bands keep every digit.
+    for (const auto &[field, title, width] :
+         {std::tuple{"je", "超产奖", 120}, {"fw1", "开始金额", 140}, {"fw2", "结束金额", 140}})
+        DBGrid1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width)
+            .displayFormat = CentFormat;
     DBGrid1->setQuery(&bands());
     layout->addWidget(DBGrid1, 1);
 

@@ -17,16 +17,22 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +110,7 @@ private slots:
     void entryWindowKeptOpensNothing_data();
     void entryWindowKeptOpensNothing();
     void loginClosedWithoutLoggingInEndsProgram();
+    void firstStartShowsTheUpgrade();
 
 private:
     void showMain();
@@ -492,6 +499,69 @@ void TestMain::loginClosedWithoutLoggingInEndsProgram()
     m_main->Timer1Timer();
     QVERIFY(!m_main->isVisible());
     QVERIFY(QDir(m_program->folder()).exists(QStringLiteral("backup/2009030514kvrdemo.db")));
+}
+
+namespace {
+
+/// Notes each showing of the upgrade window, its text and the progress it showed.
+class UpgradeWatch : public QObject
+{
+public:
+    QStringList texts;
+    QList<int> values;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show
+            && watched->objectName() == QLatin1String("Formupgrade")) {
+            auto *w = static_cast<QWidget *>(watched);
+            texts.append(child<QLabel>(w, "Label1")->text());
+            auto *bar = child<QProgressBar>(w, "ProgressBar1");
+            values.append(bar->value());
+            connect(bar, &QProgressBar::valueChanged, this, [this](int v) { values.append(v); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A database made before the stored sort keys is upgraded at its first opening: a window says
+// so before the login, and the next start shows none.
+void TestMain::firstStartShowsTheUpgrade()
+{
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(DatabasePath()).constData(), &db), SQLITE_OK);
+        const char *old = "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; "
+                          "alter table jjgzbak drop column ygxmpx; "
+                          "alter table jjgzbak drop column hhpx; "
+                          "with recursive n(i) as (select 1 union all select i+1 from n "
+                          "where i<3000) insert into jjgzbak(ygbh, ygxm, hh) "
+                          "select '001', '张三', 'A'||(i%7) from n;";
+        const int rc = sqlite3_exec(db, old, nullptr, nullptr, nullptr);
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(error));
+    }
+    UpgradeWatch watch;
+    qApp->installEventFilter(&watch);
+    const auto remove = qScopeGuard([&] { qApp->removeEventFilter(&watch); });
+    showMain();
+    QCOMPARE(watch.texts, QStringList{QStringLiteral("正在升级数据库，请稍候…")});
+    QVERIFY(!watch.values.isEmpty());
+    QCOMPARE(watch.values.last(), 1000);
+    QVERIFY(std::is_sorted(watch.values.cbegin(), watch.values.cend()));
+    QVERIFY(!m_main->findChild<QWidget *>(QStringLiteral("Formupgrade")));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak where ygxmpx is null "
+                                                "or hhpx is null"))
+                 .toInt(),
+             0);
+    QVERIFY(m_main->close());
+    m_main = std::make_unique<TFormmain>();
+    showMain();
+    QCOMPARE(watch.texts.size(), 1);
 }
 
 QTEST_MAIN(TestMain)

@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -53,6 +55,7 @@ private slots:
     void init();
     void cleanup();
 
+    void buildLaysOutTheBackupFolder();
     void restoreOnlyForAdmin();
     void backupFolders_data();
     void backupFolders();
@@ -160,6 +163,8 @@ void TestXtbf::restore_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("employees");
     QTest::newRow("good") << "backup" << int(IdYes) << "数据已经恢复!" << 1;
+    QTest::newRow("left in WAL mode by another tool") << "wal.db" << int(IdYes) << "数据已经恢复!"
+                                                      << 1;
     QTest::newRow("Enter on the question") << "backup" << int(MessageResponder::PressEnter) << ""
                                            << 2;
     QTest::newRow("missing") << "none.db" << int(IdYes) << "以前备份的路径或文件找不到,不能恢复！" << 2;
@@ -187,6 +192,13 @@ void TestXtbf::restore()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("text");
+    } else if (source == QLatin1String("wal.db")) {
+        QVERIFY(QFile::copy(QDir(copies).filePath(BackupFileName()), path));
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
     }
     SetOpenFileNameHookForTest([&](QWidget *, const QString &filter) {
         return filter.contains(QLatin1String("*.db")) ? path : QString();
@@ -210,6 +222,25 @@ void TestXtbf::restore()
     if (employees == 2)
         QCOMPARE(digest(DatabasePath()), live);
     QVERIFY(!m_wait->isVisible());
+    if (employees == 1) {
+        // Backups go on working after the restore.
+        QVERIFY(QDir().mkpath(ProgramPath(QStringLiteral("backup"))));
+        w = openWindow(QStringLiteral("admin"));
+        m_messages->clear();
+        child<QPushButton>(w.get(), "spb1")->click();
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据备份完毕")});
+    }
+}
+
+// The first 备份 of a fresh install goes to the program folder's backup/, which the build lays
+// out beside dat/ and report/.
+void TestXtbf::buildLaysOutTheBackupFolder()
+{
+    const QDir program(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+    if (!program.exists(QStringLiteral("riridivu")))
+        QSKIP("the program is not built");
+    for (const char *folder : {"dat", "report", "backup"})
+        QVERIFY2(program.exists(QLatin1String(folder)), folder);
 }
 
 void TestXtbf::automaticBackupFolder()

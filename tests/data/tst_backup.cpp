@@ -4,20 +4,26 @@
 #include "../testutil.h"
 
 #include <data/backup.h>
+#include <data/dbcopy.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/schema.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 #include <sqlite3.h>
 
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <memory>
 
@@ -66,6 +72,7 @@ private slots:
     void backupRefusesDatabaseFolder();
     void backupReplacesEarlierOne();
     void failedBackupKeepsEarlierOne();
+    void staleTemporaryFilesGo();
     void failedRestoreRollsBack();
     void restoreSources_data();
     void restoreSources();
@@ -118,7 +125,15 @@ void TestBackup::backupReplacesEarlierOne()
     QCOMPARE(BackupDatabase(QDir(m_program->folder()).filePath(QStringLiteral("missing"))),
              BackupOutcome::NoFolder);
     const QString target = folder(QStringLiteral("copies"));
-    QCOMPARE(BackupDatabase(target), BackupOutcome::Done);
+    // Whoever may read the database may read its backup.
+    for (const mode_t mode : {mode_t(0640), mode_t(0664)}) {
+        QCOMPARE(chmod(QFile::encodeName(DatabasePath()).constData(), mode), 0);
+        QCOMPARE(BackupDatabase(target), BackupOutcome::Done);
+        struct stat st{};
+        QCOMPARE(stat(QFile::encodeName(QDir(target).filePath(BackupFileName())).constData(), &st),
+                 0);
+        QCOMPARE(st.st_mode & 07777, mode);
+    }
     TestProgram::exec(QStringLiteral("insert into ryk(ygbh) values('002')"));
     // A relative folder is taken under the program folder.
     QCOMPARE(BackupDatabase(QStringLiteral("copies")), BackupOutcome::Done);
@@ -158,53 +173,94 @@ void TestBackup::failedBackupKeepsEarlierOne()
     QCOMPARE(digest(DatabasePath()), live);
 }
 
+void TestBackup::staleTemporaryFilesGo()
+{
+    const QString target = folder(QStringLiteral("copies"));
+    auto make = [&](const QString &name, bool old) {
+        const QString path = QDir(target).filePath(name);
+        writeFile(path, "part");
+        if (old) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+        }
+    };
+    make(QStringLiteral("kvrdemo.db.a1B2c3.part"), true);            // a killed backup
+    make(QStringLiteral("2024010112kvrdemo.db.Zz9yX8.part"), true); // a killed exit copy
+    make(QStringLiteral("kvrdemo.db.q1w2e3.part"), false);           // one just begun
+    make(QStringLiteral("kvrdemo.db.running.part"), true);           // not the program's naming
+    make(QStringLiteral("kvrdemo.db.r4t5y6.part"), true);            // another copy running
+    QFile running(QDir(target).filePath(QStringLiteral("kvrdemo.db.r4t5y6.part")));
+    QVERIFY(running.open(QIODevice::ReadOnly));
+    QCOMPARE(flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+    QCOMPARE(BackupDatabase(target), BackupOutcome::Done);
+    QStringList left = QDir(target).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{BackupFileName(), QStringLiteral("kvrdemo.db.q1w2e3.part"),
+                                QStringLiteral("kvrdemo.db.r4t5y6.part"),
+                                QStringLiteral("kvrdemo.db.running.part")}));
+}
+
 void TestBackup::failedRestoreRollsBack()
 {
     const QString dir = folder(QStringLiteral("copies"));
     QCOMPARE(BackupDatabase(dir), BackupOutcome::Done);
     const QString source = QDir(dir).filePath(BackupFileName());
-    // A source larger than the live file, which the restore cannot grow past 64 KB more.
+    // A source larger than the live file, which the restore cannot grow past 64 KB more once
+    // its working copy has been checked.
     sqliteExec(source, "insert into ryk(ygbh,bmmc) values('big', printf('%.200000c','x'))");
     const QByteArray live = digest(DatabasePath());
     const qint64 liveSize = QFileInfo(DatabasePath()).size();
-    QCOMPARE(CheckRestoreSource(source), RestoreCheck::Good);
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = rlim_t(liveSize + 64 * 1024);
-    setrlimit(RLIMIT_FSIZE, &small);
+    SetRestoreCheckedHook([&] {
+        rlimit small = before;
+        small.rlim_cur = rlim_t(liveSize + 64 * 1024);
+        setrlimit(RLIMIT_FSIZE, &small);
+    });
     QString error;
-    const bool restored = RestoreCheckedSource(source, &error);
+    const RestoreOutcome outcome = RestoreDatabase(source, &error);
+    SetRestoreCheckedHook({});
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
-    QVERIFY(!restored);
+    QCOMPARE(outcome, RestoreOutcome::Failed);
     QVERIFY(!error.isEmpty());
     QCOMPARE(employees(), 1);
     QCOMPARE(digest(DatabasePath()), live);
+    QCOMPARE(QDir(QFileInfo(DatabasePath()).path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("kvrdemo.db")});
 }
 
 void TestBackup::restoreSources_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("check");
-    QTest::newRow("good backup") << "good" << int(RestoreCheck::Good);
-    QTest::newRow("missing file") << "missing" << int(RestoreCheck::Missing);
-    QTest::newRow("live file") << "live" << int(RestoreCheck::LiveFile);
-    QTest::newRow("live file by link") << "live link" << int(RestoreCheck::LiveFile);
-    QTest::newRow("live file by dot dot") << "live dotdot" << int(RestoreCheck::LiveFile);
-    QTest::newRow("text file") << "text" << int(RestoreCheck::NotUsable);
-    QTest::newRow("empty file") << "empty" << int(RestoreCheck::NotUsable);
-    QTest::newRow("truncated") << "truncated" << int(RestoreCheck::NotUsable);
-    QTest::newRow("corrupt page") << "corrupt" << int(RestoreCheck::NotUsable);
-    QTest::newRow("another program's database") << "foreign" << int(RestoreCheck::NotUsable);
-    QTest::newRow("column missing") << "column" << int(RestoreCheck::NotUsable);
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("good backup") << "good" << int(RestoreOutcome::Done);
+    QTest::newRow("WAL mode") << "wal" << int(RestoreOutcome::Done);
+    QTest::newRow("page size 1024") << "page 1024" << int(RestoreOutcome::Done);
+    QTest::newRow("page size 65536") << "page 65536" << int(RestoreOutcome::Done);
+    QTest::newRow("made before the sort keys") << "old" << int(RestoreOutcome::Done);
+    QTest::newRow("replaced after the check") << "replaced" << int(RestoreOutcome::Done);
+    QTest::newRow("missing file") << "missing" << int(RestoreOutcome::Missing);
+    QTest::newRow("live file") << "live" << int(RestoreOutcome::LiveFile);
+    QTest::newRow("live file by link") << "live link" << int(RestoreOutcome::LiveFile);
+    QTest::newRow("live file by dot dot") << "live dotdot" << int(RestoreOutcome::LiveFile);
+    QTest::newRow("text file") << "text" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("empty file") << "empty" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("truncated") << "truncated" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("corrupt page") << "corrupt" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("another program's database") << "foreign" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("column missing") << "column" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("foreign trigger") << "trigger" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("foreign view") << "view" << int(RestoreOutcome::NotUsable);
 }
 
 void TestBackup::restoreSources()
 {
     QFETCH(QString, kind);
-    QFETCH(int, check);
+    QFETCH(int, outcome);
     const QString dir = folder(QStringLiteral("copies"));
     QCOMPARE(BackupDatabase(dir), BackupOutcome::Done);
     const QString backup = QDir(dir).filePath(BackupFileName());
@@ -216,7 +272,23 @@ void TestBackup::restoreSources()
         QVERIFY(f.open(QIODevice::ReadOnly));
         bytes = f.readAll();
     }
+    QByteArray broken = bytes;
+    for (qsizetype i = 4096; i < broken.size(); i += 7)
+        broken[i] = char(0x5a);
     QString source = QDir(dir).filePath(QStringLiteral("source.db"));
+    const QMap<QString, const char *> changes = {
+        {QStringLiteral("wal"), "PRAGMA journal_mode=WAL"},
+        {QStringLiteral("page 1024"), "PRAGMA page_size=1024; VACUUM"},
+        {QStringLiteral("page 65536"), "PRAGMA page_size=65536; VACUUM"},
+        {QStringLiteral("old"),
+         "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; "
+         "alter table jjgzbak drop column ygxmpx; alter table jjgzbak drop column hhpx"},
+        {QStringLiteral("foreign"), "create table notes(id integer, text varchar(20))"},
+        {QStringLiteral("column"), "alter table ryk drop column jsdj"},
+        {QStringLiteral("trigger"),
+         "create trigger stop before insert on jjgzbak begin select raise(abort, 'no'); end"},
+        {QStringLiteral("view"), "create view everyone as select * from ryk"},
+    };
     if (kind == QLatin1String("good")) {
         source = backup;
     } else if (kind == QLatin1String("missing")) {
@@ -234,32 +306,70 @@ void TestBackup::restoreSources()
     } else if (kind == QLatin1String("truncated")) {
         writeFile(source, bytes.left(bytes.size() / 2));
     } else if (kind == QLatin1String("corrupt")) {
-        QByteArray broken = bytes;
-        for (qsizetype i = 4096; i < broken.size(); i += 7)
-            broken[i] = char(0x5a);
         writeFile(source, broken);
-    } else if (kind == QLatin1String("foreign")) {
-        sqliteExec(source, "create table notes(id integer, text varchar(20))");
-    } else if (kind == QLatin1String("column")) {
+    } else if (kind == QLatin1String("replaced")) {
         writeFile(source, bytes);
-        sqliteExec(source, "alter table ryk drop column jsdj");
+        // A file of another schema put in the source's place once the source passed.
+        const QString other = QDir(dir).filePath(QStringLiteral("other.db"));
+        sqliteExec(other, "create table notes(id integer)");
+        SetRestoreCheckedHook([source, other] {
+            if (std::rename(QFile::encodeName(other).constData(),
+                            QFile::encodeName(source).constData())
+                != 0)
+                qFatal("cannot put %s in place", qPrintable(other));
+        });
+    } else if (changes.contains(kind)) {
+        if (kind != QLatin1String("foreign"))
+            writeFile(source, bytes);
+        sqliteExec(source, changes.value(kind));
     }
     const QByteArray live = digest(DatabasePath());
     QString why;
-    QCOMPARE(int(CheckRestoreSource(source, &why)), check);
-    if (check == int(RestoreCheck::NotUsable))
+    const RestoreOutcome restored = RestoreDatabase(source, &why);
+    SetRestoreCheckedHook({});
+    QCOMPARE(int(restored), outcome);
+    const QString datFolder = QFileInfo(DatabasePath()).path();
+    QCOMPARE(QDir(datFolder).entryList(QDir::Files), QStringList{QStringLiteral("kvrdemo.db")});
+    if (outcome == int(RestoreOutcome::NotUsable)) {
         QVERIFY(!why.isEmpty());
-    if (check != int(RestoreCheck::Good)) {
+        // The first few problems, not a page of them.
+        QVERIFY2(why.size() < 400, qPrintable(why));
+    }
+    if (kind == QLatin1String("trigger") || kind == QLatin1String("view"))
+        QVERIFY2(why.contains(kind == QLatin1String("trigger") ? QLatin1String("stop")
+                                                               : QLatin1String("everyone")),
+                 qPrintable(why));
+    if (outcome != int(RestoreOutcome::Done)) {
         QCOMPARE(digest(DatabasePath()), live);
         QCOMPARE(employees(), 2);
         return;
     }
-    QString error;
-    QVERIFY2(RestoreCheckedSource(source, &error), qPrintable(error));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(employees(), 1);
     QCOMPARE(digest(backup), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    // The live file keeps the program's journal mode, sound and complete.
+    QCOMPARE(TestProgram::scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+             QStringLiteral("delete"));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+             QStringLiteral("ok"));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from pragma_table_info('jjgzbak') "
+                                                "where name='ygxmpx'"))
+                 .toInt(),
+             1);
     // The connection works on as before: shared queries and writes.
     TestProgram::exec(QStringLiteral("insert into ryk(ygbh) values('003')"));
+    QCOMPARE(employees(), 2);
+    // Backups, the exit copy and a later restore all work after it.
+    const QString again = folder(QStringLiteral("again"));
+    QCOMPARE(BackupDatabase(again), BackupOutcome::Done);
+    QString error;
+    const QString exitCopy = QDir(again).filePath(QStringLiteral("2024010112kvrdemo.db"));
+    QVERIFY2(CopyDatabaseTo(exitCopy, &error), qPrintable(error));
+    QCOMPARE(QDir(datFolder).entryList(QDir::Files), QStringList{QStringLiteral("kvrdemo.db")});
+    TestProgram::exec(QStringLiteral("insert into ryk(ygbh) values('004')"));
+    QCOMPARE(RestoreDatabase(exitCopy, &why), RestoreOutcome::Done);
+    QCOMPARE(employees(), 2);
+    QCOMPARE(RestoreDatabase(QDir(again).filePath(BackupFileName()), &why), RestoreOutcome::Done);
     QCOMPARE(employees(), 2);
 }
 

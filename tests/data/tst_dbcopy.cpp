@@ -65,6 +65,7 @@ private slots:
     void copyHoldsTheOpenDatabase();
     void copyWaitsForAnotherProgramsCommit();
     void failedCopyKeepsTheOldOne();
+    void walDatabaseCopiesInRollbackMode();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -189,6 +190,26 @@ void TestDbCopy::failedCopyKeepsTheOldOne()
     QVERIFY(!CopyDatabaseTo(m_program->folder() + QStringLiteral("/no/copy.db"), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QDir(m_program->folder()).exists(QStringLiteral("no")));
+}
+
+// A database left in WAL mode by another tool copies through the online backup; the copy is
+// in the rollback journal mode, so it opens, copies and restores as any other.
+void TestDbCopy::walDatabaseCopiesInRollbackMode()
+{
+    const QString folder = m_program->folder() + QStringLiteral("/backup");
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("PRAGMA journal_mode=WAL")).toString(),
+             QStringLiteral("wal"));
+    TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('A1')"));
+    QString error;
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(CopyDatabaseTo(target(), &error), qPrintable(error));
+        const QByteArray copy = contents(target());
+        QCOMPARE(int(copy.at(18)), 1);
+        QCOMPARE(int(copy.at(19)), 1);
+        QCOMPARE(rowsIn(target(), "x_hhb"), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.db")});
+    }
 }
 
 QTEST_MAIN(TestDbCopy)

@@ -14,6 +14,7 @@
 #include <entry/entrybuffer.h>
 #include <entry/entrybuffer3.h>
 
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -90,6 +91,7 @@ private slots:
     void closeCheck_data();
     void closeCheck();
     void stepSheetWithoutWindow();
+    void twoCopiesOnOneFile();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -152,7 +154,7 @@ void TestEntryBuffer::employeeModeStampsRows()
     for (int r = 0; r < 3; ++r)
         typeRow(r, QStringLiteral("0%1").arg(r + 1), 1.5, 2);
     QCOMPARE(m_panels->panelText(1), QStringLiteral("6"));
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("9"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("9.00"));
     QCOMPARE(count("select count(*) from jjgz_sgk where ygbh='001' and ygxm='张三' and "
                    "bmmc='车缝' and djh='D-7' and nf=2024 and yf=3 and rq='2024-03-05' and "
                    "je=3"),
@@ -221,7 +223,7 @@ void TestEntryBuffer::styleModeAndFreeMode()
     QCOMPARE(count("select count(*) from jjgz_sgk where hh='B200' and czy='op1' and "
                    "ygbh='009' and ygxm='' and djh='D-7' and nf=2024 and yf=3 and je=1.5"),
              1);
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("1.5"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("1.50"));
 
     m_header.h.style.clear();
     QVERIFY(q.seek(1));
@@ -284,12 +286,20 @@ void TestEntryBuffer::saveCopiesKeptRows()
     QCOMPARE(m_panels->panelText(1), QString());
     QCOMPARE(m_panels->panelText(3), QString());
 
-    // Nothing to keep: nothing stored, still a fresh sheet and the message.
+    // Nothing to keep: nothing stored, and no success reported; the sheet stays as typed.
     m_messages->clear();
-    QVERIFY(m_buffer->save());
+    QVERIFY(qsg().seek(5));
+    qsg().setFieldDouble(QStringLiteral("sl"), 7);
+    qsg().post();
+    TestProgram::exec(QStringLiteral("update jjgz_sgk set gxbh='05', ygbh='' where iid="
+                                     "(select min(iid)+6 from jjgz_sgk)"));
+    QVERIFY(!m_buffer->save());
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("没有要保存的数据：没有一行同时填有员工和工序！")});
+    QCOMPARE(m_header.saved, 1);
     QCOMPARE(count("select count(*) from jjgzbak"), 3);
     QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
-    QCOMPARE(m_messages->lastText(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(count("select count(*) from jjgz_sgk where sl=7 or gxbh='05'"), 2);
 }
 
 void TestEntryBuffer::saveRequiresHeader_data()
@@ -412,7 +422,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     m_buffer->deleteCurrentRow();
     QCOMPARE(count("select count(*) from jjgz_sgk"), 99);
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02'"), 0);
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("6"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("6.00"));
     QCOMPARE(qsg().row(), 0);
 
     m_buffer->insertFiftyRows();
@@ -430,7 +440,7 @@ void TestEntryBuffer::voidDeleteAndInsert()
     QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh=''"), 100);
     QCOMPARE(m_panels->panelText(1), QStringLiteral("0"));
-    QCOMPARE(m_panels->panelText(3), QStringLiteral("0"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("0.00"));
 
     // On a closed buffer both end without a word.
     qsg().close();
@@ -468,7 +478,7 @@ void TestEntryBuffer::closeCheck()
     } else if (sheet == "zero-price steps") {
         typeRow(0, QStringLiteral("01"), 0, 2);
         typeRow(1, QStringLiteral("02"), 0, 2);
-        QCOMPARE(m_panels->panelText(3), QStringLiteral("0"));
+        QCOMPARE(m_panels->panelText(3), QStringLiteral("0.00"));
     } else if (sheet == "editing") {
         qsg().setFieldText(QStringLiteral("hh"), QStringLiteral("A100"));
     }
@@ -548,6 +558,69 @@ void TestEntryBuffer::stepSheetWithoutWindow()
              QStringLiteral("01/002/ls/2.0/2025/S4 03/003/ww/0.0/2025/S4"));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
     QCOMPARE(m_header.saved, 1);
+}
+
+// Two copies of the program on one database file: each types into a buffer of its own, so one
+// opening, typing and saving a sheet neither empties nor stores the other's, and typing never
+// waits for the other copy's lock on the file.
+void TestEntryBuffer::twoCopiesOnOneFile()
+{
+    start(1);
+    typeRow(0, QStringLiteral("01"), 0.5, 10);
+    typeRow(1, QStringLiteral("02"), 1, 3);
+    typeRow(2, QStringLiteral("03"), 2, 1);
+    Tdbhouse &first = m_program->house();
+    {
+        Tdbhouse second;
+        QString error;
+        QVERIFY2(second.connectTo(m_program->databasePath(), &error), qPrintable(error));
+        QCOMPARE(&dbhouse(), &second);
+        FakeHeader header;
+        header.h = employeeHeader();
+        header.h.ygbh = QStringLiteral("002");
+        header.h.ygxm = QStringLiteral("李四");
+        StatusPanels panels(4, 100);
+        {
+            EntryBuffer other(1, &header, nullptr, &panels);
+            other.install();
+            other.freshSheet();
+            QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
+            typeRow(0, QStringLiteral("07"), 1.5, 4);
+            typeRow(1, QStringLiteral("08"), 1, 2);
+            QVERIFY(other.save());
+            QCOMPARE(TestProgram::rows("select ygbh||'/'||gxbh||'/'||sl from jjgzbak order by iid"),
+                     (QStringList{"002/07/4.0", "002/08/2.0"}));
+
+            // While the other copy holds the file's exclusive lock, this one types on: a
+            // fresh sheet, a posted row, fifty more rows, a deleted row and a void, without
+            // waiting or failing.
+            QSqlQuery lock(first.database());
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(lock.exec(QStringLiteral("update userk set grant1=grant1")));
+            QVERIFY(Guard([&] {
+                other.freshSheet();
+                typeRow(0, QStringLiteral("09"), 1, 1);
+                other.insertFiftyRows();
+                other.deleteCurrentRow();
+                other.voidSheet();
+            }));
+            QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            other.discard();
+        }
+    }
+    // The first copy's sheet is whole; the file's own table never held a typed row.
+    QCOMPARE(&dbhouse(), &first);
+    m_buffer->install();
+    QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
+    QCOMPARE(count("select count(*) from main.jjgz_sgk"), 0);
+    m_messages->clear();
+    QVERIFY(qsg().seek(0));
+    QVERIFY(m_buffer->save());
+    QCOMPARE(m_messages->lastText(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(TestProgram::rows("select ygbh||'/'||gxbh||'/'||sl from jjgzbak order by iid"),
+             (QStringList{"002/07/4.0", "002/08/2.0", "001/01/10.0", "001/02/3.0",
+                          "001/03/1.0"}));
 }
 
 QTEST_MAIN(TestEntryBuffer)

@@ -199,7 +199,7 @@ void TestGzlr2::keyboardEntryAndSave()
     press(Qt::Key_Return);
     QCOMPARE(current(), w().DBGrid1->model()->index(1, TFormgzlr2::ColStyle));
     QCOMPARE(w().sb2->panelText(1), QStringLiteral("5"));
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("1"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("1.00"));
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='03' and sl=5 and ygbh='002' and "
                    "ygxm='李四' and bmmc='车缝' and djh='D-9' and rq='2024-03-05' and nf=2024 "
                    "and yf=3"),
@@ -226,7 +226,7 @@ void TestGzlr2::keyboardEntryAndSave()
     QCOMPARE(current().column(), int(TFormgzlr2::ColQuantity));
     type(QStringLiteral("4"));
     press(Qt::Key_Return);
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("4"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("4.00"));
 
     press(Qt::Key_F2);
     QCOMPARE(m_messages->lastText(), QStringLiteral("数据保存成功！"));
@@ -300,7 +300,7 @@ void TestGzlr2::clickAndLeavingStampTheRow()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(qsg().row(), 3);
     QCOMPARE(count("select count(*) from jjgz_sgk where ygbh='001' and djh='D-1'"), 1);
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0.00"));
 
     grid->setCurrentIndex(grid->model()->index(5, TFormgzlr2::ColStyle));
     w().Edit3->setFocus();
@@ -520,7 +520,7 @@ void TestGzlr2::closeAsksForUnsavedSteps()
     enterStep(QStringLiteral("A100"), QStringLiteral("31")); // priced 0
     type(QStringLiteral("3"));
     press(Qt::Key_Return);
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0.00"));
     m_messages->answer(IdNo);
     QVERIFY(!w().close());
     QVERIFY(w().isVisible());
@@ -606,7 +606,7 @@ void TestGzlr2::leavingFromAnOpenEditorPostsTheRow()
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh='02' and sl=7 and ygbh='001' and "
                    "ygxm='张三' and djh='D-1' and nf=2024 and yf=3"),
              1);
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("3.5"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("3.50"));
     QCOMPARE(m_messages->count(), 0);
 }
 

@@ -107,7 +107,7 @@ void TestGzlr3::sheetOfFourSteps_data()
     QTest::addColumn<QString>("records");    // gxbh/ygbh/sl/je in entry order
     QTest::newRow("nothing saved without employees")
         << "10" << QStringList{"", "", "", ""} << QStringList{"", "", "", ""} << "S4"
-        << "数据保存成功！" << QString();
+        << "没有要保存的数据：没有一行同时填有员工和数量！" << QString();
     QTest::newRow("two of four") << "10" << QStringList{"李", "", "ww", ""}
                                  << QStringList{"", "", "", ""} << "S4" << "数据保存成功！"
                                  << "01/002/10.0/5.0 03/004/10.0/0.0";
@@ -165,8 +165,8 @@ void TestGzlr3::sheetOfFourSteps()
     press(Qt::Key_F2);
     QCOMPARE(m_messages->texts(), QStringList{message});
     QCOMPARE(saved(), records);
-    if (style != QLatin1String("S4")) {
-        // Refused: the listing stays for the operator.
+    if (style != QLatin1String("S4") || records.isEmpty()) {
+        // Refused, or nothing to store: the listing stays for the operator.
         QCOMPARE(count("select count(*) from jjgz_sgk"), 4);
         return;
     }
@@ -245,7 +245,7 @@ void TestGzlr3::gridLookups()
     press(Qt::Key_Return);
     // Over the whole sheet: 2 × (2 + 1 + 0 + 2).
     QCOMPARE(w().sb2->panelText(1), QStringLiteral("8"));
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("10"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("10.00"));
     // A quantity of 0 is refused.
     w().DBGrid1->setCurrentIndex(cell(1, TFormgzlr3::ColQuantity));
     type(QStringLiteral("0"));
@@ -290,7 +290,7 @@ void TestGzlr3::voidDeleteAndClose()
     QCOMPARE(m_messages->shown().last().defaultButton, int(IdNo));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
     QCOMPARE(w().sb2->panelText(1), QStringLiteral("0"));
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("0.00"));
     QCOMPARE(w().Edit1->text(), QStringLiteral("S4"));
     m_messages->clear();
     QVERIFY(w().close());
@@ -320,7 +320,7 @@ void TestGzlr3::savedRecordTab()
     child<QLineEdit>(tab, "Edit11")->setText(QStringLiteral("T"));
     tab->spSkinButton6->click();
     QCOMPARE(tab->sb1->panelText(1), QStringLiteral("1"));
-    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("3"));
+    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("3.00"));
 }
 
 QTEST_MAIN(TestGzlr3)

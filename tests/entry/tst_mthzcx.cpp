@@ -75,6 +75,7 @@ private slots:
     void printouts();
     void printNeedsAQueryOfTheMode();
     void closingClosesTheResults();
+    void numberTitlesAlignWithTheirFigures();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -204,18 +205,42 @@ void TestMthzcx::printouts()
         ++shown;
         QVERIFY(preview.exportPdfTo(pdf));
     });
+    // Three steps at a third of a yuan: each amount prints 0.33, their sum 1.00 (from the
+    // full-precision amounts, not from the printed ones).
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,bmmc,hh,gxbh,gxmc,dw,gxdj,sl,nf,yf,rq,djh) values "
+        "('003','王五','包装','A1','03','下摆','件',0.333333333333333,1,2024,3,'2024-03-04',''),"
+        "('003','王五','包装','A1','04','卷边','件',0.333333333333333,1,2024,3,'2024-03-04',''),"
+        "('003','王五','包装','A1','05','锁眼','件',0.333333333333333,1.5,2024,3,"
+        "'2024-03-04','')"));
     button(&window, "查询")->click();
+    // The grid shows money to the cent, quantities as they are.
+    auto *grid = child<TDbGrid>(&window, "DBGrid1");
+    QStringList shownCells;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = grid->model()->columnCount() - 2; column < grid->model()->columnCount();
+             ++column)
+            cells << grid->model()->index(row, column).data().toString();
+        shownCells << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(shownCells, (QStringList{"15|6.00", "2|2.00", "4|2.00", "1|0.33", "1|0.33",
+                                      "1.5|0.50"}));
     // The fields change after the query: the label keeps the period the result was made for.
     child<QSpinBox>(&window, "SpinEdit2")->setValue(5);
     button(&window, "打印工资核对表")->click();
     QCOMPARE(shown, 1);
     QString text = pdfText(pdf);
-    QCOMPARE(text.count(str("2024年3月")), 2);
+    QCOMPARE(text.count(str("2024年3月")), 3);
     QVERIFY(text.contains(str("汇总明细表")));
-    // 001: 15 + 2 pieces, 6 + 2 yuan; 002: 4 and 2; the whole: 21 and 10.
-    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+17\\s+8\\b"))));
-    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+4\\s+2\\b"))));
-    QVERIFY(text.contains(QRegularExpression(str("总计栏\\s+21\\s+10\\b"))));
+    // 001: 15 + 2 pieces, 6 + 2 yuan; 002: 4 and 2; 003: 3.5 and 1.16666…; the whole: 24.5
+    // and 11.1666….
+    QVERIFY(text.contains(QRegularExpression(str("\\b0\\.33333\\s+1\\s+0\\.33\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+17\\s+8\\.00\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+4\\s+2\\.00\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+3\\.5\\s+1\\.17\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("总计栏\\s+24\\.5\\s+11\\.17\\b"))));
+    TestProgram::exec(QStringLiteral("delete from jjgzbak where ygbh='003'"));
 
     // The per-day list of May: nothing, its message, no preview.
     button(&window, "员工每天工资明细表")->click();
@@ -226,8 +251,8 @@ void TestMthzcx::printouts()
     QCOMPARE(shown, 2);
     text = pdfText(pdf);
     QVERIFY(text.contains(str("工资明细汇总表")));
-    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+8\\b"))));
-    QVERIFY(text.contains(QRegularExpression(str("总计栏\\s+10\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+8\\.00\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("总计栏\\s+10\\.00\\b"))));
 
     // The date range: its own label.
     QTest::mouseClick(child<QRadioButton>(&window, "rb2"), Qt::LeftButton);
@@ -259,6 +284,48 @@ void TestMthzcx::printNeedsAQueryOfTheMode()
     button(&window, "查询")->click();
     QCOMPARE(m_messages->count(), 1);
     QVERIFY(!shared("qmthzcx2").isOpen());
+
+    // A failed query changes nothing: the result shown stays printable with its own period.
+    child<QLineEdit>(&window, "Edit10")->setText(str("2024-03-01"));
+    button(&window, "查询")->click();
+    QCOMPARE(shared("qmthzcx2").recordCount(), 2);
+    child<QLineEdit>(&window, "Edit11")->setText(str("2024-03-32"));
+    m_messages->clear();
+    button(&window, "查询")->click();
+    QCOMPARE(m_messages->count(), 1);
+    QVERIFY(shared("qmthzcx2").isOpen());
+    QCOMPARE(shared("qmthzcx2").recordCount(), 2);
+    QVERIFY(child<TDbGrid>(&window, "DBGrid2")->isVisible());
+    QString label;
+    SetReportPreviewHookForTest([&](TReportPreview &preview) {
+        ++shown;
+        ReportLayout layout = preview.layout();
+        if (const ReportItem *item = layout.findItem(QStringLiteral("qrsjd")))
+            label = item->text;
+    });
+    m_messages->clear();
+    button(&window, "打印工资核对表")->click();
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(shown, 1);
+    QCOMPARE(label, str("日期从：2024-03-01 到: 2024-03-05"));
+}
+
+// The titles of number columns stand over their figures, right-aligned as they are.
+void TestMthzcx::numberTitlesAlignWithTheirFigures()
+{
+    for (const ReportLayout &layout :
+         {MonthCheckListLayout(), DateRangeCheckListLayout(), DailyListLayout()}) {
+        const ReportLevel &level = layout.levels.front();
+        QCOMPARE(level.columnHeader.items.size(), level.detail.items.size());
+        for (int i = 0; i < level.detail.items.size(); ++i) {
+            const ReportItem &title = level.columnHeader.items.at(i);
+            const ReportItem &value = level.detail.items.at(i);
+            QCOMPARE(title.rect, value.rect);
+            QVERIFY2((title.align & Qt::AlignHorizontal_Mask)
+                         == (value.align & Qt::AlignHorizontal_Mask),
+                     qPrintable(title.text));
+        }
+    }
 }
 
 void TestMthzcx::closingClosesTheResults()

@@ -75,7 +75,7 @@ QString totalOf(const QList<qint64> &ids)
         list.append(QString::number(id));
     const QVariant sum = TestProgram::scalar(
         QStringLiteral("select sum(gxdj*sl) from jjgzbak where iid in (%1)").arg(list.join(',')));
-    return FloatToStr(sum.isValid() ? sum.toDouble() : 0.0);
+    return CentText(sum.isValid() ? sum.toDouble() : 0.0);
 }
 
 void clickRow(TDbGrid *grid, int row)
@@ -198,7 +198,7 @@ void TestSgcxtab::showsCurrentMonthByName()
     QCOMPARE(sb1->panelText(0), QStringLiteral("总记录数："));
     QCOMPARE(sb1->panelText(1), QStringLiteral("6"));
     QCOMPARE(sb1->panelText(2), QStringLiteral("合计金额："));
-    QCOMPARE(sb1->panelText(3), QStringLiteral("18.5"));
+    QCOMPARE(sb1->panelText(3), QStringLiteral("18.50"));
     QVERIFY(m_messages->texts().isEmpty());
 
     // The grid: row numbers, the style first, prices and amounts with five decimals.
@@ -207,7 +207,7 @@ void TestSgcxtab::showsCurrentMonthByName()
     QCOMPARE(model->headerData(17, Qt::Horizontal).toString(), QStringLiteral("所属部门"));
     QCOMPARE(model->index(3, 0).data().toString(), QStringLiteral("4"));
     QCOMPARE(model->index(3, 9).data().toString(), QStringLiteral("0.25000"));
-    QCOMPARE(model->index(3, 11).data().toString(), QStringLiteral("1.00000"));
+    QCOMPARE(model->index(3, 11).data().toString(), QStringLiteral("1.00"));
     QCOMPARE(model->index(3, 12).data().toString(), QStringLiteral("2024-03-05 10:30:00"));
 }
 
@@ -419,7 +419,7 @@ void TestSgcxtab::deleteAsksAndRemovesOne()
     QCOMPARE(listed(), (QList<qint64>{7, 1, 4, 3, 8}));
     QCOMPARE(m_tab->DBGrid2->model()->rowCount(), 5);
     QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("5"));
-    QCOMPARE(m_tab->sb1->panelText(3), QStringLiteral("17.5"));
+    QCOMPARE(m_tab->sb1->panelText(3), QStringLiteral("17.50"));
 }
 
 void TestSgcxtab::emptyListActionsDoNothing()
@@ -428,7 +428,7 @@ void TestSgcxtab::emptyListActionsDoNothing()
     query();
     QVERIFY(list().isOpen() && list().isEmpty());
     QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("0"));
-    QCOMPARE(m_tab->sb1->panelText(3), QStringLiteral("0"));
+    QCOMPARE(m_tab->sb1->panelText(3), QStringLiteral("0.00"));
     bool asked = false;
     SetSaveFileNameHookForTest([&](QWidget *, const QString &) {
         asked = true;

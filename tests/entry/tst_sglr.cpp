@@ -117,7 +117,7 @@ void TestSglr::typicalRowByKeys()
     press(Qt::Key_Return);
     QCOMPARE(current(), cell(1, TFormsglr::ColEmployee));
     QCOMPARE(w().sb2->panelText(1), QStringLiteral("5"));
-    QCOMPARE(w().sb2->panelText(3), QStringLiteral("1"));
+    QCOMPARE(w().sb2->panelText(3), QStringLiteral("1.00"));
     QCOMPARE(count("select count(*) from jjgz_sgk where ygbh='002' and hh='A100' and gxbh='03' "
                    "and sl=5 and je=1 and rq='2024-03-05' and nf=2024 and yf=3 and djh='D-7' "
                    "and czy='op2'"),
@@ -333,7 +333,7 @@ void TestSglr::savedRecordTab()
     QCOMPARE(tab->mode(), 2);
     w().PageControl1->setCurrentWidget(tab);
     QCOMPARE(tab->sb1->panelText(1), QStringLiteral("3"));
-    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("7"));
+    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("7.00"));
     const QAbstractItemModel *model = tab->DBGrid2->model();
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("单据号/订单号"));
     QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("操作员"));
@@ -362,7 +362,7 @@ void TestSglr::savedRecordTab()
     child<QLineEdit>(tab, "Edit11")->setText(QStringLiteral("2024-03-06"));
     tab->spSkinButton6->click();
     QCOMPARE(tab->sb1->panelText(1), QStringLiteral("1"));
-    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("2"));
+    QCOMPARE(tab->sb1->panelText(3), QStringLiteral("2.00"));
     QVERIFY(m_messages->texts().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "../testutil.h"
 
+#include <common/convert.h>
 #include <common/clock.h>
 #include <common/dbgrid.h>
 #include <common/messages.h>
@@ -246,10 +247,10 @@ void TestSgxg::saves()
     QCOMPARE(m_tab->sb1->panelText(1), left ? QStringLiteral("2") : QStringLiteral("3"));
     const double total = TestProgram::scalar(QStringLiteral(
         "select sum(gxdj*sl) from jjgzbak where nf=2024 and yf=3")).toDouble();
-    QCOMPARE(m_tab->sb1->panelText(3).toDouble(), total);
+    QCOMPARE(m_tab->sb1->panelText(3), CentText(total));
     if (field == QLatin1String("Edit4"))
         QCOMPARE(m_tab->DBGrid2->model()->index(0, 11).data().toString(),
-                 QStringLiteral("1.48148"));
+                 QStringLiteral("1.48"));
 }
 
 void TestSgxg::refusals_data()

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QAbstractItemView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +130,13 @@ void TestCcjegl::editReplacesTheBandAndTheSheetPaysIt()
         "insert into jjgzbak(ygbh,ygxm,gxdj,sl,nf,yf,rq) values "
         "('001','张三',0.5,1000,2024,3,'2024-03-04')"));
     openWindow();
+    // The grid shows the bands' money to the cent.
+    const QAbstractItemModel *grid = child<QAbstractItemView>(m_window.get(), "DBGrid1")->model();
+    QStringList shown;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        shown << grid->index(0, column).data().toString();
+    QCOMPARE(shown.join(QLatin1Char('|')).remove(QRegularExpression(QStringLiteral("^[0-9]*\\|"))),
+             QStringLiteral("50.00|0.00|999.99"));
     // The 50 band is the first row in amount order.
     whenModal<TFormxzccsz>([](TFormxzccsz *d) {
         QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QStringLiteral("50"));
