@@ -2,6 +2,7 @@
 #include "buttonrow.h"
 
 #include "clickgate.h"
+#include "enterkeys.h"
 
 #include <QSizePolicy>
 
@@ -12,6 +13,7 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setDefault(false);
+    EnterPressesButton(b);
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
     GateClicks(b);

@@ -50,6 +50,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resetHeader() override;
+    void sheetSaved() override;
     void gridEnter(int column, bool fromButton) override;
     bool postsOnLeave() const override;
 

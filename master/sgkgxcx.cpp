@@ -15,6 +15,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -172,6 +173,7 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     for (QPushButton *b : {BitBtn2, BitBtn3}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         styleButtons->addWidget(b);
     }
     leftLayout->addLayout(styleButtons);

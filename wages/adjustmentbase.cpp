@@ -224,23 +224,25 @@ QWidget *TPayAdjustmentWindow::buildEntryTab()
     m_dbGrid1->setQuery(&entryQuery());
     layout->addWidget(m_dbGrid1, 1);
 
-    // Enter walks the header; the deductions' walk goes on through date and year.
+    // Enter walks the header to 保存, where Enter saves; the deductions' walk goes on through
+    // date and year, the overtime's ends at the reason.
     OnEnter(m_edit1, [this] { Edit1KeyPress(); });
     connect(bitBtn4, &QPushButton::clicked, this, &TPayAdjustmentWindow::BitBtn4Click);
+    QWidget *save = box->findChild<QPushButton *>(QStringLiteral("spSkinButton1"));
     if (overtime()) {
         EnterMovesTo(m_edit2, m_edit15);
         EnterMovesTo(m_edit15, m_edit16);
         EnterMovesTo(m_edit16, m_edit3);
         EnterMovesTo(m_edit3, m_edit4);
         for (QLineEdit *e : {m_edit4, m_edit5, m_edit6, m_edit7})
-            OnEnter(e, [] {});
+            EnterMovesTo(e, save);
     } else {
         EnterMovesTo(m_edit2, m_edit3);
         EnterMovesTo(m_edit3, m_edit4);
         EnterMovesTo(m_edit4, m_edit5);
         EnterMovesTo(m_edit5, m_edit6);
         EnterMovesTo(m_edit6, m_edit7);
-        OnEnter(m_edit7, [] {});
+        EnterMovesTo(m_edit7, save);
         OnFocusOut(m_edit5, [this] { Edit5Exit(); });
     }
     connect(AttachDatePicker(m_edit5, bitBtn1), &TDatePickerLink::picked, this,

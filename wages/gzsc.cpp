@@ -16,6 +16,7 @@
 #include <reporting/reportdesigner.h>
 #include <common/statuspanels.h>
 #include <common/waitcursor.h>
+#include <common/enterkeys.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -158,6 +159,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
         b->setFixedSize(b->fontMetrics().horizontalAdvance(b->text()) + 16,
                         m_edit3->sizeHint().height());
         b->setAutoDefault(false);
+        EnterPressesButton(b);
     }
     QLabel *nameLabel = newLabel("Label4", "员工姓名", rangeBox);
     QLabel *fromLabel = newLabel("Label5", "日期从", rangeBox);

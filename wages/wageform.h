@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <common/enterkeys.h>
+
 #include <QString>
 
 #include <functional>
@@ -16,14 +18,6 @@ class QWidget;
 // What the wage entry windows share: Enter and focus handlers on their fields, named edits and
 // labels, required fields, the money texts of their grids and status bars, their month and
 // period lists with totals, exports, the employee lookup and the delete question.
-
-/// Runs action (guarded) when Enter or keypad Enter is pressed in w; the key goes no further,
-/// so it never reaches a dialog's default button.
-void OnEnter(QWidget *w, std::function<void()> action);
-/// Enter in w moves the focus to next.
-void EnterMovesTo(QWidget *w, QWidget *next);
-/// Runs action (guarded) when the focus leaves w.
-void OnFocusOut(QWidget *w, std::function<void()> action);
 
 QLineEdit *NewEdit(const char *name, QWidget *parent, int width = 0);
 QLabel *NewLabel(const QString &text, QWidget *parent, const char *name = nullptr);

@@ -19,6 +19,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -95,7 +96,7 @@ void openEntryList(TDbGrid *grid, int year, int month)
 void moveOnEnter(QLineEdit *from, QWidget *to)
 {
     QObject::connect(from, &QLineEdit::returnPressed, to,
-                     [to] { to->setFocus(Qt::OtherFocusReason); });
+                     [to] { FocusField(to); });
 }
 
 } // namespace
