@@ -13,10 +13,12 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setDefault(false);
-    EnterPressesButton(b);
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
     GateClicks(b);
+    // Installed after the gate, so its filter sees Enter first: the gate hands the events it
+    // passes straight to the button, past any filter installed before it.
+    EnterPressesButton(b);
     return b;
 }
 
