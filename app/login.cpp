@@ -8,6 +8,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/operators.h>
 #include <data/password.h>
@@ -67,6 +68,7 @@ Tloginfm::Tloginfm(TFormmain *mainWindow)
     for (QPushButton *b : {login, quit, m_bitBtn1, m_bitBtn2}) {
         // Enter belongs to the edits' own chain, never to a default button.
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         b->setDefault(false);
     }
     row->addStretch(1);
@@ -119,7 +121,7 @@ bool Tloginfm::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_edit1 && !m_edit1->text().isEmpty())
-                m_edit2->setFocus();
+                FocusField(m_edit2);
             else if (watched == m_edit2 && !m_edit1->text().isEmpty()
                      && !m_edit2->text().isEmpty())
                 m_bitBtn1->click();

@@ -11,6 +11,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/enterkeys.h>
 #include <data/dbcopy.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
@@ -312,6 +313,7 @@ void TFormmain::createNavigation()
         const QString item = QString::fromLatin1(n.item);
         b->setObjectName(name);
         b->setMinimumHeight(30);
+        EnterPressesButton(b);
         b->setVisible(n.visible);
         buttons->addWidget(b);
         m_buttons.insert(name, b);

@@ -9,6 +9,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/operators.h>
 #include <data/sharedquery.h>
@@ -255,9 +256,9 @@ bool Tuserfm::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_dbEdit1)
-                m_dbEdit2->setFocus();
+                FocusField(m_dbEdit2);
             else if (watched == m_dbEdit2)
-                m_dbEdit3->setFocus();
+                FocusField(m_dbEdit3);
             else if (watched == m_dbEdit3)
                 BitBtn1Click();
             else

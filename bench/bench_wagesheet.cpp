@@ -1,7 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 // Wage-sheet generation on the factory-size database: one month's whole sheet with every step
-// (the over-production bonus included) under 0.5 s, a year as a date range under 3 s, and the
-// month's sheet within 3x of one plain GROUP BY of the same month's piece work. A date range
+// (the over-production bonus included) under 0.5 s, a year as a date range under 3 s, the
+// month's sheet within 3x of one plain GROUP BY of the same month's piece work, and within
+// 1.3x of a floor that does the same kind of work: that GROUP BY written into a table of the
+// database file and committed. A date range
 // costs what it holds: a year and 93 days as ranges on the three-year database within 1.2x of
 // the same on the one-year database.
 
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double MonthTargetSeconds = 0.5;
 constexpr double YearTargetSeconds = 3.0;
 constexpr double TargetRatio = 3.0;
+constexpr double TargetFloorRatio = 1.3;
 constexpr double TargetYearsRatio = 1.2;
 constexpr int RangeRuns = 5;
 constexpr int Month = 3;
@@ -61,6 +65,19 @@ Times g_month;
 Times g_year;
 Times g_pairedSheet;
 Times g_pairedGroupBy;
+Times g_floorSheet;
+Times g_floor;
+double g_floorMedian = 0;
+
+/// The middle of the values (the mean of the two middle ones).
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 /// The plain aggregate the generation is compared with: the month's piece work per employee.
 int plainGroupBy()
@@ -80,6 +97,34 @@ int plainGroupBy()
         ++rows;
     }
     benchmark::DoNotOptimize(sum);
+    return rows;
+}
+
+/// The floor: the month's piece work per employee written into a table of the database file
+/// in a transaction of its own, committed (with the disk sync the sheet's commit pays too).
+int writtenGroupBy()
+{
+    QSqlDatabase db = dbhouse().database();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("create table if not exists bench_floor(ygbh varchar(50), "
+                               "amount real)"))
+        || !db.transaction())
+        return -1;
+    int rows = -1;
+    if (q.exec(QStringLiteral("delete from bench_floor"))
+        && q.prepare(QStringLiteral("insert into bench_floor(ygbh,amount) select ygbh,"
+                                    "sum(gxdj*sl) from jjgzbak where nf= ? and yf= ? "
+                                    "group by ygbh"))) {
+        q.addBindValue(BenchYear);
+        q.addBindValue(Month);
+        if (q.exec())
+            rows = q.numRowsAffected();
+    }
+    q.finish();
+    if (rows < 0 || !db.commit()) {
+        db.rollback();
+        return -1;
+    }
     return rows;
 }
 
@@ -123,39 +168,62 @@ void BM_YearAsDateRange(benchmark::State &state)
 }
 BENCHMARK(BM_YearAsDateRange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The month's sheet and the plain GROUP BY in every iteration, in alternating order, so both
-// see the same cache; the iteration's time is the sheet's.
-void BM_MonthSheetVsGroupBy(benchmark::State &state)
+// The month's sheet and a floor in every iteration, in alternating order, so both see the
+// same cache; the iteration's time is the sheet's.
+// Besides the ratio of the totals, the median of the iterations' own ratios, which a busy
+// machine's stray slow iteration moves less.
+double pairedWithFloor(benchmark::State &state, int (*floor)(), Times &sheet, Times &floorTimes)
 {
-    g_pairedSheet = Times();
-    g_pairedGroupBy = Times();
+    sheet = Times();
+    floorTimes = Times();
+    std::vector<double> ratios;
     bool sheetFirst = true;
     for (auto _ : state) {
-        const auto timeGroupBy = [&] {
+        const double sheetBefore = sheet.total;
+        const double floorBefore = floorTimes.total;
+        const auto timeFloor = [&] {
             const Clock::time_point start = Clock::now();
-            const int rows = plainGroupBy();
-            g_pairedGroupBy.add(secondsSince(start));
-            g_pairedGroupBy.rows = rows;
+            const int rows = floor();
+            floorTimes.add(secondsSince(start));
+            floorTimes.rows = rows;
             return rows >= 0;
         };
-        if (!sheetFirst && !timeGroupBy()) {
-            state.SkipWithError("the plain GROUP BY failed");
+        if (!sheetFirst && !timeFloor()) {
+            state.SkipWithError("the floor failed");
             break;
         }
-        if (!generate(WagePeriod::wageMonth(BenchYear, Month), g_pairedSheet, state))
+        if (!generate(WagePeriod::wageMonth(BenchYear, Month), sheet, state))
             break;
-        if (sheetFirst && !timeGroupBy()) {
-            state.SkipWithError("the plain GROUP BY failed");
+        if (sheetFirst && !timeFloor()) {
+            state.SkipWithError("the floor failed");
             break;
         }
         sheetFirst = !sheetFirst;
+        if (floorTimes.total > floorBefore)
+            ratios.push_back((sheet.total - sheetBefore) / (floorTimes.total - floorBefore));
     }
-    if (g_pairedGroupBy.total > 0) {
-        state.counters["ratio"] = g_pairedSheet.total / g_pairedGroupBy.total;
-        state.counters["groupby_ms"] = g_pairedGroupBy.mean() * 1000;
+    if (floorTimes.total > 0) {
+        state.counters["ratio"] = sheet.total / floorTimes.total;
+        state.counters["median_ratio"] = median(ratios);
+        state.counters["floor_ms"] = floorTimes.mean() * 1000;
     }
+    return median(ratios);
+}
+
+void BM_MonthSheetVsGroupBy(benchmark::State &state)
+{
+    pairedWithFloor(state, plainGroupBy, g_pairedSheet, g_pairedGroupBy);
 }
 BENCHMARK(BM_MonthSheetVsGroupBy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_MonthSheetVsWrittenGroupBy(benchmark::State &state)
+{
+    g_floorMedian = pairedWithFloor(state, writtenGroupBy, g_floorSheet, g_floor);
+}
+BENCHMARK(BM_MonthSheetVsWrittenGroupBy)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 /// A few bands over every piece-work amount, so the bonus step has work on every row.
 bool addBands(QString *error)
@@ -199,6 +267,13 @@ void printSummary()
                     "(target at most %.1f)  %s\n",
                     g_pairedSheet.mean() * 1000, g_pairedGroupBy.mean() * 1000, ratio,
                     TargetRatio, ratio <= TargetRatio ? "ok" : "TOO SLOW");
+    }
+    if (g_floorSheet.runs && g_floor.total > 0) {
+        const double ratio = g_floorSheet.total / g_floor.total;
+        std::printf("  month sheet %7.1f ms against the GROUP BY written and committed %7.1f ms: "
+                    "ratio %.2f, median of the iterations %.2f (target at most %.1f)  %s\n",
+                    g_floorSheet.mean() * 1000, g_floor.mean() * 1000, ratio, g_floorMedian,
+                    TargetFloorRatio, ratio <= TargetFloorRatio ? "ok" : "TOO SLOW");
     }
     printPlan("month", WagePeriod::wageMonth(BenchYear, Month));
     printPlan("year", WagePeriod::dateRange(QString(), QStringLiteral("2024-01-01"),

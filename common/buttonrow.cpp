@@ -1,6 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "buttonrow.h"
 
+#include "clickgate.h"
+#include "enterkeys.h"
+
 #include <QSizePolicy>
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption,
@@ -12,6 +15,10 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     b->setDefault(false);
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
+    GateClicks(b);
+    // Installed after the gate, so its filter sees Enter first: the gate hands the events it
+    // passes straight to the button, past any filter installed before it.
+    EnterPressesButton(b);
     return b;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenuBar>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -29,6 +30,19 @@ public:
         button->installEventFilter(this);
         if (!edit->hasFocus())
             button->hide();
+        m_entered = edit->hasFocus();
+        // A picker or message box the edit's own action raised takes the focus with the
+        // window; the focus a handler then gives to another field reaches it only when the
+        // window is active again, with no leaving of the edit in between. Once the edit has
+        // had the focus, any focus landing on another widget of its window is a leaving.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (!m_entered || !now || !m_edit || !m_button || now == m_edit || now == m_button
+                || now->window() != m_edit->window() || qobject_cast<QMenuBar *>(now))
+                return;
+            m_entered = false;
+            m_keepHidden = false;
+            m_button->hide();
+        });
     }
 
     /// Hides the button after its action; when the button still holds the focus, the focus
@@ -48,6 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn && watched == m_editObject) {
+            m_entered = true;
             if (!m_keepHidden && m_button)
                 m_button->show();
         } else if (event->type() == QEvent::FocusOut
@@ -68,6 +83,7 @@ private:
         const QObject *now = QApplication::focusWidget();
         if (now && (now == m_editObject || now == m_buttonObject))
             return;
+        m_entered = false;
         m_keepHidden = false;
         if (m_button)
             m_button->hide();
@@ -80,6 +96,8 @@ private:
     const QObject *m_editObject;
     const QObject *m_buttonObject;
     bool m_keepHidden = false;
+    // The edit has had the focus since the button last hid.
+    bool m_entered = false;
 };
 
 } // namespace detail

@@ -5,6 +5,7 @@
 #include "finddialog.h"
 #include "guard.h"
 #include "querymodel.h"
+#include "waitcursor.h"
 
 #include <data/sharedquery.h>
 
@@ -565,6 +566,13 @@ void TDbGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if ((event->matches(QKeySequence::MoveToEndOfDocument)
+         || event->matches(QKeySequence::SelectEndOfDocument))
+        && m_model->canFetchMore(QModelIndex())) {
+        // Ctrl+End goes to the last row of the result, not the last one read so far.
+        WaitCursor wait;
+        m_model->fetchAll();
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -740,6 +748,8 @@ namespace {
 template <class Run>
 void runAndShow(TDbGrid *grid, Run run)
 {
+    // A year's list or a summary may take a while to open.
+    const WaitCursor wait;
     try {
         run();
     } catch (...) {

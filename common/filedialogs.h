@@ -7,6 +7,10 @@
 
 class QWidget;
 
+/// The name filters of the workbook dialogs.
+inline const QString XlsSaveFilter = QStringLiteral("Excel文件 (*.xls)");
+inline const QString XlsOpenFilter = QStringLiteral("Excel文件 (*.xls);;所有文件 (*.*)");
+
 /// The save dialog: a chosen path ("" when cancelled). A chosen file is replaced without a
 /// question, as the exports always did; a name without a suffix gets defaultSuffix.
 /// chosenFilter, when given, receives the name filter the user chose ("" when a test answers).

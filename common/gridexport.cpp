@@ -133,7 +133,7 @@ void writeCell(XlsFile &xls, int row, const SheetColumn &c, const QVariant &v)
 
 QString chooseFileName(QWidget *parent)
 {
-    return ChooseSaveFile(parent, QStringLiteral("Excel files (*.xls)"), QStringLiteral("xls"));
+    return ChooseSaveFile(parent, XlsSaveFilter, QStringLiteral("xls"));
 }
 
 void exportGrid(QWidget *parent, SharedQuery &query, const QList<GridColumn> &columns,

@@ -32,9 +32,9 @@ struct FormatEntry
 // Both letter cases in the patterns: the file systems here tell them apart.
 const FormatEntry Formats[] = {
     {GridFileFormat::Xls, "Excel 文档 (*.xls *.XLS)", "xls"},
-    {GridFileFormat::Text, "Text files (*.txt *.TXT)", "txt"},
-    {GridFileFormat::Csv, "Comma separated values (*.csv *.CSV)", "csv"},
-    {GridFileFormat::Html, "HTML file (*.htm *.HTM)", "htm"},
+    {GridFileFormat::Text, "文本文件 (*.txt *.TXT)", "txt"},
+    {GridFileFormat::Csv, "逗号分隔文件 (*.csv *.CSV)", "csv"},
+    {GridFileFormat::Html, "网页文件 (*.htm *.HTM)", "htm"},
     {GridFileFormat::Rtf, "Word 文档 (*.rtf *.RTF)", "rtf"},
 };
 

@@ -6,6 +6,7 @@
 #include <common/filedialogs.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <common/waitcursor.h>
 #include <data/programfolder.h>
 
 #include <QEvent>
@@ -127,7 +128,7 @@ void TImportDialog::runImportAction(const ImportAction &action)
             && !AskYesNo(action.question, QStringLiteral("询问"), MsgDefault::Decline))
             return;
         const QString path = ChooseOpenFile(
-            this, QStringLiteral("Excel files (*.xls);;All files (*.*)"),
+            this, XlsOpenFilter,
             action.startFolder.isEmpty() ? ProgramFolder() : action.startFolder);
         if (path.isEmpty())
             return;
@@ -141,6 +142,7 @@ void TImportDialog::runImportAction(const ImportAction &action)
                     m_pg1->setRange(0, qMax(1, maximum));
                 m_pg1->setValue(value);
             };
+            const WaitCursor wait;
             read = action.run(path, progress, &error, &message);
         } catch (...) {
             m_pg1->setValue(0);

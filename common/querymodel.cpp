@@ -314,12 +314,26 @@ bool QueryModel::canFetchMore(const QModelIndex &parent) const
         && (!m_query->fullyFetched() || m_query->fetchedCount() > m_rowCount);
 }
 
+void QueryModel::fetchAll()
+{
+    readOn(-1);
+}
+
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_query || !m_query->isOpen() || m_fetchFailed)
+    if (!parent.isValid())
+        readOn(m_rowCount + FetchStep - 1);
+}
+
+void QueryModel::readOn(int row)
+{
+    if (!m_query || !m_query->isOpen() || m_fetchFailed)
         return;
     try {
-        m_query->fetchTo(m_rowCount + FetchStep - 1);
+        if (row < 0)
+            m_query->fetchAll();
+        else
+            m_query->fetchTo(row);
     } catch (const DbError &e) {
         // A cursor error ends the list where it is: the rows read so far stay shown, no
         // further fetch is tried until the query is opened again, and the clerk is told why,

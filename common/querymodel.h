@@ -40,6 +40,9 @@ public:
     /// Takes in the rows the query has fetched beyond the model's (a find, a locate, a write
     /// that completed the result).
     void syncFetched();
+    /// Reads the rest of the result and takes it in (a cursor error ends it where it is and
+    /// is shown).
+    void fetchAll();
     /// The text a cell shows ("" for NULL; the row's number in a column without a field).
     QString displayText(int row, int column) const;
     bool isTicked(int row, int column) const;
@@ -66,6 +69,8 @@ private:
 
     QVariant cellValue(int row, int column, const FieldInfo **info) const;
     bool writeCell(int row, int column, const QVariant &value, bool tick);
+    /// Reads the result on to row (-1: to its end) and takes the rows in.
+    void readOn(int row);
 
     SharedQuery *m_query = nullptr;
     QList<GridColumn> m_columns;

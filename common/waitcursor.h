@@ -1,24 +1,31 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
+#include <QWidget>
 
-/// Shows the wait cursor while a long action runs (only where there is a screen).
+/// Shows the wait cursor while a long action runs (only where there is a screen). The first
+/// one of a nest paints the active window at once, so it shows its state as the work starts
+/// (a dialog just closed no longer covers it, the pressed button is up again).
 class WaitCursor
 {
 public:
     WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+        : m_shown(qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
     {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!m_shown)
+            return;
+        const bool first = QApplication::overrideCursor() == nullptr;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QWidget *window = QApplication::activeWindow();
+        if (first && window && window->isVisible())
+            window->repaint();
     }
     ~WaitCursor()
     {
         if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
+            QApplication::restoreOverrideCursor();
     }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;

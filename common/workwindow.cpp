@@ -7,6 +7,8 @@
 #include <data/sharedquery.h>
 #include <data/workstate.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -16,6 +18,30 @@ TWorkWindow::TWorkWindow(const QString &objectName, const QString &caption, QWid
 {
     setObjectName(objectName);
     setWindowTitle(caption);
+    // Where the keyboard was in this window, so that a refused close gives it back there and
+    // not to the button or menu that asked for the close. A grid's cell editor is gone once
+    // the focus has left it: the grid stands for it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !isAncestorOf(now))
+            return;
+        m_lastFocus = now;
+        m_lastGrid = nullptr;
+        for (QWidget *w = now->parentWidget(); w && w != this; w = w->parentWidget()) {
+            if (auto *grid = qobject_cast<QAbstractItemView *>(w)) {
+                m_lastGrid = grid;
+                break;
+            }
+        }
+    });
+}
+
+void TWorkWindow::restoreFocus()
+{
+    QWidget *target = m_lastFocus;
+    if (!target || !target->isVisible())
+        target = m_lastGrid;
+    if (target && target->isVisible())
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void TWorkWindow::closeEvent(QCloseEvent *event)
@@ -24,6 +50,7 @@ void TWorkWindow::closeEvent(QCloseEvent *event)
     Guard([&] { allowed = FormCloseQuery(); });
     if (!allowed) {
         event->ignore();
+        restoreFocus();
         return;
     }
     Guard([&] { FormClose(); });

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -33,5 +34,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    /// Gives the focus back to where it last was in this window (after a refused close).
+    void restoreFocus();
+
     QStringList m_ownedQueries;
+    QPointer<QWidget> m_lastFocus;
+    QPointer<QWidget> m_lastGrid;
 };

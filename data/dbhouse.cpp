@@ -49,13 +49,20 @@ QVariant amountOf(const SharedQuery &q, int row)
 }
 
 // Text sorted the way a Chinese user reads it: Chinese by pinyin, letters without regard to case.
+// Texts the collator cannot tell apart but that differ by more than letter case ("车缝１组" with a
+// full-width digit and "车缝1组") follow each other by their lower case: an order by such a
+// column keeps each text in one block, as the printouts group it (without regard to case, as
+// the columns compare), so a group never splits in two.
 int comparePinyin(void *collator, int len1, const void *text1, int len2, const void *text2)
 {
     if (len1 == len2 && std::memcmp(text1, text2, size_t(len1)) == 0)
         return 0;
     const QString a = QString::fromUtf8(static_cast<const char *>(text1), len1);
     const QString b = QString::fromUtf8(static_cast<const char *>(text2), len2);
-    return static_cast<const QCollator *>(collator)->compare(a, b);
+    const int order = static_cast<const QCollator *>(collator)->compare(a, b);
+    if (order != 0)
+        return order;
+    return a.toLower().compare(b.toLower());
 }
 
 void deleteCollator(void *collator)

@@ -36,6 +36,9 @@
 
 namespace {
 
+/// The empty text, bound as '' (a null QString binds as NULL).
+const QString EmptyText = QString::fromUtf8("", 0);
+
 /// A year or month cell: a whole number a 16-bit column holds, else none.
 std::optional<int> periodOf(const QString &text)
 {
@@ -168,8 +171,13 @@ bool ImportPieceWork(const QString &path, PieceWorkImportCounts &counts, QString
                                   step.unit,
                                   QString(),
                                   today};
-        for (int v = 0; v < values.size(); ++v)
-            insert.bindValue(v, values.at(v));
+        // A text the row or the master data leaves out is stored as the empty text, as the
+        // entry windows store it, never as NULL (which every "=''" test would miss).
+        for (int v = 0; v < values.size(); ++v) {
+            const QVariant &value = values.at(v);
+            const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+            insert.bindValue(v, nullText ? QVariant(EmptyText) : value);
+        }
         ExecOrThrow(insert);
         ++counts.added;
     }

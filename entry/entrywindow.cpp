@@ -14,6 +14,7 @@
 #include <common/messages.h>
 #include <common/querymodel.h>
 #include <common/statuspanels.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -370,7 +371,7 @@ bool TEntryWindow::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (const auto &[field, action] : std::as_const(m_enterActions)) {
                 if (field == watched) {
-                    action();
+                    RunEnterAction(action);
                     return true;
                 }
             }

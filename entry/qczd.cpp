@@ -3,6 +3,7 @@
 
 #include <common/dcryxx.h>
 #include <common/guard.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -45,8 +46,10 @@ TFormqczd::TFormqczd(QWidget *owner)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BitBtn3, BitBtn1, BitBtn2})
+    for (QPushButton *b : {BitBtn3, BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
+    }
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);

@@ -16,6 +16,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/waitcursor.h>
 #include <common/workwindow.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -334,6 +335,8 @@ bool TSavedRecordTab::eventFilter(QObject *watched, QEvent *event)
 
 void TSavedRecordTab::runQuery()
 {
+    // A year of records with its count and total.
+    const WaitCursor wait;
     SharedQuery &q = listQuery();
     q.close();
     q.clearSql();
@@ -513,17 +516,19 @@ void TSavedRecordTab::spSkinButton10Click()
             dialog->fillFrom(q);
             dialog->exec();
         }
-        // The list as stored now, on the row last clicked (else the first). The edited row is
-        // read again in its place and the count and total follow it: the list keeps the rows
-        // it has read and reads on through its own statement, so a record near the end of a
-        // year is found again at once, without reading the list or the year again.
+        // The list as stored now, still on the edited row; a record edited out of the list
+        // leaves the cursor on the row that took its place. The edited row is read again in
+        // its place and the count and total follow it: the list keeps the rows it has read and
+        // reads on through its own statement, so a record near the end of a year is found
+        // again at once, without reading the list or the year again.
         try {
             const SharedQuery::Refresh done =
                 q.isOpen() ? q.refreshRow(edited) : SharedQuery::Refresh::NotFetched;
             if (done == SharedQuery::Refresh::NotFetched) {
                 q.close();
                 q.reopen();
-                q.locate(QStringLiteral("iid"), SelectedRecordId);
+                if (!q.locate(QStringLiteral("iid"), edited))
+                    q.first();
                 DBGrid2->refresh();
                 showTotals();
                 return;
@@ -531,10 +536,6 @@ void TSavedRecordTab::spSkinButton10Click()
             m_total -= before;
             if (done == SharedQuery::Refresh::Refreshed)
                 m_total += q.asFloat(QStringLiteral("gxdj")) * q.asFloat(QStringLiteral("sl"));
-            if (done == SharedQuery::Refresh::Gone || SelectedRecordId != edited) {
-                if (!q.locate(QStringLiteral("iid"), SelectedRecordId))
-                    q.first();
-            }
         } catch (...) {
             DBGrid2->refresh();
             clearTotals();

@@ -102,6 +102,13 @@ void TFormsglr::resetHeader()
     Edit1->clear();
 }
 
+void TFormsglr::sheetSaved()
+{
+    // The header stays for the next sheet of the same style, whose typing starts with the
+    // employee of the first row.
+    focusCell(ColEmployee);
+}
+
 // --- Header ------------------------------------------------------------------------------------
 
 bool TFormsglr::eventFilter(QObject *watched, QEvent *event)

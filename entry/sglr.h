@@ -50,6 +50,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resetHeader() override;
+    void sheetSaved() override;
     bool headerReady(int column, bool fromButton) override;
     void employeeLookup(bool fromButton) override;
     void stepLookup() override;

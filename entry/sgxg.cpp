@@ -11,6 +11,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -103,6 +104,7 @@ TFormsgxg::TFormsgxg(QWidget *owner)
     buttons->addStretch(1);
     for (QPushButton *b : {spSkinButton2, spSkinButton1}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }

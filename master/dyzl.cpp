@@ -120,6 +120,14 @@ bool importTable(const TableImport &spec, const QString &path, bool replace,
         ++counts.added;
     }
     insert.finish();
+    if (replace && counts.added == 0) {
+        // A workbook without one row to write (the other import's sheet, say) would only
+        // empty the table: the transaction rolls the emptying back.
+        if (error)
+            *error = QStringLiteral("工作表中没有可导入的记录，原有数据未清除：%1")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     transaction.commit();
     return true;
 }

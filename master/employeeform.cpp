@@ -5,6 +5,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -89,6 +90,7 @@ TEmployeeForm::TEmployeeForm(QWidget *owner, const QString &name, const QString 
     for (QPushButton *b : {save, back}) {
         // Enter belongs to the fields, never to a default button.
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         b->setDefault(false);
         row->addWidget(b);
     }

@@ -6,6 +6,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -99,7 +100,7 @@ bool TFormgxcopy::eventFilter(QObject *watched, QEvent *event)
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Edit3->setFocus();
+            FocusField(Edit3);
             return true;
         }
     }

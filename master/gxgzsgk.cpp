@@ -7,6 +7,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -169,6 +170,7 @@ TFormgxgzsgk::TFormgxgzsgk(QWidget *parent)
         *button = new QPushButton(QStringLiteral(">>>"), this);
         (*button)->setObjectName(QString::fromLatin1(buttonName));
         (*button)->setAutoDefault(false);
+        EnterPressesButton(*button);
         (*button)->setFixedWidth(40);
         periodRow->addWidget(*button);
         return e;
@@ -195,6 +197,7 @@ TFormgxgzsgk::TFormgxgzsgk(QWidget *parent)
     spSkinButton1->setObjectName(QStringLiteral("spSkinButton1"));
     for (QPushButton *b : {spSkinButton4, spSkinButton1}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }

@@ -102,6 +102,7 @@ TFormjzgxcx::TFormjzgxcx(QWidget *parent)
     m_sb1->setObjectName(QStringLiteral("sb1"));
     m_sb1->setPanelText(0, QStringLiteral("记录数："));
     layout->addWidget(m_sb1);
+    m_sb1->followCount(m_dbGrid1);
 
     // Only the button that becomes chosen acts, not the one that is left.
     for (QRadioButton *rb : {m_rb1, m_rb2}) {
@@ -142,7 +143,6 @@ void TFormjzgxcx::search()
     q.setText(QStringLiteral("gxmc"), prefix);
     q.setText(QStringLiteral("pyzjh"), prefix);
     m_dbGrid1->openQuery();
-    m_sb1->setPanelText(1, IntToStr(q.recordCount()));
 }
 
 void TFormjzgxcx::BitBtn1Click()
@@ -232,7 +232,6 @@ void TFormjzgxcx::BitBtn7Click()
         q.clearSql();
         q.addSql(QStringLiteral("select * from x_jzgxb   "));
         m_dbGrid1->openQuery();
-        m_sb1->setPanelText(1, IntToStr(q.recordCount()));
     });
 }
 

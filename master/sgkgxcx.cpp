@@ -15,6 +15,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -172,6 +173,7 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     for (QPushButton *b : {BitBtn2, BitBtn3}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         styleButtons->addWidget(b);
     }
     leftLayout->addLayout(styleButtons);
@@ -214,6 +216,7 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     sb1->setObjectName(QStringLiteral("sb1"));
     sb1->setPanelText(0, QStringLiteral("记录数："));
     layout->addWidget(sb1);
+    sb1->followCount(DBGrid1);
 
     connect(DBGrid2, &QAbstractItemView::clicked, this, &TFormsgkgxcx::DBGrid2CellClick);
     connect(DBGrid1, &QAbstractItemView::clicked, this, &TFormsgkgxcx::DBGrid1CellClick);
@@ -302,11 +305,6 @@ void TFormsgkgxcx::reloadSteps()
     DBGrid1->refresh();
 }
 
-void TFormsgkgxcx::showStepCount()
-{
-    sb1->setPanelText(1, QString::number(steps().recordCount()));
-}
-
 void TFormsgkgxcx::requireSteps() const
 {
     const SharedQuery &q = steps();
@@ -382,7 +380,6 @@ void TFormsgkgxcx::spSkinButton1Click()
         q.addSql(QStringLiteral(" order by  hh collate PINYIN,gxbh,gxmc  "));
         q.open();
         DBGrid1->refresh();
-        showStepCount();
     });
 }
 
@@ -451,7 +448,6 @@ void TFormsgkgxcx::spSkinButton5Click()
         qup.setInt(QStringLiteral("iid"), iid);
         qup.exec();
         reloadSteps();
-        showStepCount();
     });
 }
 
@@ -482,7 +478,6 @@ void TFormsgkgxcx::spSkinButton8Click()
         q.addSql(QStringLiteral("select * from sgkgx   "));
         q.open();
         DBGrid1->refresh();
-        showStepCount();
     });
 }
 

@@ -78,7 +78,6 @@ private:
     void loadSteps(const QString &style);
     /// The step list again with its SQL and parameters.
     void reloadSteps();
-    void showStepCount();
     /// Ends the handler silently unless the step list is open and has rows.
     void requireSteps() const;
 

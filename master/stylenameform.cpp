@@ -2,6 +2,7 @@
 #include "stylenameform.h"
 
 #include "drhh.h"
+#include <common/enterkeys.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@ TStyleNameForm::TStyleNameForm(const QString &objectName, const QString &caption
     m_rejectButton = new QPushButton(rejectCaption, this);
     m_rejectButton->setObjectName(QStringLiteral("BitBtn2"));
     m_rejectButton->setAutoDefault(false);
+    EnterPressesButton(m_rejectButton);
     buttons->addStretch(1);
     buttons->addWidget(m_acceptButton);
     buttons->addWidget(m_rejectButton);

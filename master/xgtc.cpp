@@ -4,6 +4,7 @@
 #include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/guard.h>
+#include <common/enterkeys.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ TFormxgtc::TFormxgtc(QWidget *owner)
                  80);
     row->addStretch(1);
     grid->addLayout(row, 3, 0, 1, 3);
+    // Enter in the rate goes to 确定, where Enter confirms.
+    EnterMovesTo(Edit4, findChild<QPushButton *>(QStringLiteral("BitBtn1")));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Edit4->setFocus();
 }

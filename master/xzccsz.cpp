@@ -3,6 +3,7 @@
 
 #include <common/buttonrow.h>
 #include <common/convert.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -95,6 +96,10 @@ TFormxzccsz::TFormxzccsz(QWidget *owner)
     connect(m_ini, &QPushButton::clicked, this, &TFormxzccsz::iniClick);
     row->addStretch(1);
     grid->addLayout(row, 4, 0, 1, 2);
+    // Enter walks the three amounts to 保存, where Enter saves.
+    EnterMovesTo(Edit1, Edit2);
+    EnterMovesTo(Edit2, Edit3);
+    EnterMovesTo(Edit3, findChild<QPushButton *>(QStringLiteral("BitBtn1")));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -131,7 +136,7 @@ void TFormxzccsz::BitBtn1Click()
         q.addSql(QStringLiteral("select * from x_ccje order by je "));
         q.open();
         iniClick();
-        Edit1->setFocus();
+        FocusField(Edit1);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/pinyin.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
@@ -388,7 +389,7 @@ bool TFormxzsgkgx::eventFilter(QObject *watched, QEvent *event)
             else if (watched == Edit4)
                 next = Edit5;
             if (next) {
-                next->setFocus();
+                FocusField(next);
                 return true;
             }
         }

@@ -5,6 +5,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -31,9 +32,9 @@ bool TFormxzyg::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_edit1)
-                m_edit2->setFocus();
+                FocusField(m_edit2);
             else if (watched == m_edit2)
-                m_comboBox1->setFocus();
+                FocusField(m_comboBox1);
             return true;
         }
     }

@@ -99,6 +99,7 @@ TFormygcx::TFormygcx(QWidget *parent)
     m_sb1->setObjectName(QStringLiteral("sb1"));
     m_sb1->setPanelText(0, QStringLiteral("记录数："));
     layout->addWidget(m_sb1);
+    m_sb1->followCount(m_dbGrid1);
 }
 
 void TFormygcx::showEvent(QShowEvent *event)
@@ -138,7 +139,6 @@ void TFormygcx::search()
     }
     q.addSql(QStringLiteral(" order by iid "));
     m_dbGrid1->openQuery();
-    m_sb1->setPanelText(1, IntToStr(q.recordCount()));
 }
 
 void TFormygcx::BitBtn1Click()

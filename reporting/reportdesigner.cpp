@@ -3,6 +3,7 @@
 #include "reportpreview.h"
 
 #include <common/buttonrow.h>
+#include <common/enterkeys.h>
 #include <common/messages.h>
 
 #include <QCheckBox>
@@ -260,8 +261,10 @@ void TReportDesigner::buildUi()
     btnAddGroup->setObjectName(QStringLiteral("btnAddGroup"));
     auto *btnRemoveGroup = new QPushButton(QStringLiteral("删除分组"), m_bandBox);
     btnRemoveGroup->setObjectName(QStringLiteral("btnRemoveGroup"));
-    for (QPushButton *b : {btnAddGroup, btnRemoveGroup})
+    for (QPushButton *b : {btnAddGroup, btnRemoveGroup}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
+    }
     connect(btnAddGroup, &QPushButton::clicked, this, &TReportDesigner::addGroup);
     connect(btnRemoveGroup, &QPushButton::clicked, this, &TReportDesigner::removeGroup);
     auto *groupRow = new QHBoxLayout;
@@ -349,6 +352,7 @@ void TReportDesigner::buildUi()
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton *b : {m_btnUndo, m_btnSave, btnClose}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         bottom->addWidget(b);
     }
     connect(m_btnUndo, &QPushButton::clicked, this, &TReportDesigner::undo);

@@ -224,23 +224,25 @@ QWidget *TPayAdjustmentWindow::buildEntryTab()
     m_dbGrid1->setQuery(&entryQuery());
     layout->addWidget(m_dbGrid1, 1);
 
-    // Enter walks the header; the deductions' walk goes on through date and year.
+    // Enter walks the header to 保存, where Enter saves; the deductions' walk goes on through
+    // date and year, the overtime's ends at the reason.
     OnEnter(m_edit1, [this] { Edit1KeyPress(); });
     connect(bitBtn4, &QPushButton::clicked, this, &TPayAdjustmentWindow::BitBtn4Click);
+    QWidget *save = box->findChild<QPushButton *>(QStringLiteral("spSkinButton1"));
     if (overtime()) {
         EnterMovesTo(m_edit2, m_edit15);
         EnterMovesTo(m_edit15, m_edit16);
         EnterMovesTo(m_edit16, m_edit3);
         EnterMovesTo(m_edit3, m_edit4);
         for (QLineEdit *e : {m_edit4, m_edit5, m_edit6, m_edit7})
-            OnEnter(e, [] {});
+            EnterMovesTo(e, save);
     } else {
         EnterMovesTo(m_edit2, m_edit3);
         EnterMovesTo(m_edit3, m_edit4);
         EnterMovesTo(m_edit4, m_edit5);
         EnterMovesTo(m_edit5, m_edit6);
         EnterMovesTo(m_edit6, m_edit7);
-        OnEnter(m_edit7, [] {});
+        EnterMovesTo(m_edit7, save);
         OnFocusOut(m_edit5, [this] { Edit5Exit(); });
     }
     connect(AttachDatePicker(m_edit5, bitBtn1), &TDatePickerLink::picked, this,
@@ -318,6 +320,7 @@ QWidget *TPayAdjustmentWindow::buildQueryTab()
                          overtime() ? QStringLiteral("总加班金额：") : QStringLiteral("总扣款金额："),
                          tab);
     layout->addWidget(m_sb1);
+    FollowListTotals(m_sb1, m_dbGrid2, AdjustmentAmountColumn(m_kind));
 
     connect(AttachDatePicker(m_edit10, bitBtn2), &TDatePickerLink::picked, this,
             [this] { m_edit11->setFocus(); });
@@ -609,13 +612,6 @@ void TPayAdjustmentWindow::runQuery()
     q.addSql(overtime() ? QStringLiteral(" order by  ygbh,rq ")
                         : QStringLiteral(" order by ygbh "));
     m_dbGrid2->openQuery();
-    showQueryTotals();
-}
-
-void TPayAdjustmentWindow::showQueryTotals()
-{
-    SharedQuery &q = listQuery();
-    ShowListTotals(q, AdjustmentAmountColumn(m_kind), m_sb1);
 }
 
 void TPayAdjustmentWindow::spSkinButton4Click()
@@ -632,7 +628,6 @@ void TPayAdjustmentWindow::spSkinButton6Click()
             Abort();
         DeleteAdjustment(m_kind, q.asInteger(QStringLiteral("iid")));
         m_dbGrid2->reopenQuery();
-        showQueryTotals();
     });
 }
 
@@ -653,7 +648,6 @@ void TPayAdjustmentWindow::spSkinButton7Click()
             q.locate(QStringLiteral("iid"), SelectedRecordId);
             m_dbGrid2->refresh();
         }
-        showQueryTotals();
     });
 }
 

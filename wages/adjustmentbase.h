@@ -69,7 +69,6 @@ private:
     /// 查询
     void spSkinButton4Click();
     void runQuery();
-    void showQueryTotals();
     /// 删除 (query tab)
     void spSkinButton6Click();
     /// 修改 (query tab)

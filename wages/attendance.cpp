@@ -166,7 +166,13 @@ bool ImportTimeClockAttendance(const QString &path, AttendanceImportCounts *coun
     // The period "start~end" in B2: the start gives the wage year and month of every row.
     const QString period = Trim(book.cell(1, 1));
     const int tilde = period.indexOf(QLatin1Char('~'));
-    const QString start = tilde < 0 ? QString() : Trim(period.left(tilde));
+    if (tilde < 0) {
+        // A date alone is a valid date: the fault is the missing end of the period.
+        return failWith(error, QStringLiteral("考勤报表B2单元格的考勤期间“%1”缺少“~”：应为"
+                                              "“开始日期~结束日期”，文件未导入。")
+                                   .arg(period));
+    }
+    const QString start = Trim(period.left(tilde));
     QDate from;
     try {
         from = StrToDateTime(start).date();

@@ -3,6 +3,7 @@
 
 #include "gzscprint.h"
 #include "qkgz.h"
+#include "wageform.h"
 #include "wagesheet.h"
 
 #include <common/buttonrow.h>
@@ -14,6 +15,8 @@
 #include <common/guard.h>
 #include <reporting/reportdesigner.h>
 #include <common/statuspanels.h>
+#include <common/waitcursor.h>
+#include <common/enterkeys.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -156,6 +159,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
         b->setFixedSize(b->fontMetrics().horizontalAdvance(b->text()) + 16,
                         m_edit3->sizeHint().height());
         b->setAutoDefault(false);
+        EnterPressesButton(b);
     }
     QLabel *nameLabel = newLabel("Label4", "员工姓名", rangeBox);
     QLabel *fromLabel = newLabel("Label5", "日期从", rangeBox);
@@ -247,6 +251,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
     m_sb1->setPanelText(0, QStringLiteral("总记录数："));
     m_sb1->setPanelText(2, QStringLiteral("总实发金额："));
     layout->addWidget(m_sb1);
+    FollowListTotals(m_sb1, m_dbGrid1, QStringLiteral("sfje"));
 
     connect(AttachDatePicker(m_edit3, bitBtn1), &TDatePickerLink::picked, this,
             [this] { m_edit4->setFocus(Qt::OtherFocusReason); });
@@ -322,9 +327,6 @@ void TFormgzsc::showSheet()
         throw;
     }
     m_dbGrid1->refresh();
-    const WageSheetTotals totals = ReadWageSheetTotals();
-    m_sb1->setPanelText(1, IntToStr(totals.rows));
-    m_sb1->setPanelText(3, CentText(totals.netPay));
 }
 
 void TFormgzsc::spSkinButton2Click()
@@ -344,6 +346,7 @@ void TFormgzsc::spSkinButton2Click()
             m_pg1->setValue(position);
             m_pg1->repaint();
         };
+        const WaitCursor wait;
         try {
             GenerateWageSheet(period, bonus, progress);
         } catch (...) {

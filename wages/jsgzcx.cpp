@@ -223,8 +223,6 @@ void TFormjsgzcx::BitBtn14Click()
         m_dbGrid1->reopenQuery();
         q.locate(QStringLiteral("iid"), SelectedRecordId);
         m_dbGrid1->refresh();
-        // The edit may have changed an amount or moved the row out of the month.
-        ShowListTotals(q, QStringLiteral("jsje"), m_sb1);
     });
 }
 

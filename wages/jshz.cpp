@@ -88,6 +88,12 @@ TFormjshz::TFormjshz(QWidget *parent)
     m_edit2 = NewEdit("Edit2", box, 90);
     QPushButton *bitBtn1 = MakeButton(box, "BitBtn1", QStringLiteral(">>>"));
     QPushButton *bitBtn3 = MakeButton(box, "BitBtn3", QStringLiteral(">>>"));
+    // A hidden button keeps its place, so the fields beside it stay where they are.
+    for (QPushButton *b : {bitBtn1, bitBtn3}) {
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
+    }
     rangeRow->addWidget(m_rb2);
     rangeRow->addWidget(NewLabel(QStringLiteral("日期从"), box));
     rangeRow->addWidget(m_edit1);

@@ -100,8 +100,13 @@ void TFormkqsz::FormShow()
 
 void TFormkqsz::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter) {
+    // Esc is 取消. Enter in a field confirms nothing: only the focused button answers it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        BitBtn2Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

@@ -21,7 +21,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    /// Neither Enter nor Esc closes the dialog: its two buttons are the only ways out.
+    /// Esc is 取消; Enter in a field closes nothing (a focused button answers it).
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -32,6 +32,7 @@ TPeriodWageWindow::TPeriodWageWindow(const QString &objectName, const QString &c
     m_pg1->addTab(m_entryPage, QStringLiteral("工资录入"));
     m_query = NewPeriodQueryTab(&queryList());
     m_pg1->addTab(m_query.page, QStringLiteral("工资查询"));
+    FollowListTotals(m_query.sb2, m_query.DBGrid2, m_amountField);
 }
 
 SharedQuery &TPeriodWageWindow::entryList() const
@@ -55,25 +56,23 @@ void TPeriodWageWindow::addEntryList(GridOptions options, const QString &countCa
     m_entryLayout->addWidget(m_dbGrid1, 1);
     m_sb1 = NewTotalsBar("sb1", countCaption, QStringLiteral("总金额："), m_entryPage);
     m_entryLayout->addWidget(m_sb1);
+    FollowListTotals(m_sb1, m_dbGrid1, m_amountField);
 }
 
 void TPeriodWageWindow::reloadEntryMonth(const QString &year, const QString &month)
 {
     OpenMonthList(m_dbGrid1, m_table, year, month);
-    ShowListTotals(entryList(), m_amountField, m_sb1);
 }
 
 void TPeriodWageWindow::runQuery(const QString &orderBy)
 {
     OpenPeriodQuery(m_query.DBGrid2, m_table, m_query.Edit17->text(), m_query.Edit18->text(),
                     m_query.Edit19->text(), orderBy);
-    ShowListTotals(queryList(), m_amountField, m_query.sb2);
 }
 
 void TPeriodWageWindow::showEntryMonthInBoth(const QString &year, const QString &month)
 {
     OpenMonthList(m_query.DBGrid2, m_table, year, month);
-    ShowListTotals(queryList(), m_amountField, m_query.sb2);
     OpenMonthList(m_dbGrid1, m_table, year, month);
 }
 

@@ -33,7 +33,7 @@ protected:
     QWidget *entryPage() const { return m_entryPage; }
     QVBoxLayout *entryLayout() const { return m_entryLayout; }
     /// Adds DBGrid1 and sb1 ("countCaption", count, "总金额：", total) below the window's own
-    /// widgets; columns adds the grid's columns.
+    /// widgets; columns adds the grid's columns. Both lists' bars follow their lists.
     void addEntryList(GridOptions options, const QString &countCaption,
                       const std::function<void(TDbGrid *)> &columns);
     /// The query page's buttons 查询 (BitBtn9), 导出Excel (BitBtn10, exporting the list), 删除
@@ -56,8 +56,7 @@ protected:
     void reloadEntryMonth(const QString &year, const QString &month);
     /// The query page's 查询 with the filters as typed, then orderBy; count and total in sb2.
     void runQuery(const QString &orderBy);
-    /// After a delete on the query page both lists show the entry page's month; only sb2 is
-    /// counted again.
+    /// After a delete on the query page both lists show the entry page's month.
     void showEntryMonthInBoth(const QString &year, const QString &month);
 
     QTabWidget *m_pg1 = nullptr;

@@ -6,6 +6,7 @@
 #include <common/clock.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <common/enterkeys.h>
 #include <data/dberror.h>
 
 #include <QGridLayout>
@@ -56,6 +57,7 @@ TFormqkgz::TFormqkgz(QWidget *owner)
     cancel->setObjectName(QStringLiteral("spSkinButton1"));
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);
+        EnterPressesButton(b);
         row->addWidget(b);
     }
     row->addStretch(1);

@@ -2,6 +2,7 @@
 #include "qtysummary.h"
 
 #include <common/convert.h>
+#include <common/waitcursor.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -105,6 +106,7 @@ QtySummaryTotals openSummary(SharedQuery &q, const QStringList &groupColumns,
                               .toLower();
     const QString group = groupColumns.join(QLatin1Char(','));
 
+    const WaitCursor wait;
     q.close();
     SharedQuery &scratch = dbhouse().query(QStringLiteral("qsum"));
     runStatement(scratch, QStringLiteral("create temp table if not exists %1 (%2)")

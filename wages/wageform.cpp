@@ -25,58 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-class KeyHook : public QObject
-{
-public:
-    KeyHook(QWidget *w, QEvent::Type type, std::function<void()> action)
-        : QObject(w), m_type(type), m_action(std::move(action))
-    {
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != m_type)
-            return QObject::eventFilter(watched, event);
-        if (m_type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key != Qt::Key_Return && key != Qt::Key_Enter)
-                return false;
-            Guard(m_action);
-            return true;
-        }
-        // A box or menu taking the focus for a moment is no leaving of the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Guard(m_action);
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_action;
-};
-
-} // namespace
-
-void OnEnter(QWidget *w, std::function<void()> action)
-{
-    new KeyHook(w, QEvent::KeyPress, std::move(action));
-}
-
-void EnterMovesTo(QWidget *w, QWidget *next)
-{
-    OnEnter(w, [next] { next->setFocus(); });
-}
-
-void OnFocusOut(QWidget *w, std::function<void()> action)
-{
-    new KeyHook(w, QEvent::FocusOut, std::move(action));
-}
-
 QLineEdit *NewEdit(const char *name, QWidget *parent, int width)
 {
     auto *e = new QLineEdit(parent);
@@ -171,11 +119,13 @@ StatusPanels *NewTotalsBar(const char *name, const QString &countCaption,
     return bar;
 }
 
-void ShowListTotals(SharedQuery &list, const QString &amountField, StatusPanels *bar)
+void FollowListTotals(StatusPanels *bar, TDbGrid *grid, const QString &amountField)
 {
-    const double total = list.sums({amountField}).value(0);
-    bar->setPanelText(1, IntToStr(list.recordCount()));
-    bar->setPanelText(3, CentText(total));
+    bar->followList(grid, [bar, amountField](SharedQuery &list) {
+        const double total = list.sums({amountField}).value(0);
+        bar->setPanelText(1, IntToStr(list.recordCount()));
+        bar->setPanelText(3, CentText(total));
+    });
 }
 
 void OpenMonthList(TDbGrid *grid, const QString &table, const QString &year,

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <common/enterkeys.h>
+
 #include <QString>
 
 #include <functional>
@@ -16,14 +18,6 @@ class QWidget;
 // What the wage entry windows share: Enter and focus handlers on their fields, named edits and
 // labels, required fields, the money texts of their grids and status bars, their month and
 // period lists with totals, exports, the employee lookup and the delete question.
-
-/// Runs action (guarded) when Enter or keypad Enter is pressed in w; the key goes no further,
-/// so it never reaches a dialog's default button.
-void OnEnter(QWidget *w, std::function<void()> action);
-/// Enter in w moves the focus to next.
-void EnterMovesTo(QWidget *w, QWidget *next);
-/// Runs action (guarded) when the focus leaves w.
-void OnFocusOut(QWidget *w, std::function<void()> action);
 
 QLineEdit *NewEdit(const char *name, QWidget *parent, int width = 0);
 QLabel *NewLabel(const QString &text, QWidget *parent, const char *name = nullptr);
@@ -58,8 +52,10 @@ void ExportOnClick(QAbstractButton *button, TDbGrid *grid, bool rowNumbers);
 /// A status bar "count caption", count, "total caption", total.
 StatusPanels *NewTotalsBar(const char *name, const QString &countCaption,
                            const QString &totalCaption, QWidget *parent);
-/// Count and total (of amountField over the whole result) into panels 1 and 3.
-void ShowListTotals(SharedQuery &list, const QString &amountField, StatusPanels *bar);
+/// From now on the bar shows the count and total (of amountField over the whole result) of
+/// the grid's list in panels 1 and 3 whenever the grid shows it anew (open, save, edit,
+/// delete, copy, import), and nothing while it is closed.
+void FollowListTotals(StatusPanels *bar, TDbGrid *grid, const QString &amountField);
 
 /// "select * from table" of one wage year and month, in entry order, into the grid.
 void OpenMonthList(TDbGrid *grid, const QString &table, const QString &year,

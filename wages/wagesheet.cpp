@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace {
 
 // A band holds a piece-work amount within this distance of its bounds: the amount is a sum
@@ -118,11 +120,31 @@ QString groupedSource(SharedQuery &q, const Source &src, const WagePeriod &p, bo
     return groupedPart(q, src, p, withName, "");
 }
 
+/// A wage month's piece work per employee with the number and name of the employee's latest
+/// record (the row of max(iid), as groupedSource() gives them): that record is the employee's
+/// last entry in the index on (nf, yf, ygbh), whose equal keys follow the record order, found
+/// by one seek. Cheaper than carrying the row of max(iid) through the month's aggregate, which
+/// copies the number and name of every record; the same rows. The parameters are set on q.
+QString monthPieceWorkWithLatest(SharedQuery &q, const WagePeriod &p)
+{
+    const QString grouped = groupedSource(q, PieceWork, p, false);
+    QString seek = QStringLiteral("select k.iid from jjgzbak k where k.nf= :nf and k.yf= :yf "
+                                  "and k.ygbh is g.ygbh ");
+    if (!p.namePrefix.isEmpty())
+        seek += QStringLiteral("and k.ygxm like :ygxm ");
+    seek += QStringLiteral("order by k.iid desc limit 1");
+    return QStringLiteral("select l.ygbh as ygbh,l.ygxm as ygxm,g.amount as amount from (%1) "
+                          "as g cross join jjgzbak l on l.iid=(%2)")
+        .arg(grouped, seek);
+}
+
 /// Adds a row for every employee number of the source that has none yet.
 void insertRows(const Source &src, const NewRow &row, const WagePeriod &p)
 {
     SharedQuery &qin = shared("qin");
-    const QString grouped = groupedSource(qin, src, p, true);
+    const QString grouped = &src == &PieceWork && p.mode == WagePeriod::Mode::Month
+        ? monthPieceWorkWithLatest(qin, p)
+        : groupedSource(qin, src, p, true);
     qin.addSql(QStringLiteral("insert into hfsck(ygbh,ygxm,pyzjh,bmmc,nf,yf,je,jsje,jbje,kkje,"
                               "sfje) "));
     // The department is the employee's in the list of employees, empty when he is not in it.
@@ -184,17 +206,35 @@ void fillInitials()
             rows.append({names.value(0).toLongLong(), names.value(1).toString()});
     }
     house.beforeWrite(nullptr, QStringLiteral("hfsck"));
-    QSqlQuery update(house.database());
-    PrepareOrThrow(update, QStringLiteral("update hfsck set pyzjh= ? where rowid= ?"));
-    QHash<QString, QString> initials;
+    // A thousand single-row updates: straight through SQLite, one statement bound and stepped
+    // again for each row, without the driver's work per execution.
+    sqlite3 *db = house.handle();
+    sqlite3_stmt *update = nullptr;
+    const auto fail = [&] {
+        const QString why = DbErrorText(sqlite3_extended_errcode(db),
+                                        QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(update);
+        throw DbError(why);
+    };
+    if (!db
+        || sqlite3_prepare_v2(db, "update hfsck set pyzjh= ? where rowid= ?", -1, &update,
+                              nullptr)
+            != SQLITE_OK)
+        fail();
+    QHash<QString, QByteArray> initials;
     for (const Named &r : std::as_const(rows)) {
         auto it = initials.constFind(r.name);
         if (it == initials.constEnd())
-            it = initials.insert(r.name, PinyinInitials(r.name));
-        update.bindValue(0, it.value());
-        update.bindValue(1, r.rowid);
-        ExecOrThrow(update);
+            it = initials.insert(r.name, PinyinInitials(r.name).toUtf8());
+        const QByteArray &text = it.value();
+        if (sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_STATIC)
+                != SQLITE_OK
+            || sqlite3_bind_int64(update, 2, r.rowid) != SQLITE_OK
+            || sqlite3_step(update) != SQLITE_DONE)
+            fail();
+        sqlite3_reset(update);
     }
+    sqlite3_finalize(update);
 }
 
 /// Each row's piece-work amount gets the bonus of the first band, in the order of the bonus
@@ -288,8 +328,11 @@ WageSheetTotals GenerateWageSheet(const WagePeriod &period, bool overProductionB
     const qint64 before = lastRowId();
     updateRows(Overtime, "jbje", false, period);
     insertRows(Overtime, OvertimeRow, period);
-    updateRows(Attendance, "qqje", false, period, before);
-    updateRows(Deductions, "kkje", true, period, before);
+    // Most months have no overtime of an employee without a row: nothing to sum again then.
+    if (lastRowId() != before) {
+        updateRows(Attendance, "qqje", false, period, before);
+        updateRows(Deductions, "kkje", true, period, before);
+    }
     stepDone();
 
     fillInitials();
@@ -335,7 +378,9 @@ void ClearWageMonth(int year, int month)
 QStringList PieceWorkQueryPlan(const WagePeriod &period)
 {
     SharedQuery &qcx = shared("qcx");
-    const QString grouped = groupedSource(qcx, PieceWork, period, true);
+    const QString grouped = period.mode == WagePeriod::Mode::Month
+        ? monthPieceWorkWithLatest(qcx, period)
+        : groupedSource(qcx, PieceWork, period, true);
     qcx.addSql(QStringLiteral("explain query plan ") + grouped);
     qcx.open();
     QStringList plan;

@@ -1,10 +1,14 @@
 // riridivu - piece-rate and hourly wage program
 #include "xgxsgz.h"
 
-#include "wageform.h"
 #include "salesfields.h"
+#include "wageentries.h"
+#include "wageform.h"
+#include "wagemonth.h"
 
 #include <common/buttonrow.h>
+#include <common/guard.h>
+#include <common/messages.h>
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +37,8 @@ TFormxgxsgz::TFormxgxsgz(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     AddButtonRow(buttons, this,
-                 {{"BitBtn2", "确定", &QDialog::accept}, {"BitBtn3", "返回", &QDialog::reject}});
+                 {{"BitBtn2", "确定", &TFormxgxsgz::BitBtn2Click},
+                  {"BitBtn3", "返回", &QDialog::reject}});
     AddButtonRow<TFormxgxsgz>(nullptr, this, {{"ini", "ini", &TFormxgxsgz::iniClick}})
         .first()
         ->hide();
@@ -48,4 +53,17 @@ void TFormxgxsgz::iniClick()
     m_fields->edit(14)->setText(ThisMonthText());
     m_fields->clearFigures();
     m_fields->edit(1)->clear();
+}
+
+void TFormxgxsgz::BitBtn2Click()
+{
+    Guard([this] {
+        // Checked while the texts are still on screen: a refusal loses no edit.
+        const SalesWage row = m_fields->record();
+        if (WageMonthRowExists(QStringLiteral("x_xsgzb"), row.nf, row.yf, row.ygbh, m_iid)) {
+            ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
+            return;
+        }
+        accept();
+    });
 }

@@ -5,8 +5,9 @@
 
 class TSalesWageFields;
 
-/// "修改销售人员工资": one salesperson row to edit; number and name stay as they are. The
-/// caller writes on 确定.
+/// "修改销售人员工资": one salesperson row to edit; number and name stay as they are. 确定
+/// closes only on texts that convert and a month without another row of the employee; the
+/// caller then writes.
 class TFormxgxsgz : public QDialog
 {
     Q_OBJECT
@@ -15,8 +16,13 @@ public:
     TSalesWageFields *fields() const { return m_fields; }
     /// "ini": the current month and empty figures.
     void iniClick();
+    /// The row being edited, which the month check leaves out.
+    void setRowId(qint64 iid) { m_iid = iid; }
+    /// "确定".
+    void BitBtn2Click();
 
 private:
     Q_DISABLE_COPY(TFormxgxsgz)
     TSalesWageFields *m_fields;
+    qint64 m_iid = -1;
 };

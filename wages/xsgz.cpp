@@ -270,6 +270,7 @@ void TFormxsgz::BitBtn14Click()
         const bool written = Guard([&] {
             dialog->iniClick();
             dialog->fields()->loadRow(q);
+            dialog->setRowId(iid);
             if (dialog->exec() != QDialog::Accepted || !dialog)
                 Abort();
             if (!UpdateSalesWage(iid, dialog->fields()->record())) {

@@ -19,6 +19,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -95,7 +96,7 @@ void openEntryList(TDbGrid *grid, int year, int month)
 void moveOnEnter(QLineEdit *from, QWidget *to)
 {
     QObject::connect(from, &QLineEdit::returnPressed, to,
-                     [to] { to->setFocus(Qt::OtherFocusReason); });
+                     [to] { FocusField(to); });
 }
 
 } // namespace
@@ -135,6 +136,7 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     addAttendanceColumns(m_dbGrid1);
     m_sb1 = NewTotalsBar("sb1", QStringLiteral("总记录数："), QStringLiteral("合计金额："), tab1.page);
     tab1.layout->addWidget(m_sb1);
+    FollowListTotals(m_sb1, m_dbGrid1, QStringLiteral("je"));
 
     InstallNumericKeyFilter(m_fields->Edit3);
     InstallNumericKeyFilter(m_fields->Edit4);
@@ -204,6 +206,7 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     addAttendanceColumns(m_dbGrid2);
     m_sb2 = NewTotalsBar("sb2", QStringLiteral("总记录数："), QStringLiteral("合计金额："), tab2.page);
     tab2.layout->addWidget(m_sb2);
+    FollowListTotals(m_sb2, m_dbGrid2, QStringLiteral("je"));
     ExportOnClick(export1, m_dbGrid1, false);
     ExportOnClick(export2, m_dbGrid2, false);
 
@@ -252,12 +255,6 @@ void TFormygkqcx::newEntry()
         e->clear();
     m_fields->Edit13->setText(QStringLiteral("0"));
     openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()), StrToInt(m_fields->Edit4->text()));
-    showEntryTotals();
-}
-
-void TFormygkqcx::showEntryTotals()
-{
-    ShowListTotals(qygkqcx(), QStringLiteral("je"), m_sb1);
 }
 
 void TFormygkqcx::BitBtn1Click()
@@ -365,7 +362,6 @@ void TFormygkqcx::runQuery()
     build(q, QStringLiteral("select * from x_kqjlb "));
     q.addSql(QStringLiteral(" order by ygbh "));
     m_dbGrid2->openQuery();
-    ShowListTotals(q, QStringLiteral("je"), m_sb2);
 }
 
 void TFormygkqcx::DBGrid2CellClick()
@@ -385,7 +381,7 @@ void TFormygkqcx::BitBtn10Click()
             return;
         deleteRow(iid);
         runQuery();
-        // The entry list follows; its totals wait for the next 新增.
+        // The entry list follows, with its totals.
         try {
             openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()),
                           StrToInt(m_fields->Edit4->text()));

@@ -48,7 +48,6 @@ private:
     void BitBtn15Click();
     void DBGrid2CellClick();
     void pg1Change(int index);
-    void showEntryTotals();
 
     TAttendanceFields *m_fields = nullptr;
     QTabWidget *m_pg1 = nullptr;

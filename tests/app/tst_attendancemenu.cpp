@@ -91,6 +91,7 @@ void TestAttendanceMenu::n14_data()
     QTest::newRow("确定, new values") << "BitBtn1" << QStringList{"25.5", "150", "1"}
                                     << "25.5/150/1" << true;
     QTest::newRow("取消") << "BitBtn2" << QStringList{"25.5", "150", "1"} << "26/100/2" << false;
+    QTest::newRow("Esc is 取消") << "Esc" << QStringList{"25.5", "150", "1"} << "26/100/2" << false;
     QTest::newRow("确定, not a number") << "BitBtn1" << QStringList{"25.5", "一百", "1"}
                                        << "26/100/2" << false;
 }
@@ -112,13 +113,24 @@ void TestAttendanceMenu::n14()
         const char *const names[] = {"Edit1", "Edit2", "Edit3"};
         QCOMPARE(child<QLineEdit>(d, "Edit1")->text(), QStringLiteral("26"));
         QCOMPARE(child<QLineEdit>(d, "Edit3")->text(), QStringLiteral("2"));
-        // Neither Esc nor Enter closes it.
-        QTest::keyClick(d, Qt::Key_Escape);
+        // Enter in a field presses no button.
+        QTest::keyClick(child<QLineEdit>(d, "Edit2"), Qt::Key_Return);
         QTest::keyClick(d, Qt::Key_Return);
         QVERIFY(d->isVisible());
         for (int i = 0; i < typed.size(); ++i)
             child<QLineEdit>(d, names[i])->setText(typed.at(i));
-        child<QPushButton>(d, qPrintable(button))->click();
+        if (button == QLatin1String("Esc")) {
+            QTest::keyClick(child<QLineEdit>(d, "Edit1"), Qt::Key_Escape);
+        } else {
+            // Enter on the focused button presses it.
+            auto *pressed = child<QPushButton>(d, qPrintable(button));
+            pressed->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(pressed, Qt::Key_Return);
+        }
+        const bool closed = !d->isVisible();
+        if (!closed)
+            d->done(0);
+        QVERIFY(closed);
     });
     n14->trigger();
     QVERIFY(shown);

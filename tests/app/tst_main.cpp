@@ -12,6 +12,7 @@
 #include <data/programfolder.h>
 #include <data/tglobal.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -456,9 +457,15 @@ void TestMain::entryWindowKeptOpensNothing()
     // A typed row in the buffer.
     TestProgram::exec(QStringLiteral(
         "insert into jjgz_sgk(hh,gxbh,gxdj,sl,ygbh,ygxm) values('A1','01',1,2,'001','x')"));
+    // The clerk is in the sheet and clicks another entry mode's button, which takes the focus.
+    auto *grid = child<QAbstractItemView>(entry, "DBGrid1");
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
     m_messages->answer(IdNo);
-    m_main->navButton(QStringLiteral("spSkinButton13"))->click();
+    QTest::mouseClick(m_main->navButton(QStringLiteral("spSkinButton13")), Qt::LeftButton);
     QCOMPARE(m_messages->lastText(), question);
+    // 否 gives the keyboard back to the sheet, not to the button.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
     QVERIFY(!m_main->openInstance(QStringLiteral("TFormgzlr2")));
     QCOMPARE(m_main->openInstance(window), entry.data());
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgz_sgk where gxbh='01'"))

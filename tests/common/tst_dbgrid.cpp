@@ -628,6 +628,15 @@ void TstDbGrid::largeResultStaysLazy()
     QCOMPARE(m_grid->currentIndex().row(), q.row());
     QCOMPARE(m_grid->queryModel()->rowCount(), q.fetchedCount());
     QVERIFY(q.fetchedCount() < 20005);
+
+    // Ctrl+End reads on to the real last row.
+    m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    const int all = TestProgram::scalar("select count(*) from sgkgx").toInt();
+    QCOMPARE(m_grid->queryModel()->rowCount(), all);
+    QCOMPARE(m_grid->currentIndex().row(), all - 1);
+    QCOMPARE(q.asString(QStringLiteral("gxbh")),
+             TestProgram::scalar("select min(gxbh) from sgkgx").toString());
 }
 
 void TstDbGrid::failedFetchEndsTheListAndIsShown()

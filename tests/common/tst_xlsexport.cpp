@@ -464,7 +464,7 @@ void TstXlsExport::exportFlow()
 
     ExportGridToXls(nullptr, q, sampleColumns());
 
-    QCOMPARE(m_dialogs, dialog ? QStringList{QStringLiteral("Excel files (*.xls)")}
+    QCOMPARE(m_dialogs, dialog ? QStringList{QStringLiteral("Excel文件 (*.xls)")}
                                : QStringList());
     if (message.isEmpty()) {
         QCOMPARE(m_messages->texts(), QStringList());

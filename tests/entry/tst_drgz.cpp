@@ -126,16 +126,21 @@ void TestDrgz::importRows()
     QCOMPARE(counts.added, 3);
     // Empty employee with content, a year of letters, a month no wage period can hold.
     QCOMPARE(counts.skipped, 3);
+    // quote() tells the empty text ('') from NULL: texts are stored as the entry windows
+    // store them, never NULL.
     QCOMPARE(rowsOf(QStringLiteral(
-                 "select ygbh,ygxm,pyzjh,bmmc,hh,gxbh,gxmc,dw,gxdj,sl,je,nf,yf,rq,czy,djh,drrq,"
-                 "coalesce(bzsm,'null') from jjgzbak where drrq is not null order by iid")),
+                 "select ygbh,quote(ygxm),quote(pyzjh),quote(bmmc),hh,gxbh,quote(gxmc),quote(dw),"
+                 "gxdj,sl,je,nf,yf,rq,czy,quote(djh),drrq,coalesce(bzsm,'null') from jjgzbak "
+                 "where drrq is not null order by iid")),
              (QStringList{
                  // The first employee and step of a key (entry order, case ignored).
-                 str("001|张三|zs|车缝|a1|01|上领|件|0.4|12.5|5|2024|3|2024-03-04|op1||2024-03-20|null"),
+                 str("001|'张三'|'zs'|'车缝'|a1|01|'上领'|'件'|0.4|12.5|5|2024|3|2024-03-04|op1|''|"
+                     "2024-03-20|null"),
                  // Letters for a quantity: 0; an empty date: today.
-                 str("002|李四|ls|包装|A1|02|上袖|件|0.5|0|0|2024|3|2024-03-20|op1||2024-03-20|null"),
+                 str("002|'李四'|'ls'|'包装'|A1|02|'上袖'|'件'|0.5|0|0|2024|3|2024-03-20|op1|''|"
+                     "2024-03-20|null"),
                  // Unknown employee and step: empty names, price 0; a date that is none: today.
-                 str("009||||A1|09|||0|4|0|2024|3|2024-03-20|op1||2024-03-20|null")}));
+                 str("009|''|''|''|A1|09|''|''|0|4|0|2024|3|2024-03-20|op1|''|2024-03-20|null")}));
 }
 
 void TestDrgz::importTwiceThenUndo()

@@ -35,6 +35,8 @@ private slots:
     void cleanup();
 
     void typicalRowByKeys();
+    void styleChosenInPickerHidesLookupButton();
+    void saveLeavesCursorOnFirstCell();
     void threeTicksForOneEmployee();
     void failedTickPostIsShown();
     void headerFields();
@@ -128,11 +130,47 @@ void TestSglr::typicalRowByKeys()
                    "pyzjh='ls' and bmmc='车缝' and hh='A100' and gxbh='03' and sl=5 and je=1 "
                    "and djh='D-7' and czy='op2' and nf=2024 and yf=3"),
              1);
+    // The next sheet's typing starts with the employee of the first row.
+    QCOMPARE(QApplication::focusWidget(), w().DBGrid1);
+    QCOMPARE(current(), cell(0, TFormsglr::ColEmployee));
     // The header stays for the next sheet of the same style.
     QCOMPARE(w().Edit1->text(), QStringLiteral("A100"));
     QCOMPARE(w().Edit3->text(), QStringLiteral("D-7"));
     QCOMPARE(count("select count(*) from jjgz_sgk"), 100);
     QCOMPARE(w().sb2->panelText(3), QString());
+}
+
+void TestSglr::styleChosenInPickerHidesLookupButton()
+{
+    w().Edit1->setFocus();
+    QVERIFY(w().BitBtn5->isVisible());
+    type(QStringLiteral("B"));
+    // Two styles begin with B: the picker, and the focus on to the document number.
+    whenPickerShown([](TPickerDialog *picker) { choose(picker); });
+    press(Qt::Key_Return);
+    QCOMPARE(w().Edit1->text(), QStringLiteral("B100"));
+    QTRY_COMPARE(QApplication::focusWidget(), w().Edit3);
+    QVERIFY(!w().BitBtn5->isVisible());
+}
+
+void TestSglr::saveLeavesCursorOnFirstCell()
+{
+    startSheet();
+    type(QStringLiteral("001"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    type(QStringLiteral("01"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("3"));
+    press(Qt::Key_Return);
+    // The clerk has moved on to the next row's workshop when saving.
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    QCOMPARE(current(), cell(1, TFormsglr::ColWorkshop));
+    press(Qt::Key_F2);
+    QCOMPARE(count("select count(*) from jjgzbak where ygbh='001' and sl=3"), 1);
+    QCOMPARE(QApplication::focusWidget(), w().DBGrid1);
+    QCOMPARE(current(), cell(0, TFormsglr::ColEmployee));
 }
 
 void TestSglr::threeTicksForOneEmployee()

@@ -105,7 +105,7 @@ private slots:
     void refusals();
     void employeeLookupRenamesInitials();
     void stepAndStyleLookups();
-    void cancelWritesNothingAndReturnsToClickedRow();
+    void editStaysOnTheEditedRow();
 
 private:
     /// Clicks 修改 on the tab and runs body in the dialog.
@@ -409,10 +409,10 @@ void TestSgxg::stepAndStyleLookups()
     QCOMPARE(storedValue(1, QStringLiteral("gxdj")).toDouble(), 0.123456789);
 }
 
-void TestSgxg::cancelWritesNothingAndReturnsToClickedRow()
+void TestSgxg::editStaysOnTheEditedRow()
 {
     // Clicked on the second row, then moved to the third by keyboard: the dialog edits the
-    // current row, and the list comes back to the row last clicked.
+    // current row, and the list stays on it, whether the dialog is cancelled or saved.
     clickRow(m_tab->DBGrid2, 1);
     QCOMPARE(SelectedRecordId, 2);
     QTest::keyClick(m_tab->DBGrid2, Qt::Key_Down);
@@ -426,14 +426,30 @@ void TestSgxg::cancelWritesNothingAndReturnsToClickedRow()
     QVERIFY(seen);
     QCOMPARE(storedRecord(3), before);
     QVERIFY(m_messages->texts().isEmpty());
-    QCOMPARE(list().asInteger(QStringLiteral("iid")), 2);
-    QCOMPARE(m_tab->DBGrid2->currentIndex().row(), 1);
+    QCOMPARE(list().asInteger(QStringLiteral("iid")), 3);
+    QCOMPARE(m_tab->DBGrid2->currentIndex().row(), 2);
     QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("3"));
 
-    // A record deleted meanwhile: the first row stays current.
-    SelectedRecordId = 99;
-    editCurrent([](TFormsgxg *dialog) { clickButton(dialog, QStringLiteral("取消")); });
-    QCOMPARE(list().row(), 0);
+    editCurrent([](TFormsgxg *dialog) {
+        child<QLineEdit>(dialog, "Edit4")->setText(QStringLiteral("6"));
+        clickButton(dialog, QStringLiteral("保存"));
+    });
+    QCOMPARE(storedValue(3, QStringLiteral("sl")).toDouble(), 6.0);
+    QCOMPARE(list().asInteger(QStringLiteral("iid")), 3);
+    QCOMPARE(m_tab->DBGrid2->currentIndex().row(), 2);
+    QCOMPARE(m_tab->sb1->panelText(3),
+             CentText(TestProgram::scalar(QStringLiteral("select sum(gxdj*sl) from jjgzbak"))
+                          .toDouble()));
+
+    // A record edited out of the list: the row that took its place is current.
+    clickRow(m_tab->DBGrid2, 0);
+    editCurrent([](TFormsgxg *dialog) {
+        child<QLineEdit>(dialog, "Edit10")->setText(QStringLiteral("4"));
+        clickButton(dialog, QStringLiteral("保存"));
+    });
+    QCOMPARE(list().asInteger(QStringLiteral("iid")), 2);
+    QCOMPARE(m_tab->DBGrid2->currentIndex().row(), 0);
+    QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestSgxg)

@@ -192,6 +192,32 @@ void TestDyzl::dialogReplaceCancelledOrUnreadable()
     QCOMPARE(m_messages->texts().size(), 2);
     QCOMPARE(employees().size(), 1);
 
+    // Yes, then a workbook without a row to write (the employee sheet for the steps, a sheet
+    // of titles only): refused with the file named, the table kept.
+    const QString people = sheet("people.xls");
+    WriteTestSheet(people, {{str("编号"), str("姓名"), str("部门"), str("计时单价")},
+                            {str("002"), str("李四"), str("车缝"), 10.5}});
+    const QString titles = sheet("titles.xls");
+    WriteTestSheet(titles, {{str("编号"), str("姓名"), str("部门"), str("计时单价")}});
+    const struct
+    {
+        QString file;
+        const char *button;
+    } refused[] = {{people, "导入型号工序设置"}, {titles, "导入人员信息"}};
+    for (const auto &r : refused) {
+        const QString file = r.file;
+        SetOpenFileNameHookForTest([file](QWidget *, const QString &) { return file; });
+        m_messages->clear();
+        m_messages->answer(IdYes);
+        button(&dialog, r.button)->click();
+        QCOMPARE(m_messages->texts().size(), 2);
+        QVERIFY2(m_messages->texts().last().contains(file)
+                     && m_messages->texts().last().contains(str("原有数据未清除")),
+                 qPrintable(m_messages->texts().last()));
+        QCOMPARE(steps(), QStringList{str("A1|01|旧工序|件|0.5|jgx")});
+        QCOMPARE(employees(), QStringList{str("001|旧人|车缝|9|jr")});
+    }
+
     // No to the question: no file is even asked for.
     bool asked = false;
     SetOpenFileNameHookForTest([&asked](QWidget *, const QString &) {

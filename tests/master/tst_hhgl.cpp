@@ -421,7 +421,7 @@ void TestHhgl::import()
     });
     click(w, "BitBtn6");
     QVERIFY(ran);
-    QCOMPARE(filterShown, QStringLiteral("Excel files (*.xls);;All files (*.*)"));
+    QCOMPARE(filterShown, QStringLiteral("Excel文件 (*.xls);;所有文件 (*.*)"));
     QCOMPARE(m_messages->texts(), QStringList{message});
     QCOMPARE(styleList(), listAfter);
     QCOMPARE(qhh().recordCount(), listAfter.count(QLatin1Char('|')) + 1);

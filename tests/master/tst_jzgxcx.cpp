@@ -254,8 +254,9 @@ void TestJzgxcx::addWithAutomaticNumbers()
     QVERIFY(seen);
     QVERIFY(m_messages->texts().isEmpty());
     QCOMPARE(stepCount(), 6);
-    // The count of the status bar stays that of the last search.
-    QCOMPARE(child<StatusPanels>(m_window.get(), "sb1")->panelText(1), QStringLiteral("1"));
+    // The count of the status bar follows the list the adds reloaded.
+    QCOMPARE(m_window->grid()->model()->rowCount(), 6);
+    QCOMPARE(child<StatusPanels>(m_window.get(), "sb1")->panelText(1), QStringLiteral("6"));
 }
 
 void TestJzgxcx::automaticNumberingSwitch()

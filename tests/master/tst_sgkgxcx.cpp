@@ -155,7 +155,7 @@ void TestSgkgxcx::opensOnFirstStyle()
     QCOMPARE(m_window->DBGrid1->footerText(0), QStringLiteral("合计："));
     QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("1.05"));
     QCOMPARE(m_window->sb1->panelText(0), QStringLiteral("记录数："));
-    QCOMPARE(m_window->sb1->panelText(1), QString());
+    QCOMPARE(m_window->sb1->panelText(1), QStringLiteral("3"));
 }
 
 void TestSgkgxcx::styleListDrivesSteps()
@@ -317,9 +317,10 @@ void TestSgkgxcx::clearStyle_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("stepsLeft");
     QTest::addColumn<QString>("shownCount");
-    QTest::newRow("empty style") << "" << int(IdYes) << "型号/名称不以为空！" << 6 << "";
+    // The count describes the list shown: A100's three steps until the list changes.
+    QTest::newRow("empty style") << "" << int(IdYes) << "型号/名称不以为空！" << 6 << "3";
     QTest::newRow("answered No") << "A100" << int(IdNo) << "你确定要全部删除型号/名称为A100数据吗？"
-                                 << 6 << "";
+                                 << 6 << "3";
     QTest::newRow("cleared") << "a100" << int(IdYes) << "你确定要全部删除型号/名称为a100数据吗？"
                              << 3 << "3";
     QTest::newRow("style without steps") << "A1" << int(IdYes)
@@ -343,7 +344,7 @@ void TestSgkgxcx::clearStyle()
     QCOMPARE(m_window->sb1->panelText(1), shownCount);
     if (style.isEmpty())
         QCOMPARE(m_window->focusWidget(), m_window->Edit1);
-    if (!shownCount.isEmpty())
+    if (answer == IdYes && !style.isEmpty())
         QCOMPARE(shownSteps().size(), stepsLeft); // every step of every style
     // The style list and saved piece work stay.
     QCOMPARE(count("select count(*) from x_hhb where hh='A100'"), 1);

@@ -146,8 +146,14 @@ void TestTcygsz::rateEdit()
         button(d, "确定")->click();
         // A rate that is not a number: the conversion error, the dialog open with its text.
         stayedOpen = d->isVisible() && rate->text() == QStringLiteral("abc");
-        rate->setText(QStringLiteral("5.5"));
-        button(d, "确定")->click();
+        // Typed over, Enter on to 确定, Enter there confirms.
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, QStringLiteral("5.5"));
+        QTest::keyClick(rate, Qt::Key_Return);
+        QPushButton *ok = button(d, "确定");
+        QCOMPARE(d->focusWidget(), static_cast<QWidget *>(ok));
+        QTest::keyClick(ok, Qt::Key_Return);
     });
     button(m_window.get(), "修改")->click();
     QVERIFY(stayedOpen);

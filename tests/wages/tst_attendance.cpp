@@ -224,7 +224,8 @@ void TestAttendance::refusedFileChangesNothing_data()
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("cause");
     QTest::newRow("period not a date") << "clock" << "三月份" << "B2";
-    QTest::newRow("period without its end") << "clock" << "2024-03-01" << "B2";
+    QTest::newRow("start not a date") << "clock" << "三月~2024-03-31" << "“三月~2024-03-31”不是有效的日期";
+    QTest::newRow("period without its end") << "clock" << "2024-03-01" << "“2024-03-01”缺少“~”";
     QTest::newRow("no second sheet") << "one sheet" << "2024-03-01~2024-03-31" << "第二个工作表";
     QTest::newRow("not a workbook") << "garbage" << "" << "不是有效的Excel";
     QTest::newRow("hand: month 13") << "hand 13" << "" << "第3行：月份必须在1到12之间";

@@ -177,15 +177,16 @@ void TestGzkk::overtimeKeysAndDateButton()
     QTest::keyClicks(edit1, QStringLiteral("004"));
     QTest::keyClick(edit1, Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    // Name, hours, rate, amount, reason; Enter in the reason stays there.
+    // Name, hours, rate, amount, reason; Enter in the reason goes to 保存.
     const char *chain[] = {"Edit15", "Edit16", "Edit3", "Edit4"};
     for (const char *name : chain) {
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w, name));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
-    QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "Edit4"));
-    QCOMPARE(textOf(w, "Edit3"), QStringLiteral("42")); // 2 x 2, then a "2" typed after it
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(w, "spSkinButton1"));
+    // The amount came as 2 x 2 selected, so the "2" typed replaced it.
+    QCOMPARE(textOf(w, "Edit3"), QStringLiteral("2"));
     // The date button shows while 填单日期 has the focus and hides when it leaves.
     auto *bitBtn1 = child<QPushButton>(w, "BitBtn1");
     QVERIFY(!bitBtn1->isVisible());

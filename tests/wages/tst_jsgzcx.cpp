@@ -16,6 +16,7 @@
 #include <wages/xgjs.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -280,6 +281,12 @@ void TestJsgzcx::summary()
         QCOMPARE(child<QSpinBox>(d, "SpinEdit1")->value(), 2024);
         QCOMPARE(textOf(d, "Edit1"), QStringLiteral("2024-03-05"));
         QVERIFY(child<QPushButton>(d, "BitBtn1")->isVisible());
+        // Hiding the date buttons moves no field.
+        const QPoint to = child<QLineEdit>(d, "Edit2")->pos();
+        child<QPushButton>(d, "BitBtn1")->hide();
+        child<QPushButton>(d, "BitBtn3")->hide();
+        child<QGroupBox>(d, "GroupBox1")->layout()->activate();
+        QCOMPARE(child<QLineEdit>(d, "Edit2")->pos(), to);
         child<QPushButton>(d, "spSkinButton2")->click();
         auto *monthly = child<TDbGrid>(d, "DBGrid1");
         QCOMPARE(monthly->model()->rowCount(), 2);

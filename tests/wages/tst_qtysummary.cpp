@@ -79,6 +79,7 @@ private slots:
     void emptyResultClosesTheQuery();
     void badDateTouchesNothing();
     void printoutsMatchTheSums();
+    void departmentsEqualByPinyinStayApart();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -306,6 +307,78 @@ void TestQtySummary::printoutsMatchTheSums()
     QVERIFY(cjhz.contains("车间名") && cjhz.contains("工序号") && cjhz.contains("A10"));
     QCOMPARE(groupSums(cjhz), (QStringList{"4", "2", "25"}));
     QCOMPARE(grandSum(cjhz), QStringLiteral("31"));
+}
+
+namespace {
+
+/// True when no value comes back, without regard to case, after another one has followed it.
+bool contiguous(const QStringList &values)
+{
+    QStringList seen;
+    for (const QString &text : values) {
+        const QString v = text.toLower();
+        if (!seen.isEmpty() && seen.last() == v)
+            continue;
+        if (seen.contains(v))
+            return false;
+        seen << v;
+    }
+    return true;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+void TestQtySummary::departmentsEqualByPinyinStayApart()
+{
+    // Departments whose names differ only by a full-width digit or by letter case: the pinyin
+    // order calls them equal, yet each name is one block and one printed group with one sum
+    // (the columns and the printed groups ignore letter case: 车缝A1 and 车缝a1 are one). 张三
+    // (001) was moved between the two 车缝 departments during the month.
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,bmmc,hh,gxbh,gxmc,gxdj,sl,je,nf,yf,rq) values "
+        "('001','张三','车缝１组','A1','01','锁边',1,10,0,2025,1,'2025-01-02'),"
+        "('001','张三','车缝1组','A1','02','钉扣',1,7,0,2025,1,'2025-01-03'),"
+        "('001','张三','车缝１组','A1','03','熨烫',1,11,0,2025,1,'2025-01-04'),"
+        "('002','李四','车缝1组','A1','01','锁边',1,20,0,2025,1,'2025-01-05'),"
+        "('003','王五','车缝１组','A1','01','锁边',1,5,0,2025,1,'2025-01-06'),"
+        "('004','赵六','车缝A1','A1','01','锁边',1,3,0,2025,1,'2025-01-07'),"
+        "('005','钱七','车缝a1','A1','01','锁边',1,1,0,2025,1,'2025-01-08'),"
+        "('006','孙八','车缝A1','A1','02','钉扣',1,6,0,2025,1,'2025-01-09'),"
+        "('007','周九','车缝A１','A1','01','锁边',1,2,0,2025,1,'2025-01-10')"));
+    const QStringList byDepartment = TestProgram::rows(QStringLiteral(
+        "select sum(sl) from jjgzbak where nf=2025 and yf=1 group by bmmc"));
+    QCOMPARE(byDepartment.size(), 4);
+    const QStringList byEmployee = TestProgram::rows(
+        QStringLiteral("select sum(sl) from jjgzbak where nf=2025 and yf=1 "
+                       "group by bmmc,ygbh"));
+    SharedQuery &qc1 = query("qc1");
+
+    // The grid of the employee summary and the two printouts made from its query.
+    OpenEmployeeStepSummary(QtySummaryFilter::forMonth(2025, 1));
+    const QStringList gridDepartments = summaryRows(qc1, {"bmmc"});
+    QCOMPARE(gridDepartments.size(), 9);
+    QVERIFY2(contiguous(gridDepartments), qPrintable(gridDepartments.join(' ')));
+
+    OpenEmployeeStepPrint(2025, 1);
+    ReportLayout workshopCheck = Tformslhzbbcj();
+    const QString cj = pdfText(workshopCheck, QtySummaryReportData(qc1));
+    QCOMPARE(sorted(groupSums(cj)), sorted(byDepartment));
+    ReportLayout employees = Tformslhzbbry();
+    const QString ry = pdfText(employees, QtySummaryReportData(qc1));
+    QCOMPARE(sorted(groupSums(ry)), sorted(byEmployee));
+
+    OpenWorkshopPrint(2025, 1);
+    QVERIFY(contiguous(summaryRows(qc1, {"bmmc"})));
+    ReportLayout workshop = Tformslhzbb();
+    const QString cjhz = pdfText(workshop, QtySummaryReportData(qc1));
+    QCOMPARE(sorted(groupSums(cjhz)), sorted(byDepartment));
+    QCOMPARE(grandSum(cjhz), QStringLiteral("65"));
 }
 
 QTEST_MAIN(TestQtySummary)

@@ -471,8 +471,10 @@ void TestWageSheet::queryPlans_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("index");
 
+    // A month reads its records through the period's index, and each employee's latest record
+    // by one seek of the same index.
     QTest::newRow("month") << QStringLiteral("month") << QString() << QString()
-                           << QStringLiteral("jjgzbak_period");
+                           << QStringLiteral("jjgzbak_period (nf=? AND yf=? AND ygbh=?)");
     // A range of any length reads only its own records, employee by employee: the cost
     // follows the range, not the years the table holds.
     const QString both = QStringLiteral("jjgzbak_ygbh (ygbh=? AND rq>? AND rq<?)");

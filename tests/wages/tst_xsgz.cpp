@@ -205,32 +205,33 @@ void TestXsgz::editRefusesSecondRowOfMonth()
     grid->setCurrentIndex(grid->model()->index(1, 0));
     emit grid->clicked(grid->currentIndex());
 
+    // Onto a month that has a row of the employee: refused while the dialog is still open,
+    // with every text as typed; into a month of its own it moves.
     bool seen = false;
-    whenModal<TFormxgxsgz>(&seen, [](TFormxgxsgz *d) {
+    MessageResponder *messages = m_messages.get();
+    whenModal<TFormxgxsgz>(&seen, [messages](TFormxgxsgz *d) {
         QVERIFY(d->fields()->edit(1)->isReadOnly());
         QCOMPARE(d->fields()->edit(14)->text(), QStringLiteral("4"));
         QCOMPARE(d->fields()->edit(12)->text(), QStringLiteral("20"));
         d->fields()->edit(14)->setText(QStringLiteral("3"));
+        d->fields()->edit(9)->setText(QStringLiteral("7"));
         child<QPushButton>(d, "BitBtn2")->click();
-    });
-    click("BitBtn14");
-    QVERIFY(seen);
-    QCOMPARE(m_messages->lastText(), QStringLiteral("此员工在本年月记录已录入了！"));
-    QCOMPARE(text(QStringLiteral("select group_concat(yf||':'||zgzje) from "
-                                 "(select * from x_xsgzb order by iid)")),
-             QStringLiteral("3:10.0,4:20.0"));
-
-    // Into a month of its own it moves; the list finds the row again.
-    seen = false;
-    whenModal<TFormxgxsgz>(&seen, [](TFormxgxsgz *d) {
+        QCOMPARE(messages->lastText(), QStringLiteral("此员工在本年月记录已录入了！"));
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->fields()->edit(14)->text(), QStringLiteral("3"));
+        QCOMPARE(d->fields()->edit(9)->text(), QStringLiteral("7"));
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select group_concat(yf||':'||zgzje) from "
+                                                    "(select * from x_xsgzb order by iid)"))
+                     .toString(),
+                 QStringLiteral("3:10.0,4:20.0"));
         d->fields()->edit(14)->setText(QStringLiteral("5"));
         child<QPushButton>(d, "BitBtn2")->click();
     });
     click("BitBtn14");
     QVERIFY(seen);
-    QCOMPARE(text(QStringLiteral("select group_concat(yf) from (select * from x_xsgzb "
+    QCOMPARE(text(QStringLiteral("select group_concat(yf||':'||jjje) from (select * from x_xsgzb "
                                  "order by iid)")),
-             QStringLiteral("3,5"));
+             QStringLiteral("3:0.0,5:7.0"));
     QCOMPARE(dbhouse().query(QStringLiteral("qxscx")).asString(QStringLiteral("yf")),
              QStringLiteral("5"));
 }
