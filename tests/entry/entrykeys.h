@@ -6,6 +6,7 @@
 #include "../testutil.h"
 
 #include <common/clock.h>
+#include <common/dbgrid.h>
 #include <common/messages.h>
 #include <common/pickerbase.h>
 #include <data/dbhouse.h>
@@ -92,6 +93,23 @@ inline void choose(TPickerDialog *picker)
 inline void cancel(TPickerDialog *picker)
 {
     picker->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
+}
+
+/// In the step picker: ticks the first step, leaves a tick typed into the third row, has the
+/// database refuse to store a tick (temp trigger refuse_tick, which the test drops) and
+/// presses 选择.
+inline void chooseWithRefusedTick(TPickerDialog *p)
+{
+    TDbGrid *g = p->grid();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    QTest::keyClick(g, Qt::Key_Space);
+    g->setCurrentIndex(g->model()->index(2, 1));
+    p->query().edit();
+    p->query().setFieldBool(QStringLiteral("sfxz"), true);
+    TestProgram::exec(QStringLiteral("create temp trigger refuse_tick before update on sgkgx "
+                                     "when new.sfxz "
+                                     "begin select raise(abort,'勾选未能保存'); end"));
+    choose(p);
 }
 
 

@@ -234,19 +234,7 @@ void TestSglr::failedTickPostIsShown()
 {
     startSheet();
     w().DBGrid1->setCurrentIndex(cell(0, TFormsglr::ColStep));
-    whenPickerShown([](TPickerDialog *p) {
-        TDbGrid *g = p->grid();
-        g->setCurrentIndex(g->model()->index(0, 0));
-        QTest::keyClick(g, Qt::Key_Space);
-        // A tick still in its row when 选择 is pressed, and the database refusing to store it.
-        g->setCurrentIndex(g->model()->index(2, 1));
-        p->query().edit();
-        p->query().setFieldBool(QStringLiteral("sfxz"), true);
-        TestProgram::exec(QStringLiteral("create temp trigger refuse_tick before update on sgkgx "
-                                         "when new.sfxz "
-                                         "begin select raise(abort,'勾选未能保存'); end"));
-        choose(p);
-    });
+    whenPickerShown(chooseWithRefusedTick);
     press(Qt::Key_Return);
     TestProgram::exec(QStringLiteral("drop trigger temp.refuse_tick"));
     QCOMPARE(m_messages->count(), 1);
