@@ -15,9 +15,9 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     b->setDefault(false);
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
+    // The gate first: the filters installed after it, Enter's among them, see the input
+    // before it does.
     GateClicks(b);
-    // Installed after the gate, so its filter sees Enter first: the gate hands the events it
-    // passes straight to the button, past any filter installed before it.
     EnterPressesButton(b);
     return b;
 }
