@@ -413,8 +413,8 @@ QString TEntryWindow::gridStyleLookup(int column)
     SharedQuery &q = sheet();
     SharedQuery &styles = shared("qdchh");
     const auto closeLookup = qScopeGuard([&styles] { styles.close(); });
-    openStyleLookup(QLatin1Char('%') + q.asString(QStringLiteral("hh")) + QLatin1Char('%'),
-                    false);
+    const QString typed = KeyText(q.asString(QStringLiteral("hh")));
+    openStyleLookup(QLatin1Char('%') + typed + QLatin1Char('%'), false);
     if (!PickStyle(this, QStringLiteral("没有您需要查询的数据(请先录入好产品名称/型号的工序记录)!"))) {
         backToCell(column);
         return QString();
@@ -476,7 +476,8 @@ void TEntryWindow::clearTicks(const QString &style)
 
 void TEntryWindow::openEmployeeLookup(const QString &text)
 {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    // Blanks typed around the text are no part of it, in every lookup of the entry windows.
+    const QString pattern = QLatin1Char('%') + KeyText(text) + QLatin1Char('%');
     openOn(shared("qdcry"),
            QStringLiteral("select * from ryk where ygbh like :ygbh or ygxm like :ygxm or "
                           "pyzjh like :pyzjh order by iid "),
@@ -499,7 +500,7 @@ void TEntryWindow::openStyleLookup(const QString &pattern, bool ordered)
 void TEntryWindow::openStepLookup(const QString &text, const QString &style,
                                   const QString &order)
 {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    const QString pattern = QLatin1Char('%') + KeyText(text) + QLatin1Char('%');
     // The typed text matches anywhere in the number, the name or the initials, among the steps
     // of one style only.
     openOn(shared("qdcgx"),

@@ -100,7 +100,7 @@ void TFormgzlr3::resetHeader()
 
 void TFormgzlr3::BitBtn5Click()
 {
-    headerStyleLookup(Edit1, QLatin1Char('%') + Edit1->text() + QLatin1Char('%'), Edit10);
+    headerStyleLookup(Edit1, QLatin1Char('%') + KeyText(Edit1) + QLatin1Char('%'), Edit10);
 }
 
 void TFormgzlr3::spSkinButton1Click()

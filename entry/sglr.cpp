@@ -4,6 +4,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
+#include <common/helpers.h>
 #include <common/dcgx.h>
 #include <common/dchh.h>
 #include <common/dcryxx.h>
@@ -131,12 +132,12 @@ bool TFormsglr::eventFilter(QObject *watched, QEvent *event)
 
 void TFormsglr::Edit1KeyPress()
 {
-    headerStyleLookup(Edit1, Edit1->text() + QLatin1Char('%'), Edit3);
+    headerStyleLookup(Edit1, KeyText(Edit1) + QLatin1Char('%'), Edit3);
 }
 
 void TFormsglr::BitBtn5Click()
 {
-    headerStyleLookup(Edit1, QLatin1Char('%') + Edit1->text() + QLatin1Char('%'), nullptr);
+    headerStyleLookup(Edit1, QLatin1Char('%') + KeyText(Edit1) + QLatin1Char('%'), nullptr);
 }
 
 void TFormsglr::Edit1Exit()

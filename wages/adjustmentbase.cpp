@@ -462,7 +462,7 @@ void TPayAdjustmentWindow::Edit1KeyPress()
     qdcry.clearSql();
     qdcry.addSql(QStringLiteral(
         "select * from ryk where ygbh like :ygbh or ygxm like :ygxm or pyzjh like :pyzjh "));
-    const QString prefix = m_edit1->text() + QLatin1Char('%');
+    const QString prefix = KeyText(m_edit1) + QLatin1Char('%');
     qdcry.setText(QStringLiteral("ygbh"), prefix);
     qdcry.setText(QStringLiteral("ygxm"), prefix);
     qdcry.setText(QStringLiteral("pyzjh"), prefix);

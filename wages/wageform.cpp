@@ -171,7 +171,8 @@ bool LookupEmployee(QWidget *owner, const QString &prefix)
     qdcry.clearSql();
     qdcry.addSql(QStringLiteral("select * from ryk  where ygbh like :ygbh or ygxm like :ygxm "
                                 "or pyzjh like :pyzjh  order by bmmc collate PINYIN  "));
-    const QString pattern = prefix + QLatin1Char('%');
+    // Blanks typed around the number, name or initials are no part of what is looked for.
+    const QString pattern = KeyText(prefix) + QLatin1Char('%');
     qdcry.setText(QStringLiteral("ygbh"), pattern);
     qdcry.setText(QStringLiteral("ygxm"), pattern);
     qdcry.setText(QStringLiteral("pyzjh"), pattern);

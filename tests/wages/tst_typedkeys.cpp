@@ -87,6 +87,8 @@ private slots:
 
     void typedKey_data();
     void typedKey();
+    void paddedKeyLooksUp_data();
+    void paddedKeyLooksUp();
 
 private:
     template <class W>
@@ -406,6 +408,32 @@ void TestTypedKeys::typedKey()
                                                    : QStringList());
     QCOMPARE(text(storedSql), QStringLiteral("001"));
     it->found(w);
+}
+
+void TestTypedKeys::paddedKeyLooksUp_data()
+{
+    // The window, its number field where Enter looks the employee up, and the name field the
+    // one employee found fills.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("administrative wages") << "xzgzgl" << "Edit4" << "Edit5";
+    QTest::newRow("deductions") << "gzkk" << "Edit1" << "Edit2";
+}
+
+void TestTypedKeys::paddedKeyLooksUp()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QWidget *w = window == QLatin1String("xzgzgl") ? static_cast<QWidget *>(show(new TFormxzgzgl))
+                                                   : show(new TFormgzkk);
+    auto *edit = child<QLineEdit>(w, number.toLatin1().constData());
+    edit->setText(QStringLiteral(" 001 "));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(edit->text(), QStringLiteral("001"));
+    QCOMPARE(child<QLineEdit>(w, name.toLatin1().constData())->text(), QStringLiteral("张三"));
 }
 
 QTEST_MAIN(TestTypedKeys)
