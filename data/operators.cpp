@@ -13,6 +13,15 @@ namespace {
 
 const QString AdminCode = QStringLiteral("admin");
 
+/// What names an operator row of the list beside its rowid, which SQLite gives again to the
+/// next new operator: what the list shows of it. Its password is left out: changing it does
+/// not make it another operator.
+void nameOperatorRow(SharedQuery &quserk)
+{
+    quserk.setRowCheck({QStringLiteral("dm"), QStringLiteral("loginuser"),
+                        QStringLiteral("userid")});
+}
+
 QString trimmed(const QString &text)
 {
     // The program's trimming: characters up to U+0020 only.
@@ -170,6 +179,11 @@ int NormaliseOperatorCodes()
     return int(changes.size());
 }
 
+bool OperatorCodeTaken(const QString &code, const QVariant &rowid)
+{
+    return codeTaken(storedCodes(), OperatorCode(code), rowid);
+}
+
 QString OperatorListSql()
 {
     return QStringLiteral("select rowid,* from userk");
@@ -191,6 +205,10 @@ OperatorPost PostOperator(SharedQuery &quserk, const std::optional<QString> &pas
     house.beforeWrite(&quserk, QStringLiteral("userk"));
     house.beforeWrite(&quserk, QStringLiteral("yhqxb"));
     Transaction transaction(house);
+    if (!inserting) {
+        nameOperatorRow(quserk);
+        quserk.requireRowUnchanged();
+    }
     // A code is taken when another operator's code, without its blanks and in any letter
     // case, is the same: the unique index alone would let " admin" beside "admin".
     if (codeTaken(storedCodes(), code, rowid))
@@ -218,6 +236,8 @@ OperatorDelete DeleteOperator(SharedQuery &quserk)
         return OperatorDelete::BuiltIn;
     Tdbhouse &house = dbhouse();
     Transaction transaction(house);
+    nameOperatorRow(quserk);
+    quserk.requireRowUnchanged(true);
     if (scalar(QStringLiteral("select count(*) from userk"), {}).toLongLong() <= 1)
         return OperatorDelete::LastOperator;
     house.beforeWrite(&quserk, QStringLiteral("yhqxb"));
