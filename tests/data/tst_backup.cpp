@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -33,6 +34,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -156,6 +158,7 @@ private slots:
     void backupReplacesEarlierOne();
     void failedBackupKeepsEarlierOne();
     void failedRestoreRollsBack();
+    void restoreWaitsForAnotherProgramsCommit();
     void restoreSources_data();
     void restoreSources();
 
@@ -284,6 +287,45 @@ void TestBackup::failedRestoreRollsBack()
     QCOMPARE(digest(DatabasePath()), live);
     QCOMPARE(QDir(QFileInfo(DatabasePath()).path()).entryList(QDir::Files),
              QStringList{QStringLiteral("kvrdemo.db")});
+}
+
+// Another program writes a large transaction into the file to restore from, whose pages spill
+// into the file before it commits: the file at that moment is half-written. The restore waits
+// for the commit and brings back all of it.
+void TestBackup::restoreWaitsForAnotherProgramsCommit()
+{
+    const QString dir = folder(QStringLiteral("copies"));
+    QCOMPARE(BackupDatabase(dir), BackupOutcome::Done);
+    const QByteArray path = QFile::encodeName(QDir(dir).filePath(BackupFileName()));
+    constexpr int Rows = 20000;
+    QSemaphore spilled;
+    bool writerOk = false;
+    std::thread writer([&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
+        sqlite3_stmt *insert = nullptr;
+        sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
+        for (int i = 0; i < Rows; ++i) {
+            const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
+            sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        spilled.release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        writerOk = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+    });
+    spilled.acquire();
+    QString why;
+    const RestoreOutcome restored = RestoreDatabase(QFile::decodeName(path), &why);
+    writer.join();
+    QVERIFY(writerOk);
+    QVERIFY2(restored == RestoreOutcome::Done, qPrintable(why));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from x_hhb")).toInt(), Rows);
 }
 
 void TestBackup::restoreSources_data()
