@@ -300,25 +300,7 @@ void TestBackup::restoreWaitsForAnotherProgramsCommit()
     constexpr int Rows = 20000;
     QSemaphore spilled;
     bool writerOk = false;
-    std::thread writer([&] {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
-        for (int i = 0; i < Rows; ++i) {
-            const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
-            sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        spilled.release();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        writerOk = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(db);
-    });
+    std::thread writer([&] { writerOk = WriteSpilledTransaction(path, Rows, &spilled); });
     spilled.acquire();
     QString why;
     const RestoreOutcome restored = RestoreDatabase(QFile::decodeName(path), &why);
