@@ -154,22 +154,27 @@ QString FindOperatorCode(const QString &typed)
 
 int NormaliseOperatorCodes()
 {
-    const QList<StoredCode> stored = storedCodes();
-    QList<StoredCode> changes;
-    for (const StoredCode &s : stored) {
-        const QString code = OperatorCode(s.code);
-        if (code == s.code || code.isEmpty() || IsAdminCode(code))
-            continue;
-        if (codeTaken(stored, code, s.rowid))
-            continue;
-        changes.append(s);
-    }
-    if (changes.isEmpty())
+    const auto changesIn = [](const QList<StoredCode> &stored) {
+        QList<StoredCode> changes;
+        for (const StoredCode &s : stored) {
+            const QString code = OperatorCode(s.code);
+            if (code == s.code || code.isEmpty() || IsAdminCode(code))
+                continue;
+            if (codeTaken(stored, code, s.rowid))
+                continue;
+            changes.append(s);
+        }
+        return changes;
+    };
+    if (changesIn(storedCodes()).isEmpty())
         return 0;
     Tdbhouse &house = dbhouse();
     house.beforeWrite(nullptr, QStringLiteral("userk"));
     house.beforeWrite(nullptr, QStringLiteral("yhqxb"));
     Transaction transaction(house);
+    // Read again inside the transaction: another copy may have removed an operator since, and
+    // its rowid gone to a new one.
+    const QList<StoredCode> changes = changesIn(storedCodes());
     for (const StoredCode &s : changes) {
         const QString code = OperatorCode(s.code);
         run(QStringLiteral("update yhqxb set loginuser=? where loginuser=?"), {code, s.code});
