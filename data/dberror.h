@@ -43,6 +43,24 @@ private:
     Action m_action;
 };
 
+/// Runs write, a change or delete made from a list. When it finds its row changed or removed
+/// elsewhere (RowChangedError), reread first reads the window's list anew; the error then goes
+/// on, for the handler's Guard to show. A failing reread leaves the list as it was and the
+/// refusal is still what is shown.
+template <class Write, class Reread>
+void RereadOnRowChanged(Write &&write, Reread &&reread)
+{
+    try {
+        write();
+    } catch (const RowChangedError &) {
+        try {
+            reread();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 /// Prepares sql on q; a statement SQLite refuses raises DbError.
 void PrepareOrThrow(QSqlQuery &q, const QString &sql);
 /// Runs the prepared statement of q; a failure raises DbError.

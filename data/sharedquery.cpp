@@ -577,6 +577,15 @@ int SharedQuery::exec()
     return affected;
 }
 
+int SharedQuery::execOnRow(bool deleting)
+{
+    const int affected = exec();
+    if (affected == 0)
+        throw RowChangedError(deleting ? RowChangedError::Action::Delete
+                                       : RowChangedError::Action::Save);
+    return affected;
+}
+
 void SharedQuery::reopen()
 {
     open();

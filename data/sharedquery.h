@@ -97,6 +97,12 @@ public:
     void open();
     /// Runs a statement that returns no rows; the number of rows it changed.
     int exec();
+    /// Runs an update or delete of the one row a window has chosen, named by its key (its iid,
+    /// which is never given out again): a row that changed nothing was removed by another copy
+    /// of the program meanwhile, and RowChangedError is thrown (Delete when deleting), so a
+    /// transaction the statement is part of is rolled back and nothing reports success. The
+    /// window reads its list anew (RereadOnRowChanged).
+    int execOnRow(bool deleting = false);
     /// Opens the last SQL with the last parameters again.
     void reopen();
     /// Reopens and moves to the row whose field equals value (e.g. iid); false when gone.

@@ -18,6 +18,7 @@
 #include <common/statuspanels.h>
 #include <common/waitcursor.h>
 #include <common/workwindow.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -495,7 +496,7 @@ void TSavedRecordTab::spSkinButton7Click()
         qc.clearSql();
         qc.addSql(QStringLiteral("delete from jjgzbak  where iid= :iid "));
         qc.setInt(QStringLiteral("iid"), iid);
-        qc.exec();
+        RereadOnRowChanged([&] { qc.execOnRow(true); }, [this] { runQuery(); });
         qc.close();
         runQuery();
     });

@@ -12,6 +12,7 @@
 #include <common/messages.h>
 #include <common/pinyin.h>
 #include <common/enterkeys.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -285,7 +286,9 @@ void TFormsgxg::spSkinButton2Click()
         qup.setText(QStringLiteral("djh"), edjh->text());
         qup.setText(QStringLiteral("bzsm"), ebzsm->text());
         qup.setInt(QStringLiteral("iid"), m_iid);
-        qup.exec();
+        // A record removed elsewhere meanwhile: nothing is written, and the dialog, whose
+        // record is gone, closes after the message for the caller to read the list anew.
+        RereadOnRowChanged([&] { qup.execOnRow(); }, [this] { reject(); });
         qup.close();
 
         ShowMessage(QStringLiteral("修成保存成功！"));

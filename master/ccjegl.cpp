@@ -10,6 +10,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
@@ -200,7 +201,7 @@ void TFormccjegl::BitBtn3Click()
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_ccje where iid= :iid "));
         qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        qup.exec();
+        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { reloadList(); });
         reloadList();
     });
 }

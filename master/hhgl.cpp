@@ -161,7 +161,7 @@ void TFormhhgl::BitBtn3Click()
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_hhb where iid= :iid "));
         qup.setInt(QStringLiteral("iid"), iid);
-        qup.exec();
+        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { reloadList(); });
         BitBtn1Click();
     });
 }
@@ -271,7 +271,8 @@ bool TFormhhgl::renameStyle(qint64 iid, const QString &oldName, const QString &n
     qup.addSql(QStringLiteral("update x_hhb set hh= :hh where iid= :iid "));
     qup.setText(QStringLiteral("hh"), newName);
     qup.setInt(QStringLiteral("iid"), iid);
-    qup.exec();
+    // A style removed elsewhere meanwhile: the steps' rename above is rolled back with it.
+    qup.execOnRow();
     transaction.commit();
     return true;
 }

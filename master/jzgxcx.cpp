@@ -12,6 +12,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -178,9 +179,12 @@ void TFormjzgxcx::BitBtn4Click()
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_jzgxb where iid= :iid "));
         qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        qup.exec();
-        q.close();
-        m_dbGrid1->reopenQuery();
+        const auto reread = [&] {
+            q.close();
+            m_dbGrid1->reopenQuery();
+        };
+        RereadOnRowChanged([&] { qup.execOnRow(true); }, reread);
+        reread();
     });
 }
 

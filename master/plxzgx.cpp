@@ -10,6 +10,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
@@ -238,10 +239,13 @@ void TFormplxzgx::BitBtn5Click()
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_jzgxb where iid= :iid "));
         qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        qup.exec();
-        q.close();
-        q.open();
-        dbgrid1->refresh();
+        const auto reread = [&] {
+            q.close();
+            q.open();
+            dbgrid1->refresh();
+        };
+        RereadOnRowChanged([&] { qup.execOnRow(true); }, reread);
+        reread();
     });
 }
 

@@ -16,6 +16,7 @@
 #include <common/messages.h>
 #include <common/statuspanels.h>
 #include <common/enterkeys.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -446,7 +447,7 @@ void TFormsgkgxcx::spSkinButton5Click()
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from sgkgx where iid= :iid "));
         qup.setInt(QStringLiteral("iid"), iid);
-        qup.exec();
+        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { reloadSteps(); });
         reloadSteps();
     });
 }

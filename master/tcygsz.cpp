@@ -12,6 +12,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -68,7 +69,7 @@ void SetCommissionRate(qint64 iid, const QString &rateText)
     SharedQuery &qup = statement("qup", QStringLiteral("update ygtcb set tcl= :tcl where iid= :iid "));
     qup.setDouble(QStringLiteral("tcl"), rate);
     qup.setInt(QStringLiteral("iid"), iid);
-    qup.exec();
+    qup.execOnRow();
 }
 
 TFormtcygsz::TFormtcygsz(QWidget *owner)
@@ -219,10 +220,13 @@ void TFormtcygsz::BitBtn3Click()
         delete dialog.data();
         if (result != 6)
             return;
-        SetCommissionRate(iid, rate);
-        q.close();
-        q.reopenAt(QStringLiteral("iid"), iid);
-        DBGrid1->refresh();
+        const auto reread = [&] {
+            q.close();
+            q.reopenAt(QStringLiteral("iid"), iid);
+            DBGrid1->refresh();
+        };
+        RereadOnRowChanged([&] { SetCommissionRate(iid, rate); }, reread);
+        reread();
     });
 }
 
@@ -248,7 +252,7 @@ void TFormtcygsz::BitBtn5Click()
         SharedQuery &qup =
             statement("qup", QStringLiteral("delete from ygtcb where iid= :iid "));
         qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        qup.exec();
+        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { refill(); });
         refill();
     });
 }

@@ -15,7 +15,8 @@ class TDbGrid;
 void AddCommissionEmployee(const QString &ygbh, const QString &ygxm, const QString &bmmc);
 
 /// Sets the commission rate (percent) of the list row iid; the text is converted first, so a
-/// rate that is not a number raises the conversion error and writes nothing.
+/// rate that is not a number raises the conversion error and writes nothing, and a row removed
+/// elsewhere meanwhile raises RowChangedError.
 void SetCommissionRate(qint64 iid, const QString &rateText);
 
 /// The commission list "提成员工设置": employees looked up and added with rate 0, their rate

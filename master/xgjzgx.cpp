@@ -4,6 +4,7 @@
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -71,7 +72,14 @@ void TFormxgjzgx::BitBtn1Click()
         qin.setDouble(QStringLiteral("gxdj"), price);
         qin.setText(QStringLiteral("pyzjh"), m_edit5->text());
         qin.setInt(QStringLiteral("iid"), iid);
-        qin.exec();
+        // A step removed elsewhere meanwhile: the list shows what is stored now, and the
+        // dialog, whose step is gone, closes after the message.
+        RereadOnRowChanged([&] { qin.execOnRow(); }, [&] {
+            qjzgx.close();
+            qjzgx.reopen();
+            emit saved();
+            reject();
+        });
 
         qjzgx.close();
         qjzgx.reopen();

@@ -4,6 +4,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -37,30 +38,37 @@ void TFormxgyg::BitBtn1Click()
         // Converted before anything is written: a rate that is no number changes nothing.
         const double rate = takeRate();
 
-        {
-            // The employee and the names in the records change together or not at all.
-            Transaction transaction;
-            SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
-            qup.close();
-            qup.clearSql();
-            qup.addSql(QStringLiteral(
-                "update ryk  set bmmc= :bmmc,jsdj= :jsdj,ygxm= :ygxm where ygbh= :ygbh "));
-            qup.setText(QStringLiteral("bmmc"), m_comboBox1->currentText());
-            qup.setDouble(QStringLiteral("jsdj"), rate);
-            qup.setText(QStringLiteral("ygxm"), m_edit2->text());
-            qup.setText(QStringLiteral("ygbh"), m_edit1->text());
-            qup.exec();
-            qup.close();
-            qup.clearSql();
-            // The records' initials follow their name, so a search by initials finds them.
-            qup.addSql(QStringLiteral("update jjgzbak set ygxm= :ygxm, pyzjh= :pyzjh "
-                                      "where ygbh= :ygbh "));
-            qup.setText(QStringLiteral("ygxm"), m_edit2->text());
-            qup.setText(QStringLiteral("pyzjh"), PinyinInitials(m_edit2->text()));
-            qup.setText(QStringLiteral("ygbh"), m_edit1->text());
-            qup.exec();
-            transaction.commit();
-        }
+        // An employee removed elsewhere meanwhile: nothing is written, the list shows what is
+        // stored now, and the dialog, whose employee is gone, closes after the message.
+        RereadOnRowChanged(
+            [&] {
+                // The employee and the names in the records change together or not at all.
+                Transaction transaction;
+                SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
+                qup.close();
+                qup.clearSql();
+                qup.addSql(QStringLiteral(
+                    "update ryk  set bmmc= :bmmc,jsdj= :jsdj,ygxm= :ygxm where ygbh= :ygbh "));
+                qup.setText(QStringLiteral("bmmc"), m_comboBox1->currentText());
+                qup.setDouble(QStringLiteral("jsdj"), rate);
+                qup.setText(QStringLiteral("ygxm"), m_edit2->text());
+                qup.setText(QStringLiteral("ygbh"), m_edit1->text());
+                qup.execOnRow();
+                qup.close();
+                qup.clearSql();
+                // The records' initials follow their name, so a search by initials finds them.
+                qup.addSql(QStringLiteral("update jjgzbak set ygxm= :ygxm, pyzjh= :pyzjh "
+                                          "where ygbh= :ygbh "));
+                qup.setText(QStringLiteral("ygxm"), m_edit2->text());
+                qup.setText(QStringLiteral("pyzjh"), PinyinInitials(m_edit2->text()));
+                qup.setText(QStringLiteral("ygbh"), m_edit1->text());
+                qup.exec();
+                transaction.commit();
+            },
+            [this] {
+                reopenList();
+                reject();
+            });
 
         reopenList();
         ShowMessage(QStringLiteral("修改成功！"));

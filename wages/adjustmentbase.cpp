@@ -16,6 +16,7 @@
 #include <common/messages.h>
 #include <common/pinyin.h>
 #include <common/statuspanels.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -556,7 +557,9 @@ void TPayAdjustmentWindow::spSkinButton3Click()
         if (!AskDelete(question(QStringLiteral("您确定要删除姓名为："),
                                q.asString(QStringLiteral("ygxm")))))
             Abort();
-        DeleteAdjustment(m_kind, q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        RereadOnRowChanged([&] { DeleteAdjustment(m_kind, iid); },
+                           [this] { reloadEntryList(!overtime()); });
         reloadEntryList(!overtime());
     });
 }
@@ -626,7 +629,9 @@ void TPayAdjustmentWindow::spSkinButton6Click()
         if (!AskDelete(question(QStringLiteral("您确定要删除员工姓名为："),
                                q.asString(QStringLiteral("ygxm")))))
             Abort();
-        DeleteAdjustment(m_kind, q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        RereadOnRowChanged([&] { DeleteAdjustment(m_kind, iid); },
+                           [this] { m_dbGrid2->reopenQuery(); });
         m_dbGrid2->reopenQuery();
     });
 }
@@ -786,7 +791,9 @@ void TPayAdjustmentDialog::spSkinButton5Click()
         row.rq = StrToDateTime(m_edit5->text());
         row.nf = StrToInt(m_edit6->text());
         row.yf = WageMonthOfText(m_edit7->text());
-        UpdateAdjustment(m_kind, m_iid, row);
+        // A row removed elsewhere meanwhile: nothing is written, and the dialog closes after
+        // the message for the list to be read anew.
+        RereadOnRowChanged([&] { UpdateAdjustment(m_kind, m_iid, row); }, [this] { reject(); });
         ShowMessage(QStringLiteral("修改成功！"));
         accept();
     });

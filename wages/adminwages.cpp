@@ -79,7 +79,7 @@ void UpdateAdminWage(qint64 iid, const AdminWageRecord &record)
     qin.addSql(QStringLiteral(" ,drq= :drq,nf= :nf,yf= :yf where   iid= :iid "));
     setAmounts(qin, record);
     qin.setInt(QStringLiteral("iid"), iid);
-    qin.exec();
+    qin.execOnRow();
 }
 
 int DeleteAdminWage(qint64 iid)
@@ -87,7 +87,7 @@ int DeleteAdminWage(qint64 iid)
     SharedQuery &qup = fresh("qup");
     qup.addSql(QStringLiteral("delete from x_xzgzb where iid= :iid "));
     qup.setInt(QStringLiteral("iid"), iid);
-    return qup.exec();
+    return qup.execOnRow(true);
 }
 
 int DeleteAdminWageMonth(int year, int month)

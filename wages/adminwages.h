@@ -24,7 +24,8 @@ struct AdminWageRecord
 /// iid of the row written and whether it was an update.
 qint64 SaveAdminWage(const AdminWageRecord &record, bool *updated = nullptr);
 
-/// Rewrites the row iid (employee excepted: the number stays).
+/// Rewrites the row iid (employee excepted: the number stays). A row removed elsewhere
+/// meanwhile throws RowChangedError, as it does for DeleteAdminWage.
 void UpdateAdminWage(qint64 iid, const AdminWageRecord &record);
 
 /// Deletes one row; the rows deleted.

@@ -15,6 +15,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
@@ -191,7 +192,8 @@ void TFormjsgzcx::BitBtn3Click()
         SharedQuery &q = RequireRow(entryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        DeleteTimedWork(q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        RereadOnRowChanged([iid] { DeleteTimedWork(iid); }, [this] { reloadEntryList(); });
         reloadEntryList();
     });
 }
@@ -210,19 +212,22 @@ void TFormjsgzcx::BitBtn14Click()
         SharedQuery &q = RequireRow(entryList());
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
         QPointer<TFormxgjs> dialog = new TFormxgjs(this);
+        const auto reread = [&] {
+            m_dbGrid1->reopenQuery();
+            q.locate(QStringLiteral("iid"), SelectedRecordId);
+            m_dbGrid1->refresh();
+        };
         const bool changed = Guard([&] {
             dialog->fields()->loadRemarks();
             dialog->fields()->loadRow(q);
             if (dialog->exec() != QDialog::Accepted || !dialog)
                 Abort();
-            UpdateTimedWork(iid, dialog->fields()->record());
+            RereadOnRowChanged([&] { UpdateTimedWork(iid, dialog->fields()->record()); }, reread);
         });
         delete dialog.data();
         if (!changed)
             return;
-        m_dbGrid1->reopenQuery();
-        q.locate(QStringLiteral("iid"), SelectedRecordId);
-        m_dbGrid1->refresh();
+        reread();
     });
 }
 
@@ -239,9 +244,13 @@ void TFormjsgzcx::BitBtn8Click()
         SharedQuery &q = RequireRow(queryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        DeleteTimedWork(q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
         // Both lists show the entry tab's month afterwards.
-        showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
+        const auto reread = [this] {
+            showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
+        };
+        RereadOnRowChanged([iid] { DeleteTimedWork(iid); }, reread);
+        reread();
     });
 }
 

@@ -62,7 +62,7 @@ void UpdateAttendanceRow(qint64 iid, const AttendanceRecord &record)
                                "where iid= :iid "));
     setRecordParams(qins, record);
     qins.setInt(QStringLiteral("iid"), iid);
-    qins.exec();
+    qins.execOnRow();
 }
 
 TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)

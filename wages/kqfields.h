@@ -27,7 +27,8 @@ struct AttendanceRecord
 /// Inserts a row typed on the entry tab: its full-attendance days are x_kqcs's of now, its
 /// operator CurrentOperator.
 void InsertAttendanceRow(const AttendanceRecord &record);
-/// Rewrites the row iid with the record; its full-attendance days and operator stay.
+/// Rewrites the row iid with the record; its full-attendance days and operator stay. A row
+/// removed elsewhere meanwhile throws RowChangedError.
 void UpdateAttendanceRow(qint64 iid, const AttendanceRecord &record);
 
 /// The attendance fields that the entry tab and the edit dialog share: year Edit3, month

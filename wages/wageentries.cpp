@@ -109,7 +109,7 @@ void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row)
                                                          : QString()));
     bindAdjustment(q, kind, row);
     q.setInt(QStringLiteral("iid"), iid);
-    q.exec();
+    q.execOnRow();
 }
 
 void DeleteAdjustment(AdjustmentKind kind, qint64 iid)
@@ -118,7 +118,7 @@ void DeleteAdjustment(AdjustmentKind kind, qint64 iid)
         statement("qc", QStringLiteral("delete from %1  where iid= :iid ")
                             .arg(AdjustmentTable(kind)));
     q.setInt(QStringLiteral("iid"), iid);
-    q.exec();
+    q.execOnRow(true);
     q.close();
 }
 
@@ -215,14 +215,14 @@ void UpdateTimedWork(qint64 iid, const TimedWork &row)
                               "where iid= :iid "));
     bindTimedWork(q, row);
     q.setInt(QStringLiteral("iid"), iid);
-    q.exec();
+    q.execOnRow();
 }
 
 void DeleteTimedWork(qint64 iid)
 {
     SharedQuery &q = statement("qup", QStringLiteral("delete from x_jsgzb where iid= :iid "));
     q.setInt(QStringLiteral("iid"), iid);
-    q.exec();
+    q.execOnRow(true);
 }
 
 void DeleteRemark(const QString &remark)
@@ -285,7 +285,7 @@ bool UpdateSalesWage(qint64 iid, const SalesWage &row)
     q.addSql(QStringLiteral(", nf= :nf , yf= :yf where iid= :iid "));
     bindSalesWage(q, row);
     q.setInt(QStringLiteral("iid"), iid);
-    q.exec();
+    q.execOnRow();
     transaction.commit();
     return true;
 }
@@ -294,7 +294,7 @@ void DeleteSalesWage(qint64 iid)
 {
     SharedQuery &q = statement("qup", QStringLiteral("delete from x_xsgzb where iid= :iid "));
     q.setInt(QStringLiteral("iid"), iid);
-    q.exec();
+    q.execOnRow(true);
 }
 
 bool ComputeSalesWage(SalesWageTexts &t, const QString &taxDivisor)

@@ -9,7 +9,8 @@ class SharedQuery;
 // The records the wage windows type in besides piece work: deductions (gzkk), overtime (gzjb),
 // timed work (x_jsgzb) and salesperson wages (x_xsgzb). Each is a plain value with its insert,
 // update and delete; the windows convert their texts into one before anything is written.
-// Database errors throw DbError.
+// Database errors throw DbError. An update or delete of one row by its iid that finds the row
+// removed elsewhere meanwhile writes nothing and throws RowChangedError.
 
 /// A deduction or an overtime entry: the two tables differ only in the amount's column and in
 /// the hours and rate that overtime keeps.

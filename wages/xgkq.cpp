@@ -10,6 +10,7 @@
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/sharedquery.h>
 #include <data/valuetext.h>
 
@@ -61,7 +62,9 @@ void TFormxgkq::BitBtn1Click()
             ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
             return;
         }
-        UpdateAttendanceRow(m_iid, record);
+        // A row removed elsewhere meanwhile: nothing is written, and the dialog closes after
+        // the message for the list to be read anew.
+        RereadOnRowChanged([&] { UpdateAttendanceRow(m_iid, record); }, [this] { reject(); });
         ShowMessage(QStringLiteral("修改成功！"));
         accept();
     });

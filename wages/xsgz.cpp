@@ -15,6 +15,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -209,7 +210,8 @@ void TFormxsgz::BitBtn4Click()
         SharedQuery &q = RequireRow(entryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        DeleteSalesWage(q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        RereadOnRowChanged([iid] { DeleteSalesWage(iid); }, [this] { reloadEntryList(); });
         reloadEntryList();
     });
 }
@@ -255,9 +257,13 @@ void TFormxsgz::BitBtn12Click()
         SharedQuery &q = RequireRow(queryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        DeleteSalesWage(q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
         // Both lists show the entry tab's month afterwards.
-        showEntryMonthInBoth(m_fields->edit(13)->text(), m_fields->edit(14)->text());
+        const auto reread = [this] {
+            showEntryMonthInBoth(m_fields->edit(13)->text(), m_fields->edit(14)->text());
+        };
+        RereadOnRowChanged([iid] { DeleteSalesWage(iid); }, reread);
+        reread();
     });
 }
 
@@ -267,13 +273,21 @@ void TFormxsgz::BitBtn14Click()
         SharedQuery &q = RequireRow(queryList());
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
         QPointer<TFormxgxsgz> dialog = new TFormxgxsgz(this);
+        const auto reread = [&] {
+            m_query.DBGrid2->reopenQuery();
+            q.locate(QStringLiteral("iid"), SelectedRecordId);
+            m_query.DBGrid2->refresh();
+        };
         const bool written = Guard([&] {
             dialog->iniClick();
             dialog->fields()->loadRow(q);
             dialog->setRowId(iid);
             if (dialog->exec() != QDialog::Accepted || !dialog)
                 Abort();
-            if (!UpdateSalesWage(iid, dialog->fields()->record())) {
+            bool updated = false;
+            RereadOnRowChanged(
+                [&] { updated = UpdateSalesWage(iid, dialog->fields()->record()); }, reread);
+            if (!updated) {
                 ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
                 Abort();
             }
@@ -281,8 +295,6 @@ void TFormxsgz::BitBtn14Click()
         delete dialog.data();
         if (!written)
             return;
-        m_query.DBGrid2->reopenQuery();
-        q.locate(QStringLiteral("iid"), SelectedRecordId);
-        m_query.DBGrid2->refresh();
+        reread();
     });
 }

@@ -16,6 +16,7 @@
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/valuetext.h>
@@ -236,7 +237,8 @@ void TFormxzgzgl::BitBtn3Click()
         SharedQuery &q = RequireRow(entryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        RereadOnRowChanged([iid] { DeleteAdminWage(iid); }, [this] { loadHeaderMonth(); });
         loadHeaderMonth();
     });
 }
@@ -291,11 +293,15 @@ void TFormxzgzgl::BitBtn12Click()
         SharedQuery &q = RequireRow(queryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        DeleteAdminWage(q.asInteger(QStringLiteral("iid")));
+        const qint64 iid = q.asInteger(QStringLiteral("iid"));
         // Both lists show the first tab's month afterwards.
-        showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
-        m_listYear = m_fields->Edit1->text();
-        m_listMonth = m_fields->Edit2->text();
+        const auto reread = [this] {
+            showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
+            m_listYear = m_fields->Edit1->text();
+            m_listMonth = m_fields->Edit2->text();
+        };
+        RereadOnRowChanged([iid] { DeleteAdminWage(iid); }, reread);
+        reread();
     });
 }
 
@@ -310,10 +316,13 @@ void TFormxzgzgl::BitBtn17Click()
         dialog->fields()->load(q);
         if (dialog->exec() != IdYes)
             return;
-        UpdateAdminWage(iid, dialog->record());
-        q.close();
-        q.reopenAt(QStringLiteral("iid"), iid);
-        m_query.DBGrid2->refresh();
+        const auto reread = [&] {
+            q.close();
+            q.reopenAt(QStringLiteral("iid"), iid);
+            m_query.DBGrid2->refresh();
+        };
+        RereadOnRowChanged([&] { UpdateAdminWage(iid, dialog->record()); }, reread);
+        reread();
     });
 }
 

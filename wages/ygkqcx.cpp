@@ -20,6 +20,7 @@
 #include <common/messages.h>
 #include <common/statuspanels.h>
 #include <common/enterkeys.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -78,7 +79,7 @@ void deleteRow(qint64 iid)
     qup.clearSql();
     qup.addSql(QStringLiteral("delete from x_kqjlb where iid= :iid "));
     qup.setInt(QStringLiteral("iid"), iid);
-    qup.exec();
+    qup.execOnRow(true);
 }
 
 /// The entry list: the attendance rows of one wage month.
@@ -277,7 +278,7 @@ void TFormygkqcx::BitBtn2Click()
         const qint64 iid = RequireRow(qygkqcx()).asInteger(QStringLiteral("iid"));
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        deleteRow(iid);
+        RereadOnRowChanged([iid] { deleteRow(iid); }, [this] { newEntry(); });
         newEntry();
     });
 }
@@ -379,15 +380,18 @@ void TFormygkqcx::BitBtn10Click()
         const qint64 iid = RequireRow(qkq2()).asInteger(QStringLiteral("iid"));
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        deleteRow(iid);
-        runQuery();
-        // The entry list follows, with its totals.
-        try {
-            openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()),
-                          StrToInt(m_fields->Edit4->text()));
-        } catch (const std::exception &) {
-            m_dbGrid1->refresh();
-        }
+        const auto reread = [this] {
+            runQuery();
+            // The entry list follows, with its totals.
+            try {
+                openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()),
+                              StrToInt(m_fields->Edit4->text()));
+            } catch (const std::exception &) {
+                m_dbGrid1->refresh();
+            }
+        };
+        RereadOnRowChanged([iid] { deleteRow(iid); }, reread);
+        reread();
     });
 }
 
