@@ -49,6 +49,7 @@ public:
     explicit ButtonInput(QAbstractButton *button)
         : QObject(button)
     {
+        setObjectName(QStringLiteral("ButtonInput"));
         connect(button, &QAbstractButton::clicked, this, [this] { m_clicked = true; });
         button->installEventFilter(this);
     }
