@@ -23,6 +23,9 @@ namespace {
 // result never copies the whole result.
 constexpr int FetchBatch = 256;
 
+// What a clerk reads when an action needs a row the list does not have.
+const QString NoCurrentRecordText = QStringLiteral("没有当前记录，不能进行此操作。");
+
 bool isIdentStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
@@ -976,15 +979,14 @@ bool SharedQuery::locate(const QString &field, const QVariant &value)
 void SharedQuery::requireOpen() const
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
-                          .arg(m_name));
+        throw DbError(QStringLiteral("数据尚未打开，不能进行此操作。"));
 }
 
 void SharedQuery::requireRow() const
 {
     requireOpen();
     if (m_row < 0 && m_state == State::Browse)
-        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+        throw DbError(NoCurrentRecordText);
 }
 
 // --- Fields -----------------------------------------------------------------------------------
@@ -1150,7 +1152,7 @@ void SharedQuery::edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_row < 0)
-        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+        throw DbError(NoCurrentRecordText);
     m_editRow = m_rows.row(m_row);
     m_changed = QList<bool>(m_storedCount, false);
     m_state = State::Edit;
@@ -1344,7 +1346,7 @@ void SharedQuery::deleteRecord()
     }
     cancel();
     if (m_row < 0)
-        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+        throw DbError(NoCurrentRecordText);
     const QString table = baseTable();
     const int iidCol = keyColumn();
     if (table.isEmpty() || iidCol < 0)

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QDialog;
+class QSemaphore;
 class Tdbhouse;
 class TGlobal;
 
@@ -108,3 +109,8 @@ void SaveScreenshot(QWidget *widget, const QString &name);
 /// Delivers every event already waiting, and those it posts in turn (layout requests, a modal
 /// watcher whose dialog never came), so a test asserts on a settled state without a fixed wait.
 void ProcessPendingEvents();
+
+/// Another program's large transaction on the database file at path, inserting rows into
+/// x_hhb, whose pages spill into the file before it commits: spilled is released once the file
+/// is half-written, and the commit follows half a second later. Whether it committed.
+bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled);

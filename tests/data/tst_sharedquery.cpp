@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 class TestSharedQuery : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,7 @@ private slots:
     void textNeverReachesNumberColumn();
     void transactionRollsBackOnError();
     void sqlErrorsThrowAndLeaveClosed();
+    void actionsWithoutARowSayItInChinese();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -681,6 +684,31 @@ void TestSharedQuery::sqlErrorsThrowAndLeaveClosed()
     QVERIFY(!qcx.isOpen());
     QVERIFY_THROWS_EXCEPTION(DbError, qcx.first());
     QVERIFY_THROWS_EXCEPTION(DbError, dbhouse().query(QStringLiteral("no_such_query")));
+}
+
+void TestSharedQuery::actionsWithoutARowSayItInChinese()
+{
+    // A window acting on an empty or closed list reaches the clerk through its error box.
+    SharedQuery &qsg = q("qsg");
+    qsg.close();
+    const auto said = [](const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const DbError &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    const QString closed = said([&] { qsg.asString(QStringLiteral("gxbh")); });
+    QCOMPARE(closed, QStringLiteral("数据尚未打开，不能进行此操作。"));
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select * from jjgz_sgk"));
+    qsg.open();
+    QVERIFY(qsg.isEmpty());
+    const QString noRow = QStringLiteral("没有当前记录，不能进行此操作。");
+    QCOMPARE(said([&] { qsg.asString(QStringLiteral("gxbh")); }), noRow);
+    QCOMPARE(said([&] { qsg.edit(); }), noRow);
+    QCOMPARE(said([&] { qsg.deleteRecord(); }), noRow);
 }
 
 QTEST_GUILESS_MAIN(TestSharedQuery)
