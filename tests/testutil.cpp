@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -172,6 +173,37 @@ QStringList TestProgram::rows(const QString &sql)
         out.append(cells.join(QLatin1Char(',')));
     }
     return out;
+}
+
+OtherCopy::OtherCopy(const QString &databasePath)
+    : m_name(QStringLiteral("otherCopy"))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(databasePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        qFatal("other copy: %s", qPrintable(db.lastError().text()));
+}
+
+OtherCopy::~OtherCopy()
+{
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void OtherCopy::exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    if (!q.exec(sql))
+        qFatal("other copy: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QVariant OtherCopy::scalar(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    if (!q.exec(sql))
+        qFatal("other copy: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q.next() ? q.value(0) : QVariant();
 }
 
 void WhenModal(const std::function<void(QDialog *)> &body)

@@ -43,6 +43,23 @@ private:
     std::unique_ptr<Tdbhouse> m_house;
 };
 
+/// Another copy of the program on the same database file: a connection of its own, for the
+/// changes another office computer makes while a list is open here.
+class OtherCopy
+{
+public:
+    explicit OtherCopy(const QString &databasePath);
+    ~OtherCopy();
+    OtherCopy(const OtherCopy &) = delete;
+    OtherCopy &operator=(const OtherCopy &) = delete;
+    /// Runs one statement in its own transaction; fails the test program on error.
+    void exec(const QString &sql);
+    QVariant scalar(const QString &sql);
+
+private:
+    QString m_name;
+};
+
 /// The child of that objectName; a missing child stops the test program.
 template <class T = QWidget>
 T *child(QWidget *parent, const char *name)
