@@ -11,21 +11,106 @@
 #include <data/tglobal.h>
 #include <data/workstate.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSemaphore>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QTest>
 
-#include <sqlite3.h>
-
 #include <chrono>
-#include <thread>
+
+namespace {
+
+// Modal handlers registered and not yet run.
+int s_expectedModals = 0;
+
+/// Fails the test on a modal dialog that waits in its event loop with no handler expected.
+class ModalWatch : public QObject
+{
+public:
+    explicit ModalWatch(QObject *parent) : QObject(parent)
+    {
+        m_timer.setInterval(TickMs);
+        connect(&m_timer, &QTimer::timeout, this, &ModalWatch::tick);
+        m_timer.start();
+    }
+
+private:
+    static constexpr int TickMs = 150;
+
+    void tick()
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            m_timer.stop();
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        // Only a dialog's own event loop (or another loop the test waits in) can hang; a
+        // dialog the test shows and drives from the test function itself is its business.
+        const bool waiting = QThread::currentThread()->loopLevel() > 0 && modal
+            && modal->isVisible() && !qobject_cast<QProgressDialog *>(modal)
+            && s_expectedModals == 0;
+        if (!waiting) {
+            m_suspect = nullptr;
+            return;
+        }
+        // Seen at two ticks in a row: it is waiting, not on its way out.
+        if (m_suspect != modal) {
+            m_suspect = modal;
+            return;
+        }
+        m_suspect = nullptr;
+        const QString text = describe(modal);
+        QTest::qFail(qPrintable(QStringLiteral("a dialog nobody expected: ") + text), __FILE__,
+                     __LINE__);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    static QString describe(QWidget *modal)
+    {
+        QStringList parts{QString::fromLatin1(modal->metaObject()->className()),
+                          modal->windowTitle()};
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            parts.append(box->text());
+        } else {
+            for (QLabel *label : modal->findChildren<QLabel *>()) {
+                if (label->isVisible() && !label->text().isEmpty())
+                    parts.append(label->text());
+            }
+        }
+        return parts.join(QStringLiteral(" | "));
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_suspect;
+};
+
+void startModalWatch()
+{
+    new ModalWatch(QCoreApplication::instance());
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startModalWatch)
+
+std::shared_ptr<void> ExpectModal()
+{
+    ++s_expectedModals;
+    return std::shared_ptr<void>(nullptr, [](void *) { --s_expectedModals; });
+}
 
 TestProgram::TestProgram(bool connect)
 {
@@ -120,7 +205,7 @@ QVariant OtherCopy::scalar(const QString &sql)
 
 void WhenModal(const std::function<void(QDialog *)> &body)
 {
-    QTimer::singleShot(0, [body] {
+    QTimer::singleShot(0, [body, expected = ExpectModal()] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         body(dialog);
@@ -189,28 +274,42 @@ void ProcessPendingEvents()
     }
 }
 
-bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled)
+SpillingWriter::SpillingWriter(const QString &path, int rows)
+    : m_process(std::make_unique<QProcess>())
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        spilled->release();
-        return false;
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start(QStringLiteral(RIRI_SPILLWRITER), {path, QString::number(rows)});
+    // Its first line comes once the file is half-written.
+    while (!m_process->canReadLine() && m_process->state() != QProcess::NotRunning
+           && m_process->waitForReadyRead(30000)) {
     }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
-        sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+    m_spilled = m_process->readLine().trimmed() == "spilled";
+    if (!m_spilled)
+        finish();
+}
+
+SpillingWriter::~SpillingWriter()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished();
     }
-    sqlite3_finalize(insert);
-    spilled->release();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const bool ok = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+}
+
+bool SpillingWriter::finish()
+{
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(30000))
+        m_process->kill();
+    const QByteArray line = m_process->readLine().trimmed();
+    if (line.startsWith("committing "))
+        m_committing = std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(line.mid(11).toLongLong()));
+    const bool committed = m_process->exitStatus() == QProcess::NormalExit
+        && m_process->exitCode() == 0 && line.startsWith("committing ");
+    if (!committed && m_error.isEmpty()) {
+        m_error = QStringLiteral("the writer failed: %1 %2")
+                      .arg(m_process->errorString(),
+                           QString::fromLocal8Bit(m_process->readAllStandardError()));
+    }
+    return committed;
 }

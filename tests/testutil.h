@@ -11,11 +11,12 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class QDialog;
-class QSemaphore;
+class QProcess;
 class Tdbhouse;
 class TGlobal;
 
@@ -70,6 +71,15 @@ T *child(QWidget *parent, const char *name)
     return w;
 }
 
+// A modal dialog that nobody expected fails the test at once, naming its text, and is closed,
+// so the test does not hang in it: when a dialog has waited for input in its event loop for a
+// moment while no handler expected it. A handler is expected from the moment it is registered
+// until it has run: WhenModal and whenModal register theirs; a test that answers a dialog with
+// its own timer keeps an ExpectModal() token in the timer's function.
+
+/// Marks modal dialogs as expected for as long as the token lives.
+std::shared_ptr<void> ExpectModal();
+
 /// Runs body on the modal dialog once it is shown (call it before the click that opens it).
 void WhenModal(const std::function<void(QDialog *)> &body);
 
@@ -79,7 +89,7 @@ void WhenModal(const std::function<void(QDialog *)> &body);
 template <class T>
 void whenModal(bool *seen, const std::function<void(T *)> &body)
 {
-    QTimer::singleShot(0, [seen, body] {
+    QTimer::singleShot(0, [seen, body, expected = ExpectModal()] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<T *>(modal.data())) {
             if (seen)
@@ -119,6 +129,27 @@ void SaveScreenshot(QWidget *widget, const QString &name);
 void ProcessPendingEvents();
 
 /// Another program's large transaction on the database file at path, inserting rows into
-/// x_hhb, whose pages spill into the file before it commits: spilled is released once the file
-/// is half-written, and the commit follows half a second later. Whether it committed.
-bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled);
+/// x_hhb, whose pages spill into the file before it commits: a process of its own, so the two
+/// programs meet only through the file's locks as two office computers would. The constructor
+/// returns once the file is half-written; the commit follows half a second later.
+class SpillingWriter
+{
+public:
+    SpillingWriter(const QString &path, int rows);
+    ~SpillingWriter();
+    SpillingWriter(const SpillingWriter &) = delete;
+    SpillingWriter &operator=(const SpillingWriter &) = delete;
+    /// Whether the file is half-written now; error() says what stopped the writer.
+    bool spilled() const { return m_spilled; }
+    /// Waits for the writer to end; whether it committed.
+    bool finish();
+    /// When the writer began its commit, on the steady clock every process shares.
+    std::chrono::steady_clock::time_point committing() const { return m_committing; }
+    QString error() const { return m_error; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_spilled = false;
+    std::chrono::steady_clock::time_point m_committing;
+    QString m_error;
+};
