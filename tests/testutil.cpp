@@ -11,14 +11,21 @@
 #include <data/tglobal.h>
 #include <data/workstate.h>
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSemaphore>
 #include <QTimer>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 TestProgram::TestProgram(bool connect)
 {
@@ -78,6 +85,37 @@ QStringList TestProgram::rows(const QString &sql)
         out.append(cells.join(QLatin1Char(',')));
     }
     return out;
+}
+
+OtherCopy::OtherCopy(const QString &databasePath)
+    : m_name(QStringLiteral("otherCopy"))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(databasePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        qFatal("other copy: %s", qPrintable(db.lastError().text()));
+}
+
+OtherCopy::~OtherCopy()
+{
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void OtherCopy::exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    if (!q.exec(sql))
+        qFatal("other copy: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QVariant OtherCopy::scalar(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    if (!q.exec(sql))
+        qFatal("other copy: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q.next() ? q.value(0) : QVariant();
 }
 
 void WhenModal(const std::function<void(QDialog *)> &body)
@@ -149,4 +187,30 @@ void ProcessPendingEvents()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        spilled->release();
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
+        sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    spilled->release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool ok = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }

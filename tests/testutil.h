@@ -15,6 +15,7 @@
 #include <memory>
 
 class QDialog;
+class QSemaphore;
 class Tdbhouse;
 class TGlobal;
 
@@ -40,6 +41,23 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TGlobal> m_global;
     std::unique_ptr<Tdbhouse> m_house;
+};
+
+/// Another copy of the program on the same database file: a connection of its own, for the
+/// changes another office computer makes while a list is open here.
+class OtherCopy
+{
+public:
+    explicit OtherCopy(const QString &databasePath);
+    ~OtherCopy();
+    OtherCopy(const OtherCopy &) = delete;
+    OtherCopy &operator=(const OtherCopy &) = delete;
+    /// Runs one statement in its own transaction; fails the test program on error.
+    void exec(const QString &sql);
+    QVariant scalar(const QString &sql);
+
+private:
+    QString m_name;
 };
 
 /// The child of that objectName; a missing child stops the test program.
@@ -99,3 +117,8 @@ void SaveScreenshot(QWidget *widget, const QString &name);
 /// Delivers every event already waiting, and those it posts in turn (layout requests, a modal
 /// watcher whose dialog never came), so a test asserts on a settled state without a fixed wait.
 void ProcessPendingEvents();
+
+/// Another program's large transaction on the database file at path, inserting rows into
+/// x_hhb, whose pages spill into the file before it commits: spilled is released once the file
+/// is half-written, and the commit follows half a second later. Whether it committed.
+bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled);
