@@ -5,13 +5,13 @@
 #include "upgradewindow.h"
 #include "workwindows.h"
 
+#include <common/clickgate.h>
 #include <common/clock.h>
 #include <common/closeforms.h>
 #include <common/desktop.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
-#include <common/enterkeys.h>
 #include <data/backup.h>
 #include <data/dbcopy.h>
 #include <data/dbhouse.h>
@@ -260,6 +260,7 @@ void TFormmain::createNavigation()
     caption->setFont(bold);
     auto *roll = new QToolButton(m_exPanel);
     roll->setObjectName(QStringLiteral("ExPanel1Roll"));
+    GateButton(roll);
     roll->setArrowType(Qt::LeftArrow);
     roll->setAutoRaise(true);
     header->addWidget(caption, 1);
@@ -314,7 +315,7 @@ void TFormmain::createNavigation()
         const QString item = QString::fromLatin1(n.item);
         b->setObjectName(name);
         b->setMinimumHeight(30);
-        EnterPressesButton(b);
+        GateButton(b);
         b->setVisible(n.visible);
         buttons->addWidget(b);
         m_buttons.insert(name, b);

@@ -11,14 +11,18 @@
 #include <data/tglobal.h>
 #include <data/workstate.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QTest>
 
@@ -26,6 +30,90 @@
 
 #include <chrono>
 #include <thread>
+
+namespace {
+
+// Modal handlers registered and not yet run.
+int s_expectedModals = 0;
+
+/// Fails the test on a modal dialog that waits in its event loop with no handler expected.
+class ModalWatch : public QObject
+{
+public:
+    explicit ModalWatch(QObject *parent) : QObject(parent)
+    {
+        m_timer.setInterval(TickMs);
+        connect(&m_timer, &QTimer::timeout, this, &ModalWatch::tick);
+        m_timer.start();
+    }
+
+private:
+    static constexpr int TickMs = 150;
+
+    void tick()
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            m_timer.stop();
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        // Only a dialog's own event loop (or another loop the test waits in) can hang; a
+        // dialog the test shows and drives from the test function itself is its business.
+        const bool waiting = QThread::currentThread()->loopLevel() > 0 && modal
+            && modal->isVisible() && !qobject_cast<QProgressDialog *>(modal)
+            && s_expectedModals == 0;
+        if (!waiting) {
+            m_suspect = nullptr;
+            return;
+        }
+        // Seen at two ticks in a row: it is waiting, not on its way out.
+        if (m_suspect != modal) {
+            m_suspect = modal;
+            return;
+        }
+        m_suspect = nullptr;
+        const QString text = describe(modal);
+        QTest::qFail(qPrintable(QStringLiteral("a dialog nobody expected: ") + text), __FILE__,
+                     __LINE__);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    static QString describe(QWidget *modal)
+    {
+        QStringList parts{QString::fromLatin1(modal->metaObject()->className()),
+                          modal->windowTitle()};
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            parts.append(box->text());
+        } else {
+            for (QLabel *label : modal->findChildren<QLabel *>()) {
+                if (label->isVisible() && !label->text().isEmpty())
+                    parts.append(label->text());
+            }
+        }
+        return parts.join(QStringLiteral(" | "));
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_suspect;
+};
+
+void startModalWatch()
+{
+    new ModalWatch(QCoreApplication::instance());
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startModalWatch)
+
+std::shared_ptr<void> ExpectModal()
+{
+    ++s_expectedModals;
+    return std::shared_ptr<void>(nullptr, [](void *) { --s_expectedModals; });
+}
 
 TestProgram::TestProgram(bool connect)
 {
@@ -120,7 +208,7 @@ QVariant OtherCopy::scalar(const QString &sql)
 
 void WhenModal(const std::function<void(QDialog *)> &body)
 {
-    QTimer::singleShot(0, [body] {
+    QTimer::singleShot(0, [body, expected = ExpectModal()] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         body(dialog);

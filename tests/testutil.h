@@ -70,6 +70,15 @@ T *child(QWidget *parent, const char *name)
     return w;
 }
 
+// A modal dialog that nobody expected fails the test at once, naming its text, and is closed,
+// so the test does not hang in it: when a dialog has waited for input in its event loop for a
+// moment while no handler expected it. A handler is expected from the moment it is registered
+// until it has run: WhenModal and whenModal register theirs; a test that answers a dialog with
+// its own timer keeps an ExpectModal() token in the timer's function.
+
+/// Marks modal dialogs as expected for as long as the token lives.
+std::shared_ptr<void> ExpectModal();
+
 /// Runs body on the modal dialog once it is shown (call it before the click that opens it).
 void WhenModal(const std::function<void(QDialog *)> &body);
 
@@ -79,7 +88,7 @@ void WhenModal(const std::function<void(QDialog *)> &body);
 template <class T>
 void whenModal(bool *seen, const std::function<void(T *)> &body)
 {
-    QTimer::singleShot(0, [seen, body] {
+    QTimer::singleShot(0, [seen, body, expected = ExpectModal()] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<T *>(modal.data())) {
             if (seen)

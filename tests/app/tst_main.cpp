@@ -305,7 +305,7 @@ void TestMain::dialogItemLeavesWindowsOpen()
     loginAs(QStringLiteral("admin"), QStringLiteral("1"));
     m_main->menuItem(QStringLiteral("s_gzbb"))->trigger();
     bool sawDialog = false;
-    QTimer::singleShot(0, this, [&] {
+    QTimer::singleShot(0, this, [&, expected = ExpectModal()] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         sawDialog = dialog && m_main->openInstance(QStringLiteral("TFormdrgz")) == dialog;
         if (dialog)
@@ -622,7 +622,7 @@ void TestMain::refusingWindowKeepsProgramRunning()
 void TestMain::loginClosedWithoutLoggingInEndsProgram()
 {
     showMain();
-    QTimer::singleShot(0, this, [] {
+    QTimer::singleShot(0, this, [expected = ExpectModal()] {
         if (QWidget *dialog = QApplication::activeModalWidget())
             dialog->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
     });
