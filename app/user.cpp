@@ -37,7 +37,7 @@ SharedQuery &quserk()
 void hint(const QString &text, QLineEdit *focus)
 {
     MessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
-    focus->setFocus();
+    FocusField(focus);
 }
 
 } // namespace
@@ -274,7 +274,7 @@ void Tuserfm::spSkinButton1Click()
     Guard([this] {
         setEditable(true);
         startInsert();
-        m_dbEdit1->setFocus();
+        FocusField(m_dbEdit1);
     });
 }
 

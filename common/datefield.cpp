@@ -3,6 +3,7 @@
 
 #include "brdateform.h"
 #include "convert.h"
+#include "enterkeys.h"
 #include "guard.h"
 
 #include <QAbstractButton>
@@ -53,7 +54,7 @@ public:
             return;
         if (m_edit && m_edit->window()->focusWidget() == m_button) {
             m_keepHidden = true;
-            m_edit->setFocus(Qt::OtherFocusReason);
+            FocusField(m_edit);
         }
         m_button->hide();
     }

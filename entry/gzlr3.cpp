@@ -9,6 +9,7 @@
 #include <common/dcgx.h>
 #include <common/dchh.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -135,7 +136,7 @@ bool TFormgzlr3::headerReady(int column, bool fromButton)
         return true;
     ShowMessage(QStringLiteral("型号/名称不能为空！"));
     if (fromButton)
-        Edit1->setFocus();
+        FocusField(Edit1);
     else
         backToCell(column);
     return false;

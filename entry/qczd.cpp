@@ -113,6 +113,6 @@ void TFormqczd::BitBtn3Click()
             Edit2->setText(qdcry.asString(QStringLiteral("ygxm")));
         }
         qdcry.close();
-        Edit3->setFocus();
+        FocusField(Edit3);
     });
 }

@@ -241,7 +241,7 @@ void TFormsgxg::spSkinButton2Click()
             date = StrToDateTime(Edit8->text());
         } catch (const ConversionError &) {
             ShowMessage(QStringLiteral("填单日期格式不对！"));
-            Edit8->setFocus();
+            FocusField(Edit8);
             Abort();
         }
         // Every number is converted before anything is written.

@@ -2,6 +2,7 @@
 #include "reportpreview.h"
 
 #include <common/desktop.h>
+#include <common/enterkeys.h>
 #include <common/filedialogs.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -471,7 +472,7 @@ void TReportPreview::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_F:
         if (ctrl) {
-            m_edFind->setFocus();
+            FocusField(m_edFind);
             m_edFind->selectAll();
             return;
         }
