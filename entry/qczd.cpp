@@ -3,6 +3,7 @@
 
 #include <common/clickgate.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>

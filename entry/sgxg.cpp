@@ -8,6 +8,7 @@
 #include <common/dcgx.h>
 #include <common/dchh.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>

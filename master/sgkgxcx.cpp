@@ -12,6 +12,7 @@
 #include <common/buttonrow.h>
 #include <common/clickgate.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/gridsave.h>
 #include <common/guard.h>
 #include <common/messages.h>
