@@ -3,12 +3,13 @@
 
 #include "main.h"
 
+#include <common/clickgate.h>
 #include <common/clock.h>
 #include <common/convert.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
-#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/operators.h>
 #include <data/password.h>
@@ -68,7 +69,7 @@ Tloginfm::Tloginfm(TFormmain *mainWindow)
     for (QPushButton *b : {login, quit, m_bitBtn1, m_bitBtn2}) {
         // Enter belongs to the edits' own chain, never to a default button.
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
         b->setDefault(false);
     }
     row->addStretch(1);

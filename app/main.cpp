@@ -5,13 +5,14 @@
 #include "upgradewindow.h"
 #include "workwindows.h"
 
+#include <common/clickgate.h>
 #include <common/clock.h>
 #include <common/closeforms.h>
 #include <common/desktop.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
-#include <common/enterkeys.h>
+#include <data/backup.h>
 #include <data/dbcopy.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
@@ -259,6 +260,7 @@ void TFormmain::createNavigation()
     caption->setFont(bold);
     auto *roll = new QToolButton(m_exPanel);
     roll->setObjectName(QStringLiteral("ExPanel1Roll"));
+    GateButton(roll);
     roll->setArrowType(Qt::LeftArrow);
     roll->setAutoRaise(true);
     header->addWidget(caption, 1);
@@ -313,7 +315,7 @@ void TFormmain::createNavigation()
         const QString item = QString::fromLatin1(n.item);
         b->setObjectName(name);
         b->setMinimumHeight(30);
-        EnterPressesButton(b);
+        GateButton(b);
         b->setVisible(n.visible);
         buttons->addWidget(b);
         m_buttons.insert(name, b);
@@ -477,6 +479,8 @@ void TFormmain::FormShow()
         ShowMessage(QStringLiteral("data error"));
         return;
     }
+    // A restore that was killed leaves its working file, the size of the database.
+    RemoveStaleRestoreFiles();
     if (TGlobal *g = TGlobal::instance()) {
         if (g->strautopath.isEmpty())
             g->strautopath = ProgramPath(QStringLiteral("backup"));
@@ -555,8 +559,21 @@ void TFormmain::FormClose()
     }
 }
 
-bool TFormmain::AutoBackup(const QString &databasePath, const QString &folder)
+namespace {
+
+/// The names of the exit copies of databaseName: a date and hour, then the file name.
+QRegularExpression autoBackupNames(const QString &databaseName)
 {
+    return QRegularExpression(QStringLiteral("^(\\d{10})")
+                              + QRegularExpression::escape(databaseName) + QStringLiteral("$"));
+}
+
+} // namespace
+
+bool TFormmain::AutoBackup(const QString &databasePath, const QString &typedFolder)
+{
+    // A relative folder is taken under the program folder, as the manual backup takes it.
+    const QString folder = BackupFolderPath(typedFolder);
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path dir = fs::path(QFile::encodeName(folder).toStdString());
@@ -564,6 +581,8 @@ bool TFormmain::AutoBackup(const QString &databasePath, const QString &folder)
         fs::create_directory(dir, ec); // one level only, as a parent that is missing stays so
     if (!fs::is_directory(dir, ec))
         return false;
+    // What killed exit copies left, of any hour, before the disk space is needed.
+    RemoveStalePartFiles(folder, autoBackupNames(QFileInfo(databasePath).fileName()));
     const QString target = QDir(folder).filePath(Now().toString(QStringLiteral("yyyyMMddHH"))
                                                  + QFileInfo(databasePath).fileName());
     // Through the program's own connection while it is open on that file; the copy is one
@@ -582,8 +601,7 @@ void TFormmain::PruneAutoBackups(const QString &folder, const QString &databaseN
 {
     // Only the exit copy's own names: a date and hour, then the database's file name. Their
     // names sort as their times do.
-    const QRegularExpression ours(QStringLiteral("^(\\d{10})")
-                                  + QRegularExpression::escape(databaseName) + QStringLiteral("$"));
+    const QRegularExpression ours = autoBackupNames(databaseName);
     QDir dir(folder);
     QStringList copies;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {

@@ -64,8 +64,9 @@ public:
     void applyGrants(const QStringList &items, bool everything);
     bool loggedIn() const { return m_loggedIn; }
 
-    /// The copy made at exit, also used by the benchmark: folder + yyyyMMddHH + file name.
-    /// Keeps the KeptAutoBackups newest copies of that name pattern in the folder.
+    /// The copy made at exit, also used by the benchmark: folder + yyyyMMddHH + file name, a
+    /// relative folder taken under the program folder. Keeps the KeptAutoBackups newest copies
+    /// of that name pattern in the folder.
     static bool AutoBackup(const QString &databasePath, const QString &folder);
     static constexpr int KeptAutoBackups = 30;
     /// Removes all but the KeptAutoBackups newest exit copies of databaseName from folder;

@@ -10,6 +10,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/enterkeys.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/operators.h>
 #include <data/sharedquery.h>
@@ -39,6 +40,8 @@ void hint(const QString &text, QLineEdit *focus)
     MessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
     focus->setFocus();
 }
+
+const QString BuiltInRefused = QStringLiteral("超级用户不能修改！");
 
 } // namespace
 
@@ -127,12 +130,21 @@ Tuserfm::Tuserfm(QWidget *parent)
         connect(e, &QLineEdit::textEdited, this, [this] {
             if (m_filling)
                 return;
-            m_modified = true;
-            // Typing into an operator that is only shown starts changing it.
-            if (m_mode == Mode::Browse && quserk().isOpen() && !quserk().isEmpty()) {
-                m_mode = Mode::Edit;
-                m_editRowid = quserk().value(QStringLiteral("rowid"));
-            }
+            Guard([this] {
+                // Typing into an operator that is only shown starts changing it, as 修改 does,
+                // and under the same rule: the administrator's row is not changed.
+                if (m_mode == Mode::Browse && quserk().isOpen() && !quserk().isEmpty()) {
+                    if (IsAdminCode(m_shownCode)) {
+                        showCurrent();
+                        m_dbEdit1->setReadOnly(true);
+                        ShowMessage(BuiltInRefused);
+                        Abort();
+                    }
+                    m_mode = Mode::Edit;
+                    m_editRowid = quserk().value(QStringLiteral("rowid"));
+                }
+                m_modified = true;
+            });
         });
     }
     connect(m_dbEdit1, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -283,7 +295,7 @@ void Tuserfm::BitBtn2Click()
     Guard([this] {
         if (IsAdminCode(codeShown()) || IsAdminCode(m_selectedCode)) {
             m_dbEdit1->setReadOnly(true);
-            ShowMessage(QStringLiteral("超级用户不能修改！"));
+            ShowMessage(BuiltInRefused);
             Abort();
         }
         setEditable(true);
@@ -314,7 +326,16 @@ void Tuserfm::BitBtn3Click()
                        MsgDefault::Decline)
             != IdYes)
             return;
-        switch (DeleteOperator(q)) {
+        OperatorDelete result;
+        try {
+            result = DeleteOperator(q);
+        } catch (const RowChangedError &) {
+            // Another copy changed or removed the row: the list was read anew.
+            m_dbGrid1->refresh();
+            browse();
+            throw;
+        }
+        switch (result) {
         case OperatorDelete::BuiltIn:
             info(QStringLiteral("超级用户，不能删除!"));
             Abort();
@@ -359,6 +380,16 @@ void Tuserfm::save()
         return; // nothing typed: nothing to save
 
     const bool inserting = m_mode == Mode::Insert;
+    if (!inserting && IsAdminCode(m_shownCode)) {
+        browse();
+        m_dbEdit1->setReadOnly(true);
+        ShowMessage(BuiltInRefused);
+        Abort();
+    }
+    // A code another operator has, or the administrator's, is refused before a password is
+    // asked for it.
+    if (IsAdminCode(code) || OperatorCodeTaken(code, inserting ? QVariant() : m_editRowid))
+        return refuseDuplicate();
     if (inserting) {
         SharedQuery &qy = dbhouse().query(QStringLiteral("qy"));
         qy.close();
@@ -403,6 +434,11 @@ void Tuserfm::save()
     OperatorPost result;
     try {
         result = PostOperator(q, password);
+    } catch (const RowChangedError &) {
+        // Another copy changed or removed the row: the list was read anew.
+        m_dbGrid1->refresh();
+        browse();
+        throw;
     } catch (...) {
         q.cancel();
         m_dbGrid1->refresh();
@@ -413,11 +449,7 @@ void Tuserfm::save()
         break;
     case OperatorPost::DuplicateCode:
         q.cancel();
-        m_dbGrid1->refresh();
-        MessageBox(QStringLiteral("用户重复，请重新输入!"), QStringLiteral("提示"), MsgButtons::Ok,
-                   MsgIcon::Information);
-        browse();
-        return;
+        return refuseDuplicate();
     case OperatorPost::EmptyCode:
     case OperatorPost::BuiltIn:
     case OperatorPost::BadPassword:
@@ -425,7 +457,7 @@ void Tuserfm::save()
         q.cancel();
         m_dbGrid1->refresh();
         ShowMessage(result == OperatorPost::EmptyCode ? QStringLiteral("请输入用户代号!")
-                        : result == OperatorPost::BuiltIn ? QStringLiteral("超级用户不能修改！")
+                        : result == OperatorPost::BuiltIn ? BuiltInRefused
                                                           : PasswordDigitsMessage);
         Abort();
     }
@@ -433,6 +465,15 @@ void Tuserfm::save()
     m_dbEdit1->setReadOnly(true);
     m_dbEdit2->setReadOnly(true);
     reload(rowid);
+    browse();
+}
+
+void Tuserfm::refuseDuplicate()
+{
+    // The row typed is dropped, as a refused save of it is.
+    m_dbGrid1->refresh();
+    MessageBox(QStringLiteral("用户重复，请重新输入!"), QStringLiteral("提示"), MsgButtons::Ok,
+               MsgIcon::Information);
     browse();
 }
 

@@ -40,6 +40,8 @@ protected:
 private:
     void FormShow();
     void save();
+    /// "用户重复，请重新输入!": the typed row is dropped.
+    void refuseDuplicate();
     void startInsert();
     /// Back to browsing: the edits show the current operator.
     void browse();

@@ -4,6 +4,7 @@
 #include <common/buttonrow.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/operators.h>
 #include <data/sharedquery.h>
@@ -349,7 +350,13 @@ void Tyhsqglfm::SB3Click()
         SharedQuery &yhgrant = query("yhgrant");
         if (!yhgrant.isOpen() || yhgrant.isEmpty() || !follow(m_look2, yhgrant))
             return;
-        yhgrant.deleteRecord();
+        try {
+            yhgrant.deleteRecord();
+        } catch (const RowChangedError &) {
+            // Another copy changed these rights: the list was read anew.
+            fillGranted();
+            throw;
+        }
         fillGranted();
     });
 }

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "brdateform.h"
 
+#include "clickgate.h"
 #include "clock.h"
 
 #include <QCalendarWidget>
@@ -62,6 +63,7 @@ TBrDateForm::TBrDateForm(QWidget *parent)
     const auto addButton = [this](QHBoxLayout *row, const char *name, const QString &caption) {
         auto *button = new QPushButton(caption);
         button->setObjectName(QLatin1String(name));
+        GateButton(button);
         button->installEventFilter(this);
         row->addWidget(button);
         return button;

@@ -2,7 +2,6 @@
 #include "buttonrow.h"
 
 #include "clickgate.h"
-#include "enterkeys.h"
 
 #include <QSizePolicy>
 
@@ -15,10 +14,7 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
     b->setDefault(false);
     if (minimumWidth > 0)
         b->setMinimumWidth(minimumWidth);
-    // The gate first: the filters installed after it, Enter's among them, see the input
-    // before it does.
-    GateClicks(b);
-    EnterPressesButton(b);
+    GateButton(b);
     return b;
 }
 

@@ -9,7 +9,8 @@
 #include <initializer_list>
 
 /// Creates one push button as every window's button rows want it: its objectName and caption
-/// set, never the dialog's default button (Enter belongs to the fields, not to a button).
+/// set, never the dialog's default button (Enter belongs to the fields, not to a button), its
+/// input by Enter and by mouse gated (GateButton).
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption,
                         int minimumWidth = 0);
 

@@ -3,12 +3,14 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QInputEvent>
+#include <QKeyEvent>
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 
-// Input queued during a run is delivered as soon as the run ends; a click delivered later than
+// Input queued during a run is delivered as soon as the run ends; input delivered later than
 // this after the end was not waiting behind it.
 constexpr qint64 QueuedDeliveryMs = 1000;
 
@@ -26,12 +28,28 @@ bool isButtonInput(const QEvent *e)
     }
 }
 
-class ClickGate : public QObject
+bool isEnterKey(const QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(e)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Enter alone; the keypad's Enter carries the keypad modifier.
+bool isPlain(const QEvent *key)
+{
+    return (static_cast<const QKeyEvent *>(key)->modifiers() & ~Qt::KeypadModifier)
+        == Qt::NoModifier;
+}
+
+class ButtonInput : public QObject
 {
 public:
-    explicit ClickGate(QAbstractButton *button)
+    explicit ButtonInput(QAbstractButton *button)
         : QObject(button)
     {
+        setObjectName(QStringLiteral("ButtonInput"));
         connect(button, &QAbstractButton::clicked, this, [this] { m_clicked = true; });
         button->installEventFilter(this);
     }
@@ -41,30 +59,54 @@ protected:
     {
         if (!isButtonInput(event) || !watched->isWidgetType())
             return false;
-        const auto *input = static_cast<QInputEvent *>(event);
-        const quint64 stamp = input->timestamp();
+        auto *button = static_cast<QAbstractButton *>(watched);
+        const quint64 stamp = static_cast<QInputEvent *>(event)->timestamp();
+        const bool enter = isEnterKey(event);
+        if (enter && event->type() == QEvent::KeyRelease)
+            m_enterReleasedAt = stamp;
         if (m_running || madeWhileBusy(stamp)) {
             event->accept();
             return true;
         }
-        // The button's own handling, here, so the run of the handlers it calls is measured.
+        if (enter && event->type() == QEvent::KeyPress && isPlain(event)) {
+            if (wentDownHere(static_cast<QKeyEvent *>(event)) && button->isEnabled()
+                && button->isVisible())
+                run(stamp, [button] { button->click(); });
+            return true; // never on to a dialog's default button
+        }
+        run(stamp, [watched, event] { watched->event(event); }); // public through QObject
+        return true;
+    }
+
+private:
+    // A held key repeats as presses flagged by the window system, or as a release and a press
+    // with the same timestamp; the first press of a key held over from another window reaches
+    // this button as such a repeat.
+    bool wentDownHere(const QKeyEvent *key) const
+    {
+        if (key->isAutoRepeat())
+            return false;
+        return key->timestamp() == 0 || key->timestamp() != m_enterReleasedAt;
+    }
+
+    // The button's own handling, here, so the run of the handlers it calls is measured.
+    void run(quint64 stamp, const std::function<void()> &handle)
+    {
         m_running = true;
         m_clicked = false;
         QElapsedTimer run;
         run.start();
-        const QPointer<ClickGate> self(this);
-        watched->event(event); // public through QObject
+        const QPointer<ButtonInput> self(this);
+        handle();
         if (!self)
-            return true; // the handler closed the button's window
+            return; // the handler closed the button's window
         m_running = false;
         if (m_clicked && stamp != 0) {
             m_busyUntil = stamp + quint64(run.elapsed());
             m_sinceEnd.start();
         }
-        return true;
     }
 
-private:
     bool madeWhileBusy(quint64 stamp) const
     {
         return stamp != 0 && m_sinceEnd.isValid() && stamp <= m_busyUntil
@@ -74,12 +116,13 @@ private:
     bool m_running = false;
     bool m_clicked = false;
     quint64 m_busyUntil = 0;
+    quint64 m_enterReleasedAt = 0;
     QElapsedTimer m_sinceEnd;
 };
 
 } // namespace
 
-void GateClicks(QAbstractButton *button)
+void GateButton(QAbstractButton *button)
 {
-    new ClickGate(button);
+    new ButtonInput(button);
 }

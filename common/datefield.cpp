@@ -2,6 +2,7 @@
 #include "datefield.h"
 
 #include "brdateform.h"
+#include "clickgate.h"
 #include "convert.h"
 #include "guard.h"
 
@@ -170,6 +171,7 @@ TDateField::TDateField(const QString &editName, const QString &buttonName, QWidg
     m_edit->setObjectName(editName);
     m_button = new QPushButton(this);
     m_button->setObjectName(buttonName);
+    GateButton(m_button);
     // The edit keeps its width while the button comes and goes.
     QSizePolicy buttonPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     buttonPolicy.setRetainSizeWhenHidden(true);

@@ -124,6 +124,7 @@ TDbGrid::TDbGrid(QWidget *parent)
     m_footer->setObjectName(QStringLiteral("gridFooter"));
     m_footer->hide();
     setModel(m_model);
+    connect(m_model, &QueryModel::queryReread, this, &TDbGrid::refresh, Qt::QueuedConnection);
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
@@ -768,11 +769,17 @@ void TDbGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
         return;
     // Leaving a row posts what was typed into it, as a data grid does; a refused post keeps
     // the query on its row, and the grid goes back to it.
+    const quint64 opened = q->openCount();
     const bool moved = Guard([&] {
         q->post();
         if (!q->seek(current.row()))
             Abort();
     });
+    if (q->openCount() != opened) {
+        // The row was changed or removed elsewhere and the list read anew.
+        QMetaObject::invokeMethod(this, &TDbGrid::refresh, Qt::QueuedConnection);
+        return;
+    }
     if (!moved && q->row() >= 0 && q->row() < m_model->rowCount()) {
         const int column = current.column();
         QMetaObject::invokeMethod(

@@ -3,7 +3,6 @@
 
 #include "guard.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -51,31 +50,6 @@ private:
     std::function<void()> m_action;
 };
 
-class ButtonEnter : public QObject
-{
-public:
-    explicit ButtonEnter(QAbstractButton *button) : QObject(button)
-    {
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (!isEnter(key) || mods != Qt::NoModifier)
-            return false;
-        auto *button = static_cast<QAbstractButton *>(watched);
-        // A held key does not press the button again and again.
-        if (!key->isAutoRepeat() && button->isEnabled() && button->isVisible())
-            button->click();
-        return true;
-    }
-};
-
 } // namespace
 
 void SelectWholeText(QWidget *w)
@@ -120,9 +94,4 @@ void EnterMovesTo(QWidget *w, QWidget *next)
 void OnFocusOut(QWidget *w, std::function<void()> action)
 {
     new KeyHook(w, QEvent::FocusOut, std::move(action));
-}
-
-void EnterPressesButton(QAbstractButton *button)
-{
-    new ButtonEnter(button);
 }

@@ -3,13 +3,12 @@
 
 #include <functional>
 
-class QAbstractButton;
 class QWidget;
 
 // The keyboard walk of every window: Enter moves from field to field, a field reached by Enter
 // or Tab has its whole text selected (typing replaces a "0"), and Enter on a focused button
-// presses it as Space does. No button is ever a dialog's default, so Enter in a field never
-// presses a button that does not have the focus.
+// presses it (GateButton, clickgate.h). No button is ever a dialog's default, so Enter in a
+// field never presses a button that does not have the focus.
 
 /// Gives w the focus as Tab would and selects its whole text (an edit, a spin box, an editable
 /// list), also when it had the focus already.
@@ -31,6 +30,3 @@ void EnterMovesTo(QWidget *w, QWidget *next);
 /// Runs action (guarded) when the focus leaves w; a box or menu taking the focus for a moment
 /// is no leaving.
 void OnFocusOut(QWidget *w, std::function<void()> action);
-
-/// Enter or keypad Enter on the focused button clicks it, as Space does.
-void EnterPressesButton(QAbstractButton *button);

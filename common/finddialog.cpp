@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "finddialog.h"
 
+#include "clickgate.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -28,6 +30,8 @@ FindDialog::FindDialog(QWidget *parent)
     m_previous->setObjectName(QStringLiteral("findPrevious"));
     QPushButton *close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("findClose"));
+    for (QAbstractButton *b : buttons->buttons())
+        GateButton(b);
     // Enter in the text finds the next match.
     m_next->setDefault(true);
 

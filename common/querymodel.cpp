@@ -264,6 +264,7 @@ bool QueryModel::writeCell(int row, int column, const QVariant &value, bool tick
 {
     SharedQuery &q = *m_query;
     const QString field = m_columns.at(column).field;
+    const quint64 opened = q.openCount();
     const bool done = Guard([&] {
         if (q.row() != row) {
             q.post();
@@ -302,6 +303,10 @@ bool QueryModel::writeCell(int row, int column, const QVariant &value, bool tick
         ++m_writeFailures;
     if (!done && tick && (q.state() == SharedQuery::State::Edit))
         q.cancel();
+    if (q.openCount() != opened) {
+        emit queryReread();
+        return done;
+    }
     // Writing may have completed the result (a snapshot) and reread the row.
     syncFetched();
     emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));

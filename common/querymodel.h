@@ -62,6 +62,13 @@ public:
     int writeFailures() const { return m_writeFailures; }
 
     bool canFetchMore(const QModelIndex &parent) const override;
+
+signals:
+    /// A write through the model found its row changed or removed elsewhere, and the query was
+    /// read anew: the view shows it afresh.
+    void queryReread();
+
+public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:

@@ -2,6 +2,7 @@
 #include "backup.h"
 
 #include "dbcopy.h"
+#include "dberror.h"
 #include "dbhouse.h"
 #include "programfolder.h"
 #include "schema.h"
@@ -10,10 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
+#include <QMap>
+#include <QRegularExpression>
 #include <QThread>
-#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -48,105 +48,49 @@ public:
     ~Connection() { sqlite3_close(m_db); }
     sqlite3 *db() const { return m_db; }
     sqlite3 **out() { return &m_db; }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
 
 private:
     sqlite3 *m_db = nullptr;
 };
 
-/// Tables and their columns (lower case) as the connection sees them.
-bool readTables(sqlite3 *db, QHash<QString, QSet<QString>> *tables, QString *why)
+/// What a failed statement of the restore means, in Chinese, with SQLite's own text
+/// on a second line.
+QString restoreErrorText(int rc, const QString &sqliteText)
 {
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &stmt,
-                           nullptr)
-        != SQLITE_OK) {
-        *why = QString::fromUtf8(sqlite3_errmsg(db));
-        return false;
+    const QString own = sqliteText.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : sqliteText;
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("不是数据库文件。\n") + own;
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏。\n") + own;
+    default:
+        break;
     }
-    QStringList names;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        names.append(QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
-        *why = QString::fromUtf8(sqlite3_errmsg(db));
-        return false;
-    }
-    for (const QString &name : std::as_const(names)) {
-        if (sqlite3_prepare_v2(db, "select name from pragma_table_info(?)", -1, &stmt, nullptr)
-            != SQLITE_OK) {
-            *why = QString::fromUtf8(sqlite3_errmsg(db));
-            return false;
-        }
-        const QByteArray n = name.toUtf8();
-        sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        QSet<QString> &columns = (*tables)[name.toLower()];
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            columns.insert(QString::fromUtf8(
-                               reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)))
-                               .toLower());
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) {
-            *why = QString::fromUtf8(sqlite3_errmsg(db));
-            return false;
-        }
-    }
-    return true;
+    const QString explained = DbErrorText(rc, own);
+    return explained != own ? explained
+                            : QStringLiteral("数据库操作出错（错误码%1）。\n%2").arg(rc).arg(own);
 }
 
-/// The program's schema, built in memory from its script.
-const QHash<QString, QSet<QString>> &schemaTables()
+QString errorOf(sqlite3 *db, int rc)
 {
-    static const QHash<QString, QSet<QString>> tables = [] {
-        QHash<QString, QSet<QString>> result;
-        Connection memory;
-        if (sqlite3_open_v2(":memory:", memory.out(), SQLITE_OPEN_READWRITE, nullptr)
-            != SQLITE_OK)
-            return result;
-        if (sqlite3_exec(memory.db(), SchemaScript().toUtf8().constData(), nullptr, nullptr,
-                         nullptr)
-            != SQLITE_OK)
-            return result;
-        QString why;
-        readTables(memory.db(), &result, &why);
-        return result;
-    }();
-    return tables;
-}
-
-/// Opens source read-only: never created, never written, no journal rolled back.
-bool openReadOnly(const QString &source, Connection *connection, QString *why)
-{
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath())
-                               .toString(QUrl::FullyEncoded)
-                               .toUtf8()
-        + "?mode=ro";
-    if (sqlite3_open_v2(uri.constData(), connection->out(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                        nullptr)
-        != SQLITE_OK) {
-        *why = connection->error();
-        return false;
-    }
-    return true;
+    return restoreErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 /// Every row of the first column of sql.
 bool column(sqlite3 *db, const char *sql, QStringList *values, QString *why)
 {
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        *why = QString::fromUtf8(sqlite3_errmsg(db));
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = errorOf(db, rc);
         return false;
     }
-    int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         values->append(
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        *why = QString::fromUtf8(sqlite3_errmsg(db));
+        *why = errorOf(db, rc);
         return false;
     }
     return true;
@@ -165,100 +109,230 @@ QString firstFew(const QStringList &problems)
     return text;
 }
 
-const char *const ExtrasSql = "select type||' '||name from sqlite_master "
-                              "where type in ('trigger','view') order by type, name";
-
-/// The triggers and views of the program's schema ("trigger name").
-const QSet<QString> &schemaExtras()
+/// CREATE text as SQLite keeps it, written one way: comments gone, keywords and names in lower
+/// case, one blank between words and none beside brackets and commas. Quoted text is kept as
+/// it is. Two definitions that mean the same in this program's schema read the same; a column
+/// that ALTER TABLE added reads as one written in the CREATE.
+QString normalisedSql(const QString &sql)
 {
-    static const QSet<QString> extras = [] {
-        QSet<QString> result;
-        Connection memory;
-        QStringList names;
-        QString why;
-        if (sqlite3_open_v2(":memory:", memory.out(), SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-            && sqlite3_exec(memory.db(), SchemaScript().toUtf8().constData(), nullptr, nullptr,
-                            nullptr)
-                == SQLITE_OK
-            && column(memory.db(), ExtrasSql, &names, &why))
-            result = QSet<QString>(names.cbegin(), names.cend());
-        return result;
-    }();
-    return extras;
-}
-
-bool isSortKeyColumn(const QString &table, const QString &name)
-{
-    for (const SortKeyColumn &k : SortKeyColumns) {
-        if (table == QLatin1String(k.table) && name == QLatin1String(k.key))
-            return true;
-    }
-    return false;
-}
-
-/// SQLite's quick check, the schema's tables and columns and no trigger or view of another
-/// schema, on a database of the program's own making. The sort keys a database made before
-/// them lacks are added on the way.
-bool checkContent(sqlite3 *db, QString *why)
-{
-    // The check stops after a few problems; one row may hold several lines of them.
-    QStringList rows;
-    if (!column(db, "PRAGMA quick_check(10)", &rows, why))
-        return false;
-    if (rows != QStringList{QStringLiteral("ok")}) {
-        QStringList problems;
-        for (const QString &row : std::as_const(rows))
-            problems += row.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        *why = QStringLiteral("数据库文件已损坏：%1").arg(firstFew(problems));
-        return false;
-    }
-    QHash<QString, QSet<QString>> tables;
-    if (!readTables(db, &tables, why))
-        return false;
-    const auto &schema = schemaTables();
-    if (schema.isEmpty()) {
-        *why = QStringLiteral("程序的数据库结构无法读取");
-        return false;
-    }
-    QStringList missing;
-    for (auto it = schema.constBegin(); it != schema.constEnd(); ++it) {
-        if (it.key().startsWith(QLatin1String("sqlite_")))
-            continue;
-        const auto found = tables.constFind(it.key());
-        if (found == tables.constEnd()) {
-            missing.append(QStringLiteral("缺少数据表 %1").arg(it.key()));
+    const auto punctuation = [](QChar c) {
+        return c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',');
+    };
+    QString out;
+    bool blank = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            blank = true;
             continue;
         }
-        for (const QString &name : it.value()) {
-            if (!found->contains(name) && !isSortKeyColumn(it.key(), name))
-                missing.append(QStringLiteral("数据表 %1 缺少字段 %2").arg(it.key(), name));
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+            blank = true;
+            continue;
         }
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty() && !punctuation(out.back()) && !punctuation(c))
+            out += QLatin1Char(' ');
+        blank = false;
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
+            // Quoted text up to its closing quote; a doubled quote is part of it.
+            out += c;
+            while (++i < sql.size()) {
+                out += sql.at(i);
+                if (sql.at(i) != close)
+                    continue;
+                if (close != QLatin1Char(']') && i + 1 < sql.size() && sql.at(i + 1) == close) {
+                    out += sql.at(++i);
+                    continue;
+                }
+                break;
+            }
+            continue;
+        }
+        out += c.toLower();
     }
-    if (!missing.isEmpty()) {
-        missing.sort();
-        *why = firstFew(missing);
+    return out;
+}
+
+/// The schema objects of a database: "type name" (name in lower case) and their normalised
+/// CREATE text (empty for SQLite's own indexes of a table's constraints).
+bool readSchema(sqlite3 *db, QMap<QString, QString> *objects, QString *why)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "select type, name, sql from sqlite_master", -1, &stmt,
+                                nullptr);
+    if (rc != SQLITE_OK) {
+        *why = errorOf(db, rc);
         return false;
     }
-    QStringList extras;
-    if (!column(db, ExtrasSql, &extras, why))
-        return false;
-    QStringList foreign;
-    for (const QString &extra : std::as_const(extras)) {
-        if (!schemaExtras().contains(extra))
-            foreign.append(extra.startsWith(QLatin1String("trigger "))
-                               ? QStringLiteral("触发器 %1").arg(extra.mid(8))
-                               : QStringLiteral("视图 %1").arg(extra.mid(5)));
-    }
-    if (!foreign.isEmpty()) {
-        *why = QStringLiteral("含有本系统没有的%1").arg(firstFew(foreign));
-        return false;
-    }
-    if (!RegisterPinyinKeyFunction(db) || !UpgradeSortKeys(db, why)) {
-        if (why->isEmpty())
-            *why = QString::fromUtf8(sqlite3_errmsg(db));
+    const auto text = [stmt](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+    };
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        objects->insert(text(0) + QLatin1Char(' ') + text(1).toLower(), normalisedSql(text(2)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        *why = errorOf(db, rc);
         return false;
     }
     return true;
+}
+
+/// The program's schema, built in memory from its script.
+const QMap<QString, QString> &programSchema()
+{
+    static const QMap<QString, QString> objects = [] {
+        QMap<QString, QString> result;
+        Connection memory;
+        QString why;
+        if (sqlite3_open_v2(":memory:", memory.out(), SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(memory.db(), SchemaScript().toUtf8().constData(), nullptr, nullptr,
+                            nullptr)
+                != SQLITE_OK
+            || !readSchema(memory.db(), &result, &why))
+            result.clear();
+        return result;
+    }();
+    return objects;
+}
+
+/// The definitions of the tables with sort keys as a database made before the keys has them
+/// (the upgrade adds the key columns last, and every index of the schema).
+QMap<QString, QString> tablesBeforeSortKeys()
+{
+    QMap<QString, QString> tables;
+    for (const SortKeyColumn &k : SortKeyColumns) {
+        const QString name = QStringLiteral("table ") + QLatin1String(k.table);
+        if (!tables.contains(name))
+            tables.insert(name, programSchema().value(name));
+        tables[name].remove(QStringLiteral(",%1 blob").arg(QLatin1String(k.key)));
+    }
+    return tables;
+}
+
+QString objectKind(const QString &type)
+{
+    if (type == QLatin1String("table"))
+        return QStringLiteral("数据表");
+    if (type == QLatin1String("index"))
+        return QStringLiteral("索引");
+    if (type == QLatin1String("trigger"))
+        return QStringLiteral("触发器");
+    if (type == QLatin1String("view"))
+        return QStringLiteral("视图");
+    return type;
+}
+
+/// Every table and index of the database is the program's own, defined as the program
+/// defines it, and none is missing: a database of this program's current schema, or of the
+/// earlier one made before the sort keys, which the restore upgrades.
+bool checkSchema(sqlite3 *db, QString *why)
+{
+    const QMap<QString, QString> &program = programSchema();
+    if (program.isEmpty()) {
+        *why = QStringLiteral("程序的数据库结构无法读取");
+        return false;
+    }
+    QMap<QString, QString> found;
+    if (!readSchema(db, &found, why))
+        return false;
+    const QMap<QString, QString> earlier = tablesBeforeSortKeys();
+    bool beforeSortKeys = true;
+    for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
+        beforeSortKeys = beforeSortKeys && found.value(it.key()) == it.value();
+    QStringList problems;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const QString type = it.key().section(QLatin1Char(' '), 0, 0);
+        const QString name = it.key().section(QLatin1Char(' '), 1);
+        const auto own = program.constFind(it.key());
+        if (own == program.cend())
+            problems.append(QStringLiteral("含有本系统没有的%1 %2").arg(objectKind(type), name));
+        else if (*own != it.value() && !(beforeSortKeys && earlier.contains(it.key())))
+            problems.append(QStringLiteral("%1 %2 的定义与本系统不同").arg(objectKind(type), name));
+    }
+    for (auto it = program.cbegin(); it != program.cend(); ++it) {
+        const QString type = it.key().section(QLatin1Char(' '), 0, 0);
+        // The upgrade of a database made before the sort keys makes every index of the schema.
+        if (!found.contains(it.key()) && !(beforeSortKeys && type == QLatin1String("index")))
+            problems.append(QStringLiteral("缺少%1 %2")
+                                .arg(objectKind(type), it.key().section(QLatin1Char(' '), 1)));
+    }
+    if (problems.isEmpty())
+        return true;
+    *why = QStringLiteral("数据库结构与本系统不同：%1").arg(firstFew(problems));
+    return false;
+}
+
+/// SQLite's full integrity check: every page, every row against every index of its table.
+bool checkIntegrity(sqlite3 *db, QString *why)
+{
+    constexpr int Limit = 100;
+    QStringList rows;
+    const QByteArray sql = "PRAGMA integrity_check(" + QByteArray::number(Limit) + ')';
+    if (!column(db, sql.constData(), &rows, why))
+        return false;
+    if (rows == QStringList{QStringLiteral("ok")})
+        return true;
+    // Each row is one problem; the first starts with a line naming the database.
+    static const QRegularExpression header(QStringLiteral("^\\*\\*\\* in database \\S+ \\*\\*\\*$"));
+    QStringList problems;
+    for (const QString &row : std::as_const(rows)) {
+        QStringList lines = row.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &line) { return header.match(line).hasMatch(); });
+        if (!lines.isEmpty())
+            problems.append(lines.join(QLatin1Char(' ')));
+    }
+    // The check stops at its limit: then there are more problems than it named.
+    const QString count = rows.size() >= Limit ? QStringLiteral("%1处以上").arg(problems.size())
+                                               : QStringLiteral("%1处").arg(problems.size());
+    *why = QStringLiteral("数据库文件已损坏，完整性检查发现%1问题。\n%2")
+               .arg(count, firstFew(problems.mid(0, 3)));
+    return false;
+}
+
+/// The working copy of a file to restore from, of the program's own making: in the program's
+/// journal mode (a copy taken in WAL mode is checkpointed, a journal left by a writer that died
+/// rolled back), holding data, of the program's schema and sound. A database made before the
+/// sort keys gets them on the way.
+bool checkContent(sqlite3 *db, QString *why)
+{
+    QStringList values;
+    if (!column(db, "select count(*) from sqlite_master", &values, why)
+        || !column(db, "PRAGMA journal_mode=DELETE", &values, why)
+        || !column(db, "PRAGMA page_count", &values, why))
+        return false;
+    if (values.value(1).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        *why = QStringLiteral("无法读取文件中的数据");
+        return false;
+    }
+    if (values.value(2).toLongLong() <= 0 || values.value(0).toLongLong() <= 0) {
+        *why = QStringLiteral("文件中没有数据");
+        return false;
+    }
+    if (!checkSchema(db, why) || !checkIntegrity(db, why))
+        return false;
+    if (!RegisterPinyinKeyFunction(db) || !UpgradeSortKeys(db, why)) {
+        *why = why->isEmpty() ? errorOf(db, sqlite3_errcode(db))
+                              : QStringLiteral("升级数据库时出错。\n") + *why;
+        return false;
+    }
+    return true;
+}
+
+/// The name of the restore's working file beside the live database, before PartFile's suffix.
+QString restoreWorkName()
+{
+    return QFileInfo(liveDatabase()).fileName() + QStringLiteral(".restore");
 }
 
 std::function<void()> &checkedHook()
@@ -304,6 +378,14 @@ BackupOutcome BackupDatabase(const QString &folder, QString *error)
     return BackupOutcome::Done;
 }
 
+void RemoveStaleRestoreFiles()
+{
+    RemoveStalePartFiles(QFileInfo(liveDatabase()).absolutePath(),
+                         QRegularExpression(QRegularExpression::anchoredPattern(
+                             QRegularExpression::escape(restoreWorkName()))),
+                         true);
+}
+
 void SetRestoreCheckedHook(std::function<void()> hook)
 {
     checkedHook() = std::move(hook);
@@ -329,33 +411,19 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
     if (house->inTransaction())
         return out(RestoreOutcome::Failed, QStringLiteral("数据库正在写入，请稍后再试"));
 
-    // The source is copied once, into a working file of this program's own beside the live
-    // database; everything after reads only that copy, so a file put in the source's place
-    // meanwhile changes nothing.
-    const QString folder = QFileInfo(live).absolutePath();
-    RemoveStalePartFiles(folder);
-    PartFile work(QDir(folder).filePath(QFileInfo(live).fileName() + QStringLiteral(".restore")));
-    if (!work.isOpen())
-        return out(RestoreOutcome::Failed, work.error());
+    // The source is copied once, as bytes, into a working file of this program's own beside
+    // the live database; everything after opens only that copy, so a file put in the source's
+    // place meanwhile changes nothing, and nothing is written beside the source.
+    RemoveStaleRestoreFiles();
+    PartFile work(QDir(QFileInfo(live).absolutePath()).filePath(restoreWorkName()));
     QString reason;
-    {
-        Connection connection;
-        if (!openReadOnly(path, &connection, &reason))
-            return out(RestoreOutcome::NotUsable, reason);
-        QStringList pages;
-        if (!column(connection.db(), "select count(*) from sqlite_master", &pages, &reason)
-            || !column(connection.db(), "PRAGMA page_count", &pages, &reason))
-            return out(RestoreOutcome::NotUsable, reason);
-        if (pages.value(1).toLongLong() <= 0)
-            return out(RestoreOutcome::NotUsable, QStringLiteral("文件中没有数据"));
-        if (!CopyDatabaseInto(connection.db(), work, &reason))
-            return out(RestoreOutcome::Failed, reason);
-    }
+    if (!CopyDatabaseFileInto(path, work, &reason))
+        return out(RestoreOutcome::Failed, reason);
     Connection copy;
-    if (sqlite3_open_v2(QFile::encodeName(work.path()).constData(), copy.out(),
-                        SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK)
-        return out(RestoreOutcome::Failed, copy.error());
+    const int opened = sqlite3_open_v2(QFile::encodeName(work.path()).constData(), copy.out(),
+                                       SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK)
+        return out(RestoreOutcome::Failed, errorOf(copy.db(), opened));
     if (!checkContent(copy.db(), &reason))
         return out(RestoreOutcome::NotUsable, reason);
     if (checkedHook())
@@ -367,7 +435,7 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
     sqlite3 *db = house->handle();
     sqlite3_backup *backup = sqlite3_backup_init(db, "main", copy.db(), "main");
     if (!backup)
-        return out(RestoreOutcome::Failed, QString::fromUtf8(sqlite3_errmsg(db)));
+        return out(RestoreOutcome::Failed, errorOf(db, sqlite3_errcode(db)));
     int rc;
     int waits = 0;
     while (true) {
@@ -382,7 +450,7 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
     if (rc != SQLITE_DONE)
         return out(RestoreOutcome::Failed, rc == SQLITE_BUSY || rc == SQLITE_LOCKED
                                                ? QStringLiteral("数据库正被其他程序使用")
-                                               : QString::fromUtf8(sqlite3_errstr(rc)));
+                                               : restoreErrorText(rc, QString()));
 
     // The restore counts only once the connection reads the restored data.
     QStringList found;
@@ -392,6 +460,6 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
                 &found, &reason)
         || found.value(0) != QLatin1String("3"))
         return out(RestoreOutcome::Failed,
-                   reason.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : reason);
+                   reason.isEmpty() ? QStringLiteral("恢复后读不到数据表") : reason);
     return out(RestoreOutcome::Done);
 }

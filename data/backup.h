@@ -28,14 +28,20 @@ BackupOutcome BackupDatabase(const QString &folder, QString *error = nullptr);
 enum class RestoreOutcome { Done, Missing, LiveFile, NotUsable, Failed };
 
 /// Restores the database from a backup file: the source must exist, not be the live database
-/// (in any spelling or through a link) and be a database of this program. It is copied once,
-/// into a working file beside the live database, and that copy is what is checked (SQLite's
-/// quick check, every table and column of the program's schema, no trigger or view the schema
-/// does not have) and what is then copied into the open connection (its shared queries are
+/// (in any spelling or through a link) and be a database of this program. Its bytes (with its
+/// "-wal", and a journal a writer that died left) are copied once into a working file beside
+/// the live database; only that copy is opened and checked (SQLite's full integrity check; every
+/// table and index defined as the program's schema defines it, or as it was before the sort keys,
+/// which the copy then gets) and then copied into the open connection (its shared queries are
 /// closed first) under the database's own lock and journal: the live file only ever receives
-/// what passed the check, in the program's journal mode. why names the fault for NotUsable and
-/// the reason for Failed; a refusal or failure leaves the database as it was.
+/// what passed the check, in the program's journal mode, and nothing is written beside the
+/// source. why names the fault for NotUsable and the reason for Failed, in Chinese; a refusal or
+/// failure leaves the database as it was.
 RestoreOutcome RestoreDatabase(const QString &source, QString *why = nullptr);
+
+/// Removes the working file of a restore that was killed (the size of the database), which no
+/// running restore holds.
+void RemoveStaleRestoreFiles();
 
 /// Tests only: runs between the check of the working copy and its copy into the database.
 void SetRestoreCheckedHook(std::function<void()> hook);

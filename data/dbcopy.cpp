@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -219,9 +220,39 @@ void removeWithSideFiles(const QString &path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+/// What a failed file operation means, in the words a clerk reads, with the system's own text
+/// after it.
 QString errnoText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    const char *what = nullptr;
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+        what = "磁盘空间不足";
+        break;
+    case EDQUOT:
+        what = "超出磁盘配额";
+        break;
+    case EACCES:
+    case EPERM:
+        what = "没有权限";
+        break;
+    case EROFS:
+        what = "磁盘是只读的";
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        what = "文件或文件夹不存在";
+        break;
+    case EIO:
+        what = "读写磁盘时出错";
+        break;
+    default:
+        what = "文件操作出错";
+        break;
+    }
+    return QStringLiteral("%1（%2）").arg(QString::fromUtf8(what),
+                                         QString::fromLocal8Bit(std::strerror(error)));
 }
 
 enum class Loop { Done, Unsupported, Failed };
@@ -490,10 +521,26 @@ bool backupCopy(sqlite3 *source, const QString &path, QString *why)
     return why->isEmpty();
 }
 
-const QRegularExpression &partName()
+// The suffix PartFile gives its files: a dot, the six letters and digits mkstemp draws, ".part".
+constexpr int SuffixLetters = 6;
+const char *const PartExtension = ".part";
+
+/// The file at path when it is a regular file of this user (never a link, whatever it points
+/// at) that has not been written for a minute: what a file this program made and a copy of it
+/// left behind looks like. st receives its identity.
+bool isOwnIdleFile(const QByteArray &path, struct stat *st)
 {
-    static const QRegularExpression name(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.part$"));
-    return name;
+    if (lstat(path.constData(), st) != 0 || !S_ISREG(st->st_mode) || st->st_uid != geteuid())
+        return false;
+    return st->st_mtime < time(nullptr) - 60;
+}
+
+/// Removes path when it is still the file st describes.
+void removeIfSame(const QByteArray &path, const struct stat &st)
+{
+    struct stat now{};
+    if (lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        ::unlink(path.constData());
 }
 
 } // namespace
@@ -501,8 +548,9 @@ const QRegularExpression &partName()
 PartFile::PartFile(const QString &target)
     : m_target(QFileInfo(target).absoluteFilePath())
 {
-    QByteArray name = QFile::encodeName(m_target) + ".XXXXXX.part";
-    m_fd = mkostemps(name.data(), 5, O_CLOEXEC);
+    QByteArray name = QFile::encodeName(m_target) + '.' + QByteArray(SuffixLetters, 'X')
+        + PartExtension;
+    m_fd = mkostemps(name.data(), int(qstrlen(PartExtension)), O_CLOEXEC);
     if (m_fd < 0) {
         m_error = errnoText(errno);
         return;
@@ -525,29 +573,70 @@ bool PartFile::commit(unsigned mode, QString *error)
         return fail(error, m_error);
     if (fchmod(m_fd, mode_t(mode & 07777)) != 0)
         return fail(error, errnoText(errno));
+    // The new file is on the disk before its name replaces the earlier one, and the new name is
+    // on the disk once the folder is synced: after a power cut the folder holds either the old
+    // file or the whole new one. (A file system that cannot sync says so with EINVAL.)
+    if (::fsync(m_fd) != 0 && errno != EINVAL)
+        return fail(error, QStringLiteral("无法写入备份文件：%1\n%2").arg(m_target, errnoText(errno)));
     if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData())
         != 0)
         return fail(error, QStringLiteral("无法写入备份文件：%1").arg(m_target));
     m_committed = true;
+    const int folder = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 
-void RemoveStalePartFiles(const QString &folder)
+void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targetNames,
+                          bool sideFiles)
 {
+    // A name is this program's own when it is a target name the caller writes in this folder,
+    // then exactly PartFile's suffix, then (where the caller's copies make them) one of SQLite's
+    // side files of that file. Anything else, however like it, belongs to someone else.
+    static const QRegularExpression suffix(
+        QStringLiteral("^(.+)(\\.[A-Za-z0-9]{%1}%2)(-journal|-wal|-shm)?$")
+            .arg(SuffixLetters)
+            .arg(QRegularExpression::escape(QLatin1String(PartExtension))));
     QDir dir(folder);
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (!partName().match(name).hasMatch())
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = suffix.match(name);
+        if (!m.hasMatch() || !targetNames.match(m.captured(1)).hasMatch()
+            || (!sideFiles && m.hasCaptured(3)))
             continue;
-        const QString path = dir.filePath(name);
-        if (QFileInfo(path).lastModified().toUTC() > before)
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st{};
+        if (!isOwnIdleFile(path, &st))
             continue;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const QByteArray main = QFile::encodeName(dir.filePath(m.captured(1) + m.captured(2)));
+        if (m.hasCaptured(3)) {
+            // A side file goes with its file, below; one whose file is gone, on its own.
+            struct stat mainSt{};
+            if (lstat(main.constData(), &mainSt) != 0 && errno == ENOENT)
+                removeIfSame(path, st);
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
+        struct stat opened{};
         // A copy that is still running holds its file locked.
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            removeWithSideFiles(path);
+        if (fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino
+            && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (sideFiles) {
+                for (const char *side : {"-journal", "-wal", "-shm"}) {
+                    const QByteArray sidePath = path + side;
+                    struct stat sideSt{};
+                    if (lstat(sidePath.constData(), &sideSt) == 0 && S_ISREG(sideSt.st_mode)
+                        && sideSt.st_uid == geteuid())
+                        removeIfSame(sidePath, sideSt);
+                }
+            }
+            removeIfSame(path, st);
+        }
         ::close(fd);
     }
 }
@@ -571,6 +660,118 @@ bool CopyDatabaseInto(sqlite3 *source, PartFile &part, QString *error)
     return true;
 }
 
+namespace {
+
+// SQLite's lock bytes in a database file (its unix VFS): a reader holds a read lock on the
+// shared range, a writer about to write the file a write lock on it; a writer with a journal in
+// progress holds the reserved byte.
+constexpr off_t PendingByte = 0x40000000;
+constexpr off_t ReservedByte = PendingByte + 1;
+constexpr off_t SharedFirst = PendingByte + 2;
+constexpr off_t SharedSize = 510;
+
+bool ofdLock(int fd, short type, off_t start, off_t length, int command = F_OFD_SETLK)
+{
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return fcntl(fd, command, &lock) == 0;
+}
+
+/// Takes SQLite's shared lock on the database file fd as a reader of another program would, so
+/// no writer can change the file until fd closes; waits for a writer that is committing.
+bool sharedLock(int fd)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        // The pending byte first, so a writer waiting for the readers to leave goes first.
+        if (ofdLock(fd, F_RDLCK, PendingByte, 1)) {
+            const bool shared = ofdLock(fd, F_RDLCK, SharedFirst, SharedSize);
+            ofdLock(fd, F_UNLCK, PendingByte, 1);
+            if (shared)
+                return true;
+        }
+        if (errno != EAGAIN && errno != EACCES)
+            return errno == EINVAL || errno == ENOLCK; // no locks here: nothing to wait for
+        if (waited.elapsed() >= BusyWaitMs)
+            return false;
+        sqlite3_sleep(50);
+    }
+}
+
+/// Whether a writer of another program holds its journal in progress.
+bool reservedHeld(int fd)
+{
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = ReservedByte;
+    lock.l_len = 1;
+    return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+/// Copies the regular file at from into a new file at to (created here, readable by its owner
+/// only); false with why when it fails. A missing from copies nothing.
+bool copySideFile(const QByteArray &from, const QByteArray &to, QString *why)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0 && errno == ENOENT)
+        return true;
+    if (in < 0) {
+        *why = errnoText(errno);
+        return false;
+    }
+    struct stat st{};
+    bool ok = fstat(in, &st) == 0;
+    if (!ok) {
+        *why = errnoText(errno);
+    } else if (S_ISREG(st.st_mode)) {
+        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               0600);
+        ok = out >= 0;
+        if (!ok)
+            *why = errnoText(errno);
+        else
+            ok = copyBytes(in, out, qint64(st.st_size), why) && ::close(out) == 0;
+        if (out >= 0 && !ok)
+            ::unlink(to.constData());
+    }
+    ::close(in);
+    return ok;
+}
+
+} // namespace
+
+bool CopyDatabaseFileInto(const QString &source, PartFile &part, QString *error)
+{
+    if (!part.isOpen())
+        return fail(error, part.error());
+    const QByteArray path = QFile::encodeName(QFileInfo(source).absoluteFilePath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, QStringLiteral("无法读取文件：%1").arg(errnoText(errno)));
+    QString why;
+    struct stat st{};
+    if (!sharedLock(fd))
+        why = QStringLiteral("文件正被其他程序写入，请稍后再试");
+    else if (fstat(fd, &st) != 0)
+        why = errnoText(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = QStringLiteral("不是文件");
+    else if (copyBytes(fd, part.handle(), qint64(st.st_size), &why)
+             && copySideFile(path + "-wal", QFile::encodeName(part.path()) + "-wal", &why)
+             && !reservedHeld(fd))
+        copySideFile(path + "-journal", QFile::encodeName(part.path()) + "-journal", &why);
+    // Closing the descriptor ends the shared lock.
+    ::close(fd);
+    if (!why.isEmpty())
+        return fail(error, QStringLiteral("读取文件时出错：%1").arg(why));
+    return true;
+}
+
 bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error)
 {
     if (!source)
@@ -578,7 +779,9 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
     const QFileInfo target(targetFile);
     if (!target.absoluteDir().exists())
         return fail(error, QStringLiteral("备份文件夹不存在：%1").arg(target.absolutePath()));
-    RemoveStalePartFiles(target.absolutePath());
+    RemoveStalePartFiles(target.absolutePath(),
+                         QRegularExpression(QRegularExpression::anchoredPattern(
+                             QRegularExpression::escape(target.fileName()))));
     // A unique name beside the target, so two programs copying at the same time never write
     // into one file.
     PartFile part(target.absoluteFilePath());

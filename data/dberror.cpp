@@ -70,3 +70,12 @@ void ExecOrThrow(QSqlQuery &q, const QString &sql)
     if (!q.exec(sql))
         throw DbError(q.lastError());
 }
+
+RowChangedError::RowChangedError(Action action)
+    : DbError(action == Action::Save
+                  ? QStringLiteral("这条记录已被别处修改或删除，本次修改没有保存。\n"
+                                   "列表已重新读取，请核对后再做。")
+                  : QStringLiteral("这条记录已被别处修改或删除，本次没有删除任何记录。\n"
+                                   "列表已重新读取，请核对后再做。"))
+    , m_action(action)
+{}

@@ -29,6 +29,20 @@ public:
     {}
 };
 
+/// A change or delete made from a list found its row no longer as the list showed it: another
+/// copy of the program changed or removed it meanwhile. Nothing was written; the list has been
+/// read anew.
+class RowChangedError : public DbError
+{
+public:
+    enum class Action { Save, Delete };
+    explicit RowChangedError(Action action);
+    Action action() const { return m_action; }
+
+private:
+    Action m_action;
+};
+
 /// Prepares sql on q; a statement SQLite refuses raises DbError.
 void PrepareOrThrow(QSqlQuery &q, const QString &sql);
 /// Runs the prepared statement of q; a failure raises DbError.

@@ -13,6 +13,15 @@ namespace {
 
 const QString AdminCode = QStringLiteral("admin");
 
+/// What names an operator row of the list beside its rowid, which SQLite gives again to the
+/// next new operator: what the list shows of it. Its password is left out: changing it does
+/// not make it another operator.
+void nameOperatorRow(SharedQuery &quserk)
+{
+    quserk.setRowCheck({QStringLiteral("dm"), QStringLiteral("loginuser"),
+                        QStringLiteral("userid")});
+}
+
 QString trimmed(const QString &text)
 {
     // The program's trimming: characters up to U+0020 only.
@@ -145,22 +154,27 @@ QString FindOperatorCode(const QString &typed)
 
 int NormaliseOperatorCodes()
 {
-    const QList<StoredCode> stored = storedCodes();
-    QList<StoredCode> changes;
-    for (const StoredCode &s : stored) {
-        const QString code = OperatorCode(s.code);
-        if (code == s.code || code.isEmpty() || IsAdminCode(code))
-            continue;
-        if (codeTaken(stored, code, s.rowid))
-            continue;
-        changes.append(s);
-    }
-    if (changes.isEmpty())
+    const auto changesIn = [](const QList<StoredCode> &stored) {
+        QList<StoredCode> changes;
+        for (const StoredCode &s : stored) {
+            const QString code = OperatorCode(s.code);
+            if (code == s.code || code.isEmpty() || IsAdminCode(code))
+                continue;
+            if (codeTaken(stored, code, s.rowid))
+                continue;
+            changes.append(s);
+        }
+        return changes;
+    };
+    if (changesIn(storedCodes()).isEmpty())
         return 0;
     Tdbhouse &house = dbhouse();
     house.beforeWrite(nullptr, QStringLiteral("userk"));
     house.beforeWrite(nullptr, QStringLiteral("yhqxb"));
     Transaction transaction(house);
+    // Read again inside the transaction: another copy may have removed an operator since, and
+    // its rowid gone to a new one.
+    const QList<StoredCode> changes = changesIn(storedCodes());
     for (const StoredCode &s : changes) {
         const QString code = OperatorCode(s.code);
         run(QStringLiteral("update yhqxb set loginuser=? where loginuser=?"), {code, s.code});
@@ -168,6 +182,11 @@ int NormaliseOperatorCodes()
     }
     transaction.commit();
     return int(changes.size());
+}
+
+bool OperatorCodeTaken(const QString &code, const QVariant &rowid)
+{
+    return codeTaken(storedCodes(), OperatorCode(code), rowid);
 }
 
 QString OperatorListSql()
@@ -191,6 +210,10 @@ OperatorPost PostOperator(SharedQuery &quserk, const std::optional<QString> &pas
     house.beforeWrite(&quserk, QStringLiteral("userk"));
     house.beforeWrite(&quserk, QStringLiteral("yhqxb"));
     Transaction transaction(house);
+    if (!inserting) {
+        nameOperatorRow(quserk);
+        quserk.requireRowUnchanged();
+    }
     // A code is taken when another operator's code, without its blanks and in any letter
     // case, is the same: the unique index alone would let " admin" beside "admin".
     if (codeTaken(storedCodes(), code, rowid))
@@ -218,6 +241,8 @@ OperatorDelete DeleteOperator(SharedQuery &quserk)
         return OperatorDelete::BuiltIn;
     Tdbhouse &house = dbhouse();
     Transaction transaction(house);
+    nameOperatorRow(quserk);
+    quserk.requireRowUnchanged(true);
     if (scalar(QStringLiteral("select count(*) from userk"), {}).toLongLong() <= 1)
         return OperatorDelete::LastOperator;
     house.beforeWrite(&quserk, QStringLiteral("yhqxb"));

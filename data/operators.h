@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -40,6 +41,11 @@ QString FindOperatorCode(const QString &typed);
 /// The rows changed. Throws DbError and changes nothing on failure.
 int NormaliseOperatorCodes();
 
+/// Whether an operator other than the row at rowid (none: a new operator) has the code, once
+/// the blanks around both are dropped and in any letter case: the test PostOperator makes
+/// before it writes, for a window that asks before it prompts for a password.
+bool OperatorCodeTaken(const QString &code, const QVariant &rowid = QVariant());
+
 /// The SQL of the operator list: every operator in table order, with the rowid that addresses
 /// the row.
 QString OperatorListSql();
@@ -52,13 +58,17 @@ enum class OperatorPost { Saved, DuplicateCode, EmptyCode, BuiltIn, BadPassword 
 /// Refused, writing nothing and leaving the row in edit: DuplicateCode when another operator
 /// has the code (OperatorCode of both, any letter case); EmptyCode for a code of blanks;
 /// BuiltIn when the administrator's code would change; BadPassword for a password that is not
-/// IsPasswordText. Other failures throw DbError and write nothing.
+/// IsPasswordText. An edited operator is written only while its row still holds the code,
+/// name and id the list showed: else RowChangedError is thrown, nothing written and the list
+/// read anew. Other failures throw DbError and write nothing.
 OperatorPost PostOperator(SharedQuery &quserk, const std::optional<QString> &password);
 
 enum class OperatorDelete { Deleted, BuiltIn, LastOperator };
 
 /// Deletes the current operator of quserk together with its rights, in one transaction. The
 /// administrator (IsAdminCode of the stored code) and the last operator are never deleted.
+/// A row that no longer holds the code, name and id the list showed (another copy of the
+/// program changed or removed it) is left alone: RowChangedError, the list read anew.
 OperatorDelete DeleteOperator(SharedQuery &quserk);
 
 enum class PasswordChange { Changed, WrongOld, NoOperator, BadPassword };

@@ -23,6 +23,9 @@ namespace {
 // result never copies the whole result.
 constexpr int FetchBatch = 256;
 
+// What a clerk reads when an action needs a row the list does not have.
+const QString NoCurrentRecordText = QStringLiteral("没有当前记录，不能进行此操作。");
+
 bool isIdentStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
@@ -422,6 +425,8 @@ void SharedQuery::clearSql()
     m_sqlLines.clear();
     m_params.clear();
     m_sortOrder.clear();
+    m_rowCheck.clear();
+    m_rowCheckSet = false;
 }
 
 QString SharedQuery::openedSql() const
@@ -540,6 +545,7 @@ void SharedQuery::open()
     if (!q->isSelect())
         throw DbError(QStringLiteral("The statement returns no rows"));
     m_cursor = std::move(q);
+    ++m_openCount;
     try {
         readFieldInfo();
         checkDeclared();
@@ -590,9 +596,12 @@ void SharedQuery::readFieldInfo()
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
         stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
     m_fields.clear();
+    m_origin.clear();
+    const QString table = baseTable();
     for (int i = 0; i < rec.count(); ++i) {
         FieldInfo f;
         f.name = rec.fieldName(i);
+        QString originColumn;
         if (stmt) {
             const char *decl = sqlite3_column_decltype(stmt, i);
             f.kind = FieldKindFromDeclType(decl ? QString::fromUtf8(decl) : QString(), &f.size);
@@ -600,7 +609,12 @@ void SharedQuery::readFieldInfo()
             if (f.kind == FieldKind::Integer && origin
                 && qstricmp(origin, "iid") == 0)
                 f.kind = FieldKind::AutoNumber;
+            const char *originTable = sqlite3_column_table_name(stmt, i);
+            if (origin && originTable
+                && table.compare(QString::fromUtf8(originTable), Qt::CaseInsensitive) == 0)
+                originColumn = QString::fromUtf8(origin);
         }
+        m_origin.append(originColumn);
         // The rowid of a table without iid is its key: read-only, a whole number.
         if (f.name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
             f.kind = FieldKind::AutoNumber;
@@ -976,15 +990,14 @@ bool SharedQuery::locate(const QString &field, const QVariant &value)
 void SharedQuery::requireOpen() const
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
-                          .arg(m_name));
+        throw DbError(QStringLiteral("数据尚未打开，不能进行此操作。"));
 }
 
 void SharedQuery::requireRow() const
 {
     requireOpen();
     if (m_row < 0 && m_state == State::Browse)
-        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+        throw DbError(NoCurrentRecordText);
 }
 
 // --- Fields -----------------------------------------------------------------------------------
@@ -1150,7 +1163,7 @@ void SharedQuery::edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_row < 0)
-        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+        throw DbError(NoCurrentRecordText);
     m_editRow = m_rows.row(m_row);
     m_changed = QList<bool>(m_storedCount, false);
     m_state = State::Edit;
@@ -1256,14 +1269,17 @@ void SharedQuery::post()
             QStringList sets;
             for (const QString &c : std::as_const(cols))
                 sets.append(c + QStringLiteral("=?"));
-            if (!q.prepare(QStringLiteral("update %1 set %2 where %3=?")
-                               .arg(table, sets.join(QLatin1Char(',')), key)))
+            QVariantList rowValues;
+            const QString where = rowWhere(iidCol, &rowValues);
+            if (!q.prepare(QStringLiteral("update %1 set %2 where %3")
+                               .arg(table, sets.join(QLatin1Char(',')), where)))
                 throw DbError(q.lastError());
-            for (const QVariant &v : std::as_const(values))
+            for (const QVariant &v : std::as_const(values) + rowValues)
                 q.addBindValue(v);
-            q.addBindValue(m_editRow.at(iidCol));
             if (!q.exec())
                 throw DbError(q.lastError());
+            if (q.numRowsAffected() == 0)
+                lostRow(false);
         }
         m_rows.replace(m_row, m_editRow);
         m_state = State::Browse;
@@ -1344,23 +1360,95 @@ void SharedQuery::deleteRecord()
     }
     cancel();
     if (m_row < 0)
-        throw DbError(QStringLiteral("%1: the dataset has no current record").arg(m_name));
+        throw DbError(NoCurrentRecordText);
     const QString table = baseTable();
     const int iidCol = keyColumn();
     if (table.isEmpty() || iidCol < 0)
         throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
     m_house->beforeWrite(this, table);
     QSqlQuery q(m_house->database());
-    const QString key = m_fields.at(iidCol).name;
-    if (!q.prepare(QStringLiteral("delete from %1 where %2=?").arg(table, key)))
+    QVariantList rowValues;
+    const QString where = rowWhere(iidCol, &rowValues);
+    if (!q.prepare(QStringLiteral("delete from %1 where %2").arg(table, where)))
         throw DbError(q.lastError());
-    q.addBindValue(m_rows.value(m_row, iidCol));
+    for (const QVariant &v : std::as_const(rowValues))
+        q.addBindValue(v);
     if (!q.exec())
         throw DbError(q.lastError());
+    if (q.numRowsAffected() == 0)
+        lostRow(true);
     m_rows.removeAt(m_row);
     if (m_countCache > 0)
         --m_countCache;
     if (!fetchTo(m_row))
         m_row = int(m_rows.size()) - 1;
     m_eof = m_row < 0;
+}
+
+QString SharedQuery::rowWhere(int keyCol, QVariantList *values) const
+{
+    QList<int> checks;
+    if (m_rowCheckSet) {
+        for (const QString &field : m_rowCheck) {
+            const int col = fieldIndex(field);
+            if (col < 0 || col >= m_storedCount)
+                throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
+            checks.append(col);
+        }
+    } else if (m_fields.at(keyCol).name.compare(QLatin1String("rowid"), Qt::CaseInsensitive)
+               == 0) {
+        // A rowid may have been given to a newer row: every column of the row read names it.
+        for (int i = 0; i < m_storedCount; ++i) {
+            if (i != keyCol && !m_origin.value(i).isEmpty())
+                checks.append(i);
+        }
+    }
+    const QVector<QVariant> row = m_rows.row(m_row);
+    QString where = m_fields.at(keyCol).name + QStringLiteral("=?");
+    values->append(row.at(keyCol));
+    for (const int col : std::as_const(checks)) {
+        const QString column =
+            m_origin.value(col).isEmpty() ? m_fields.at(col).name : m_origin.at(col);
+        // Exactly as read: "Opx" is not the "opx" the list showed.
+        where += QStringLiteral(" and %1 is ? collate binary").arg(column);
+        values->append(row.at(col));
+    }
+    return where;
+}
+
+void SharedQuery::requireRowUnchanged(bool deleting)
+{
+    requireRow();
+    if (m_state == State::Insert || m_row < 0)
+        return;
+    const QString table = baseTable();
+    const int keyCol = keyColumn();
+    if (table.isEmpty() || keyCol < 0)
+        throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
+    QSqlQuery q(m_house->database());
+    q.setForwardOnly(true);
+    QVariantList values;
+    const QString where = rowWhere(keyCol, &values);
+    if (!q.prepare(QStringLiteral("select 1 from %1 where %2").arg(table, where)))
+        throw DbError(q.lastError());
+    for (const QVariant &v : std::as_const(values))
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError());
+    if (q.next())
+        return;
+    if (q.lastError().isValid())
+        throw DbError(q.lastError());
+    lostRow(deleting);
+}
+
+void SharedQuery::lostRow(bool deleting)
+{
+    cancel();
+    const int at = m_row;
+    open();
+    if (!seek(at))
+        last();
+    throw RowChangedError(deleting ? RowChangedError::Action::Delete
+                                   : RowChangedError::Action::Save);
 }

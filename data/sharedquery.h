@@ -51,6 +51,13 @@ private:
 /// kind, a current row, lazy fetching, and editing of the row through its table's iid. A table
 /// without iid (userk, yhqxb) is edited through its rowid, which the result then selects:
 /// "select rowid,* from userk".
+///
+/// A change or delete applies to the row as the list shows it. SQLite hands the rowid of a
+/// deleted row to the next new one, so a rowid alone may name another row by now: such a row is
+/// named by its rowid together with the values read of its check fields (setRowCheck; all its
+/// stored fields unless set). An iid is never given out again and names its row alone. A row
+/// that is no longer there as named is left alone: the list is read anew and RowChangedError
+/// is thrown.
 class SharedQuery
 {
 public:
@@ -177,6 +184,17 @@ public:
     void cancel();
     /// Deletes the current row from the table.
     void deleteRecord();
+    /// The fields whose values, as read, name a row along with its key in post and delete: a
+    /// row whose check fields hold other values by then is left alone. clearSql() drops them;
+    /// unset, a rowid names its row with every stored field of the table, an iid alone.
+    void setRowCheck(const QStringList &fields) { m_rowCheck = fields; m_rowCheckSet = true; }
+    /// Makes sure the table still holds the current row as it was read (its key and check
+    /// fields), for a caller about to write more than the row itself in the same transaction;
+    /// else reads the list anew and throws RowChangedError (action as given).
+    void requireRowUnchanged(bool deleting = false);
+    /// How many times the query has been opened: a view compares it around a write to learn
+    /// whether the list was read anew.
+    quint64 openCount() const { return m_openCount; }
     PostHook beforePost;
     PostHook afterPost;
 
@@ -221,6 +239,11 @@ private:
     /// The cursor of a query run again after a release, moved past the rows already held.
     void resumeCursor() const;
     void reloadRow(const QVariant &iid);
+    /// " where key=? and ..." naming the current row as read, and its values.
+    QString rowWhere(int keyCol, QVariantList *values) const;
+    /// The row a change or delete meant is gone or changed: the list is read anew, the current
+    /// row where it stood, and RowChangedError thrown.
+    [[noreturn]] void lostRow(bool deleting);
 
     Tdbhouse *m_house;
     QString m_name;
@@ -245,4 +268,8 @@ private:
     QVector<QVariant> m_editRow;
     QList<bool> m_changed;
     int m_editIndex = -1; // where an inserted row goes
+    QStringList m_rowCheck;
+    bool m_rowCheckSet = false;
+    QStringList m_origin; // per stored field: its column in the base table, "" when none
+    quint64 m_openCount = 0;
 };

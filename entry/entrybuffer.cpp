@@ -319,13 +319,18 @@ void EntryBuffer::deleteCurrentRow()
     SharedQuery &q = query();
     if (needsRowsForRowActions() && (!q.isOpen() || q.isEmpty()))
         return;
-    const QString gxbh = q.asString(QStringLiteral("gxbh"));
+    // A sheet without rows (nothing listed yet, or voided) asks about an empty step number
+    // and deletes nothing.
+    const bool onRow = q.isOpen() && !q.isEmpty() && q.row() >= 0;
+    const QString gxbh = onRow ? q.asString(QStringLiteral("gxbh")) : QString();
     if (!ask(QStringLiteral("您确定要删除工序编号为：") + gxbh + QStringLiteral("的记录吗？")))
         return;
-    const qint64 iid = q.asInteger(QStringLiteral("iid"));
+    const qint64 iid = onRow ? q.asInteger(QStringLiteral("iid")) : 0;
     q.cancel();
-    execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk  where iid= :iid ")},
-           [iid](SharedQuery &d) { d.setInt(QStringLiteral("iid"), iid); });
+    if (onRow) {
+        execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk  where iid= :iid ")},
+               [iid](SharedQuery &d) { d.setInt(QStringLiteral("iid"), iid); });
+    }
     showTotals();
     reopenWith(QStringLiteral("order by iid "));
 }
@@ -356,6 +361,7 @@ bool EntryBuffer::save()
         q.edit();
         q.post();
     }
+    trimRowKeys();
     checkRows(h);
     const EntryStamp stamp = convertHeader(h);
     int written = 0;
@@ -436,6 +442,52 @@ int EntryBuffer::copyToRecords(const EntryHeader &h, const EntryStamp &stamp)
            });
 }
 
+void EntryBuffer::trimRowKeys()
+{
+    // The keys typed into the rows are stored as KeyText makes them: blanks around a number
+    // are no part of it, and a number of blanks is no employee (or no step), which the row
+    // checks and the clean-up then treat as such. One update per distinct typed value.
+    QList<QPair<QString, QString>> changes; // column, value as typed
+    for (const char *column : {"ygbh", "gxbh", "hh"}) {
+        SharedQuery &values = shared(QStringLiteral("qc"));
+        values.close();
+        values.clearSql();
+        values.addSql(QStringLiteral("select distinct %1 as v from jjgz_sgk where %1 is not null ")
+                          .arg(QLatin1String(column)));
+        values.open();
+        for (values.first(); !values.eof(); values.next()) {
+            const QString typed = values.asString(QStringLiteral("v"));
+            if (KeyText(typed) != typed)
+                changes.append({QString::fromLatin1(column), typed});
+        }
+        values.close();
+    }
+    if (changes.isEmpty())
+        return;
+    SharedQuery &q = query();
+    const int row = q.row();
+    {
+        Transaction t(dbhouse(), Tdbhouse::Writes::PrivateOnly);
+        for (const auto &[column, typed] : std::as_const(changes)) {
+            execOn(QStringLiteral("qc"),
+                   {QStringLiteral("update jjgz_sgk set %1= :key where %1= :typed collate binary ")
+                        .arg(column)},
+                   [&](SharedQuery &u) {
+                       u.setText(QStringLiteral("key"), KeyText(typed));
+                       u.setText(QStringLiteral("typed"), typed);
+                   });
+        }
+        t.commit();
+    }
+    shared(QStringLiteral("qc")).close();
+    // The sheet shows the keys as they will be stored, on the row it was on.
+    q.reopen();
+    if (row >= 0)
+        q.seek(row);
+    if (m_grid)
+        m_grid->refresh();
+}
+
 void EntryBuffer::fillRowInitials()
 {
     // Each row's employee name gets its initials, one statement per distinct name.
@@ -459,10 +511,25 @@ void EntryBuffer::fillRowInitials()
     }
 }
 
-void EntryBuffer::checkRows(const EntryHeader &)
+void EntryBuffer::checkRows(const EntryHeader &h)
 {
     if (!styleKeyed())
         return;
+    // Rows are stored under the header style: a style without steps would give records of
+    // steps the style does not have.
+    SharedQuery &steps = shared(QStringLiteral("qcx"));
+    steps.close();
+    steps.clearSql();
+    steps.addSql(QStringLiteral("select count(*) as expr1001 from sgkgx where hh= :hh "));
+    steps.setText(QStringLiteral("hh"), h.style);
+    steps.open();
+    const bool known = steps.asInteger(QStringLiteral("expr1001")) > 0;
+    steps.close();
+    if (!known) {
+        ShowMessage(QStringLiteral("在随工卡工序表中没有找到货号“%1”，不能保存！").arg(h.style));
+        m_source->focusField(EntryField::Style);
+        Abort();
+    }
     // A step with a quantity but no employee is typed work the clean-up would drop: the
     // operator is told which rows they are, and the sheet stays as it is.
     SharedQuery &probe = shared(QStringLiteral("qsum"));

@@ -153,6 +153,10 @@ protected:
     /// the rows it changed.
     static int execOn(const QString &queryName, const QStringList &lines,
                        const std::function<void(SharedQuery &)> &bind = {});
+    /// The employee number, step number and style of every buffer row as keys (KeyText): a
+    /// value of blanks becomes the empty text. The sheet is reopened on its row when anything
+    /// changed.
+    void trimRowKeys();
     /// Sets pyzjh of every buffer row to the initials of its employee name.
     static void fillRowInitials();
     /// qsg on the whole buffer in the given order, first row current; the grid follows.

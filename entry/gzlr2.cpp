@@ -176,12 +176,12 @@ void TFormgzlr2::spSkinButton1Click()
 
 bool TFormgzlr2::postsOnLeave() const
 {
-    return !Trim(Edit1->text()).isEmpty();
+    return !KeyText(Edit1).isEmpty();
 }
 
 bool TFormgzlr2::headerReady(int, bool)
 {
-    if (Trim(Edit1->text()).isEmpty()) {
+    if (KeyText(Edit1).isEmpty()) {
         ShowMessage(QStringLiteral("员工号不能为空！"));
         Edit1->setFocus();
         return false;

@@ -9,6 +9,7 @@
 #include <common/dcgx.h>
 #include <common/dchh.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -96,6 +97,13 @@ void TFormgzlr3::resetHeader()
     Edit10->clear();
 }
 
+void TFormgzlr3::sheetSaved()
+{
+    // The saved sheet leaves an empty grid: the next sheet starts with its style, the header
+    // keeping the values of the last one.
+    FocusField(Edit1);
+}
+
 // --- Header ------------------------------------------------------------------------------------
 
 void TFormgzlr3::BitBtn5Click()
@@ -131,7 +139,7 @@ void TFormgzlr3::BitBtn6Click()
 
 bool TFormgzlr3::headerReady(int column, bool fromButton)
 {
-    if (!Trim(Edit1->text()).isEmpty())
+    if (!KeyText(Edit1).isEmpty())
         return true;
     ShowMessage(QStringLiteral("型号/名称不能为空！"));
     if (fromButton)
@@ -158,7 +166,7 @@ void TFormgzlr3::styleLookup()
 void TFormgzlr3::stepLookup()
 {
     SharedQuery &q = sheet();
-    const QString style = Edit1->text();
+    const QString style = KeyText(Edit1);
     SharedQuery &steps = shared("qdcgx");
     const auto closeLookup = qScopeGuard([&steps] { steps.close(); });
     openStepLookup(q.asString(QStringLiteral("gxbh")), style, QStringLiteral("hh,gxbh"));

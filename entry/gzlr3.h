@@ -46,6 +46,7 @@ public:
 
 protected:
     void resetHeader() override;
+    void sheetSaved() override;
     bool headerReady(int column, bool fromButton) override;
     void styleLookup() override;
     void stepLookup() override;

@@ -1,9 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "qczd.h"
 
+#include <common/clickgate.h>
 #include <common/dcryxx.h>
 #include <common/guard.h>
-#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -48,7 +48,7 @@ TFormqczd::TFormqczd(QWidget *owner)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *b : {BitBtn3, BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
     }
 
     auto *grid = new QGridLayout;

@@ -501,6 +501,15 @@ void TSavedRecordTab::spSkinButton7Click()
     });
 }
 
+QVariantList TSavedRecordTab::sortPlace(const SharedQuery &q)
+{
+    // Every column an order of the list sorts by, whichever order is chosen.
+    QVariantList place;
+    for (const char *field : {"ygxmpx", "hhpx", "gxbh", "rq"})
+        place.append(q.value(QString::fromLatin1(field)));
+    return place;
+}
+
 void TSavedRecordTab::spSkinButton10Click()
 {
     Guard([this] {
@@ -510,20 +519,25 @@ void TSavedRecordTab::spSkinButton10Click()
         // The dialog edits the current row, and only that row.
         const qint64 edited = q.asInteger(QStringLiteral("iid"));
         const double before = q.asFloat(QStringLiteral("gxdj")) * q.asFloat(QStringLiteral("sl"));
+        const QVariantList placeBefore = sortPlace(q);
         {
             QPointer<TFormsgxg> dialog = new TFormsgxg(this);
             const auto freeDialog = qScopeGuard([&] { delete dialog.data(); });
             dialog->fillFrom(q);
             dialog->exec();
         }
-        // The list as stored now, still on the edited row; a record edited out of the list
-        // leaves the cursor on the row that took its place. The edited row is read again in
+        // The list as stored now, in its order, on the edited row; a record edited out of the
+        // list leaves the cursor on the row that took its place. An edit that keeps the row's
+        // place in the order (its quantity, price, step name...) reads the edited row again in
         // its place and the count and total follow it: the list keeps the rows it has read and
         // reads on through its own statement, so a record near the end of a year is found
-        // again at once, without reading the list or the year again.
+        // again at once. An edit that moves the row (another name, style, step number or
+        // date) reads the list anew and goes to the row where it now stands.
         try {
-            const SharedQuery::Refresh done =
+            SharedQuery::Refresh done =
                 q.isOpen() ? q.refreshRow(edited) : SharedQuery::Refresh::NotFetched;
+            if (done == SharedQuery::Refresh::Refreshed && sortPlace(q) != placeBefore)
+                done = SharedQuery::Refresh::NotFetched;
             if (done == SharedQuery::Refresh::NotFetched) {
                 q.close();
                 q.reopen();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 class QComboBox;
@@ -9,6 +10,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class SharedQuery;
 class StatusPanels;
 class TDbGrid;
 
@@ -103,6 +105,8 @@ private:
     /// Closes a list still reading jjgzbak before the table is written: the data module would
     /// otherwise read it to its end first. The list is read again right after the write.
     void releaseList();
+    /// The values of the current row that decide its place in any order of the list.
+    static QVariantList sortPlace(const SharedQuery &q);
 
     // The mode switch points.
     QString namePattern(const QString &text) const; // mode 2: contains; else: starts with

@@ -93,6 +93,9 @@ TFormsglr::TFormsglr(QWidget *parent)
     onEnter(ComboBox1, [this] { focusCell(ColEmployee); });
     onEnter(ComboBox1->lineEdit(), [this] { focusCell(ColEmployee); });
     AttachFocusButton(Edit1, BitBtn5);
+    BitBtn5->installEventFilter(this);
+    // Tab walks the header in reading order: from the style to the document number.
+    setTabOrder(Edit1, Edit3);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormsglr::BitBtn5Click);
 }
 
@@ -114,18 +117,19 @@ void TFormsglr::sheetSaved()
 
 bool TFormsglr::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit4)) {
+    if (event->type() == QEvent::FocusOut
+        && (watched == Edit1 || watched == BitBtn5 || watched == Edit4)) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         QWidget *now = QApplication::focusWidget();
-        // Only a move to another field of this window leaves the field; its own ">>>" button,
-        // a picker or a message box taking the keyboard do not.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && now
-            && isAncestorOf(now) && now != BitBtn5 && now != BitBtn1) {
-            if (watched == Edit1)
-                Edit1Exit();
-            else
-                Edit4Exit();
-        }
+        // A message box, a picker or a menu taking the keyboard, or the window going away,
+        // leave nothing; any other move of the focus leaves the field, whatever takes it. The
+        // field's own ">>>" button stays with the field (leaving the button leaves the field).
+        const bool left = reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason && now && isVisible();
+        if (left && watched == Edit4 && isAncestorOf(now) && now != BitBtn1)
+            Edit4Exit();
+        else if (left && watched != Edit4 && now != Edit1 && now != BitBtn5)
+            Edit1Exit();
     }
     return TEntryWindow::eventFilter(watched, event);
 }
@@ -143,12 +147,13 @@ void TFormsglr::BitBtn5Click()
 void TFormsglr::Edit1Exit()
 {
     Guard([this] {
-        if (Edit1->text().isEmpty())
+        const QString style = KeyText(Edit1);
+        if (style.isEmpty())
             return;
         SharedQuery &q = shared("qcx");
         const auto closeCheck = qScopeGuard([&q] { q.close(); });
         openOn(q, QStringLiteral("select * from sgkgx where hh= :hh"),
-               [this](SharedQuery &p) { p.setText(QStringLiteral("hh"), Edit1->text()); });
+               [&style](SharedQuery &p) { p.setText(QStringLiteral("hh"), style); });
         if (!q.isEmpty())
             return;
         MessageBox(QStringLiteral("在随工卡工序表中没有找到此货号!"), QStringLiteral("软件提示"),
@@ -182,12 +187,12 @@ void TFormsglr::spSkinButton1Click()
 
 bool TFormsglr::postsOnLeave() const
 {
-    return !Trim(Edit1->text()).isEmpty();
+    return !KeyText(Edit1).isEmpty();
 }
 
 bool TFormsglr::headerReady(int, bool)
 {
-    if (!Trim(Edit1->text()).isEmpty())
+    if (!KeyText(Edit1).isEmpty())
         return true;
     ShowMessage(QStringLiteral("型号/名称不能为空！"));
     Edit3->setFocus();
@@ -221,7 +226,7 @@ void TFormsglr::employeeLookup(bool)
         q.setFieldText(QStringLiteral("ygxm"), name);
         q.setFieldText(QStringLiteral("bmmc"), workshop);
         q.setFieldText(QStringLiteral("pyzjh"), PinyinInitials(name));
-        q.setFieldText(QStringLiteral("hh"), Edit1->text());
+        q.setFieldText(QStringLiteral("hh"), KeyText(Edit1));
         q.setFieldText(QStringLiteral("djh"), Edit3->text());
         q.setFieldText(QStringLiteral("czy"), CurrentOperator);
         // A header date, year or month that does not convert stops here; the row keeps
@@ -242,7 +247,7 @@ void TFormsglr::fillStep(SharedQuery &row, SharedQuery &step)
     row.setFieldText(QStringLiteral("gxmc"), step.asString(QStringLiteral("gxmc")));
     row.setFieldText(QStringLiteral("dw"), step.asString(QStringLiteral("dw")));
     row.setFieldDouble(QStringLiteral("gxdj"), step.asFloat(QStringLiteral("gxdj")));
-    row.setFieldText(QStringLiteral("hh"), Edit1->text());
+    row.setFieldText(QStringLiteral("hh"), KeyText(Edit1));
     row.setFieldText(QStringLiteral("ygbh"), eygbh->text());
     row.setFieldText(QStringLiteral("ygxm"), eygxm->text());
     row.setFieldText(QStringLiteral("bmmc"), ebmmc->text());
@@ -251,7 +256,7 @@ void TFormsglr::fillStep(SharedQuery &row, SharedQuery &step)
 void TFormsglr::stepLookup()
 {
     SharedQuery &q = sheet();
-    const QString style = Edit1->text();
+    const QString style = KeyText(Edit1);
     clearTicks(style);
     SharedQuery &steps = shared("qdcgx");
     const auto closeLookup = qScopeGuard([&steps] { steps.close(); });

@@ -2,6 +2,7 @@
 #include "sgxg.h"
 
 #include <common/buttonrow.h>
+#include <common/clickgate.h>
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dcgx.h>
@@ -11,7 +12,6 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/pinyin.h>
-#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -104,7 +104,7 @@ TFormsgxg::TFormsgxg(QWidget *owner)
     buttons->addStretch(1);
     for (QPushButton *b : {spSkinButton2, spSkinButton1}) {
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }

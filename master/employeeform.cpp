@@ -1,11 +1,11 @@
 // riridivu - piece-rate and hourly wage program
 #include "employeeform.h"
 
+#include <common/clickgate.h>
 #include <common/convert.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
-#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -90,7 +90,7 @@ TEmployeeForm::TEmployeeForm(QWidget *owner, const QString &name, const QString 
     for (QPushButton *b : {save, back}) {
         // Enter belongs to the fields, never to a default button.
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
         b->setDefault(false);
         row->addWidget(b);
     }

@@ -1,13 +1,13 @@
 // riridivu - piece-rate and hourly wage program
 #include "gxgzsgk.h"
 
+#include <common/clickgate.h>
 #include <common/clock.h>
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
-#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -170,7 +170,7 @@ TFormgxgzsgk::TFormgxgzsgk(QWidget *parent)
         *button = new QPushButton(QStringLiteral(">>>"), this);
         (*button)->setObjectName(QString::fromLatin1(buttonName));
         (*button)->setAutoDefault(false);
-        EnterPressesButton(*button);
+        GateButton(*button);
         (*button)->setFixedWidth(40);
         periodRow->addWidget(*button);
         return e;
@@ -197,7 +197,7 @@ TFormgxgzsgk::TFormgxgzsgk(QWidget *parent)
     spSkinButton1->setObjectName(QStringLiteral("spSkinButton1"));
     for (QPushButton *b : {spSkinButton4, spSkinButton1}) {
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
         b->setMinimumWidth(90);
         buttons->addWidget(b);
     }

@@ -10,12 +10,12 @@
 #include "xzsgkgx.h"
 
 #include <common/buttonrow.h>
+#include <common/clickgate.h>
 #include <common/dbgrid.h>
 #include <common/gridsave.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
-#include <common/enterkeys.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
@@ -173,7 +173,7 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     for (QPushButton *b : {BitBtn2, BitBtn3}) {
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
         styleButtons->addWidget(b);
     }
     leftLayout->addLayout(styleButtons);

@@ -2,7 +2,7 @@
 #include "stylenameform.h"
 
 #include "drhh.h"
-#include <common/enterkeys.h>
+#include <common/clickgate.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,12 +37,13 @@ TStyleNameForm::TStyleNameForm(const QString &objectName, const QString &caption
     auto *buttons = new QHBoxLayout;
     m_acceptButton = new QPushButton(acceptCaption, this);
     m_acceptButton->setObjectName(QStringLiteral("BitBtn1"));
+    GateButton(m_acceptButton);
     // Enter in the name presses the first button.
     m_acceptButton->setDefault(true);
     m_rejectButton = new QPushButton(rejectCaption, this);
     m_rejectButton->setObjectName(QStringLiteral("BitBtn2"));
     m_rejectButton->setAutoDefault(false);
-    EnterPressesButton(m_rejectButton);
+    GateButton(m_rejectButton);
     buttons->addStretch(1);
     buttons->addWidget(m_acceptButton);
     buttons->addWidget(m_rejectButton);

@@ -3,7 +3,7 @@
 #include "reportpreview.h"
 
 #include <common/buttonrow.h>
-#include <common/enterkeys.h>
+#include <common/clickgate.h>
 #include <common/messages.h>
 
 #include <QCheckBox>
@@ -263,7 +263,7 @@ void TReportDesigner::buildUi()
     btnRemoveGroup->setObjectName(QStringLiteral("btnRemoveGroup"));
     for (QPushButton *b : {btnAddGroup, btnRemoveGroup}) {
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
     }
     connect(btnAddGroup, &QPushButton::clicked, this, &TReportDesigner::addGroup);
     connect(btnRemoveGroup, &QPushButton::clicked, this, &TReportDesigner::removeGroup);
@@ -352,7 +352,7 @@ void TReportDesigner::buildUi()
     btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton *b : {m_btnUndo, m_btnSave, btnClose}) {
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
         bottom->addWidget(b);
     }
     connect(m_btnUndo, &QPushButton::clicked, this, &TReportDesigner::undo);

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "reportpreview.h"
 
+#include <common/clickgate.h>
 #include <common/desktop.h>
 #include <common/filedialogs.h>
 #include <common/guard.h>
@@ -57,6 +58,7 @@ QToolButton *toolButton(QWidget *parent, const char *objectName, const QString &
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(objectName));
+    GateButton(b);
     b->setText(text);
     b->setToolTip(tip.isEmpty() ? text : tip);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -772,6 +774,8 @@ bool EditReportPageSetup(QWidget *parent, ReportPageSetup *setup)
                                          &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    for (QAbstractButton *b : buttons->buttons())
+        GateButton(b);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addLayout(form);
     layout->addWidget(buttons);

@@ -12,14 +12,109 @@
 #include <data/tglobal.h>
 #include <data/workstate.h>
 
-#include <QSqlError>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Modal handlers registered and not yet run.
+int s_expectedModals = 0;
+
+/// Fails the test on a modal dialog that waits in its event loop with no handler expected.
+class ModalWatch : public QObject
+{
+public:
+    explicit ModalWatch(QObject *parent) : QObject(parent)
+    {
+        m_timer.setInterval(TickMs);
+        connect(&m_timer, &QTimer::timeout, this, &ModalWatch::tick);
+        m_timer.start();
+    }
+
+private:
+    static constexpr int TickMs = 150;
+
+    void tick()
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            m_timer.stop();
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        // Only a dialog's own event loop (or another loop the test waits in) can hang; a
+        // dialog the test shows and drives from the test function itself is its business.
+        const bool waiting = QThread::currentThread()->loopLevel() > 0 && modal
+            && modal->isVisible() && !qobject_cast<QProgressDialog *>(modal)
+            && s_expectedModals == 0;
+        if (!waiting) {
+            m_suspect = nullptr;
+            return;
+        }
+        // Seen at two ticks in a row: it is waiting, not on its way out.
+        if (m_suspect != modal) {
+            m_suspect = modal;
+            return;
+        }
+        m_suspect = nullptr;
+        const QString text = describe(modal);
+        QTest::qFail(qPrintable(QStringLiteral("a dialog nobody expected: ") + text), __FILE__,
+                     __LINE__);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    static QString describe(QWidget *modal)
+    {
+        QStringList parts{QString::fromLatin1(modal->metaObject()->className()),
+                          modal->windowTitle()};
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            parts.append(box->text());
+        } else {
+            for (QLabel *label : modal->findChildren<QLabel *>()) {
+                if (label->isVisible() && !label->text().isEmpty())
+                    parts.append(label->text());
+            }
+        }
+        return parts.join(QStringLiteral(" | "));
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_suspect;
+};
+
+void startModalWatch()
+{
+    new ModalWatch(QCoreApplication::instance());
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startModalWatch)
+
+std::shared_ptr<void> ExpectModal()
+{
+    ++s_expectedModals;
+    return std::shared_ptr<void>(nullptr, [](void *) { --s_expectedModals; });
+}
 
 namespace {
 
@@ -92,9 +187,40 @@ QStringList TestProgram::rows(const QString &sql)
     return out;
 }
 
+OtherCopy::OtherCopy(const QString &databasePath)
+    : m_name(QStringLiteral("otherCopy"))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(databasePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        qFatal("other copy: %s", qPrintable(db.lastError().text()));
+}
+
+OtherCopy::~OtherCopy()
+{
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void OtherCopy::exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    if (!q.exec(sql))
+        qFatal("other copy: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QVariant OtherCopy::scalar(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    if (!q.exec(sql))
+        qFatal("other copy: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q.next() ? q.value(0) : QVariant();
+}
+
 void WhenModal(const std::function<void(QDialog *)> &body)
 {
-    QTimer::singleShot(0, [body] {
+    QTimer::singleShot(0, [body, expected = ExpectModal()] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         body(dialog);
@@ -161,4 +287,30 @@ void ProcessPendingEvents()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        spilled->release();
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
+        sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    spilled->release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool ok = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QDialog;
+class QSemaphore;
 class Tdbhouse;
 class TGlobal;
 
@@ -42,6 +43,23 @@ private:
     std::unique_ptr<Tdbhouse> m_house;
 };
 
+/// Another copy of the program on the same database file: a connection of its own, for the
+/// changes another office computer makes while a list is open here.
+class OtherCopy
+{
+public:
+    explicit OtherCopy(const QString &databasePath);
+    ~OtherCopy();
+    OtherCopy(const OtherCopy &) = delete;
+    OtherCopy &operator=(const OtherCopy &) = delete;
+    /// Runs one statement in its own transaction; fails the test program on error.
+    void exec(const QString &sql);
+    QVariant scalar(const QString &sql);
+
+private:
+    QString m_name;
+};
+
 /// The child of that objectName; a missing child stops the test program.
 template <class T = QWidget>
 T *child(QWidget *parent, const char *name)
@@ -52,6 +70,15 @@ T *child(QWidget *parent, const char *name)
     return w;
 }
 
+// A modal dialog that nobody expected fails the test at once, naming its text, and is closed,
+// so the test does not hang in it: when a dialog has waited for input in its event loop for a
+// moment while no handler expected it. A handler is expected from the moment it is registered
+// until it has run: WhenModal and whenModal register theirs; a test that answers a dialog with
+// its own timer keeps an ExpectModal() token in the timer's function.
+
+/// Marks modal dialogs as expected for as long as the token lives.
+std::shared_ptr<void> ExpectModal();
+
 /// Runs body on the modal dialog once it is shown (call it before the click that opens it).
 void WhenModal(const std::function<void(QDialog *)> &body);
 
@@ -61,7 +88,7 @@ void WhenModal(const std::function<void(QDialog *)> &body);
 template <class T>
 void whenModal(bool *seen, const std::function<void(T *)> &body)
 {
-    QTimer::singleShot(0, [seen, body] {
+    QTimer::singleShot(0, [seen, body, expected = ExpectModal()] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<T *>(modal.data())) {
             if (seen)
@@ -99,3 +126,8 @@ void SaveScreenshot(QWidget *widget, const QString &name);
 /// Delivers every event already waiting, and those it posts in turn (layout requests, a modal
 /// watcher whose dialog never came), so a test asserts on a settled state without a fixed wait.
 void ProcessPendingEvents();
+
+/// Another program's large transaction on the database file at path, inserting rows into
+/// x_hhb, whose pages spill into the file before it commits: spilled is released once the file
+/// is half-written, and the commit follows half a second later. Whether it committed.
+bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled);

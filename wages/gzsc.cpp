@@ -7,21 +7,21 @@
 #include "wagesheet.h"
 
 #include <common/buttonrow.h>
+#include <common/clickgate.h>
 #include <common/clock.h>
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
-#include <reporting/reportdesigner.h>
 #include <common/statuspanels.h>
 #include <common/waitcursor.h>
-#include <common/enterkeys.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
 #include <master/tcygsz.h>
+#include <reporting/reportdesigner.h>
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -159,7 +159,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
         b->setFixedSize(b->fontMetrics().horizontalAdvance(b->text()) + 16,
                         m_edit3->sizeHint().height());
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
     }
     QLabel *nameLabel = newLabel("Label4", "员工姓名", rangeBox);
     QLabel *fromLabel = newLabel("Label5", "日期从", rangeBox);

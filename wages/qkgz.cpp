@@ -3,10 +3,10 @@
 
 #include "wagesheet.h"
 
+#include <common/clickgate.h>
 #include <common/clock.h>
 #include <common/guard.h>
 #include <common/messages.h>
-#include <common/enterkeys.h>
 #include <data/dberror.h>
 
 #include <QGridLayout>
@@ -57,7 +57,7 @@ TFormqkgz::TFormqkgz(QWidget *owner)
     cancel->setObjectName(QStringLiteral("spSkinButton1"));
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);
-        EnterPressesButton(b);
+        GateButton(b);
         row->addWidget(b);
     }
     row->addStretch(1);

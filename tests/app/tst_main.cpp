@@ -8,6 +8,7 @@
 #include <common/clock.h>
 #include <common/desktop.h>
 #include <common/messages.h>
+#include <data/backup.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/tglobal.h>
@@ -27,10 +28,15 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -106,6 +112,9 @@ private slots:
     void exitCopyNamedByHour();
     void exitCopyFailsSilently();
     void exitCopiesKeepTheNewestThirty();
+    void relativeExitFolderIsUnderTheProgramFolder();
+    void onlyOwnStaleFilesGo_data();
+    void onlyOwnStaleFilesGo();
     void refusingWindowKeepsProgramRunning();
     void entryWindowKeptOpensNothing_data();
     void entryWindowKeptOpensNothing();
@@ -296,7 +305,7 @@ void TestMain::dialogItemLeavesWindowsOpen()
     loginAs(QStringLiteral("admin"), QStringLiteral("1"));
     m_main->menuItem(QStringLiteral("s_gzbb"))->trigger();
     bool sawDialog = false;
-    QTimer::singleShot(0, this, [&] {
+    QTimer::singleShot(0, this, [&, expected = ExpectModal()] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         sawDialog = dialog && m_main->openInstance(QStringLiteral("TFormdrgz")) == dialog;
         if (dialog)
@@ -432,6 +441,127 @@ void TestMain::exitCopiesKeepTheNewestThirty()
     QCOMPARE(left, expected);
 }
 
+// 自动备份目录 "bak2" is the program folder's bak2, as 备份 takes it, wherever the program was
+// started from.
+void TestMain::relativeExitFolderIsUnderTheProgramFolder()
+{
+    QTemporaryDir elsewhere;
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
+    showMain();
+    m_program->global().strautopath = QStringLiteral("bak2");
+    QVERIFY(m_main->close());
+    QCOMPARE(QDir(m_program->folder()).entryList({QStringLiteral("bak2")}, QDir::Dirs),
+             QStringList{QStringLiteral("bak2")});
+    QCOMPARE(QDir(m_program->folder() + QStringLiteral("/bak2")).entryList(QDir::Files),
+             QStringList{QStringLiteral("2009030514kvrdemo.db")});
+    QVERIFY(!QDir(elsewhere.path()).exists(QStringLiteral("bak2")));
+}
+
+void TestMain::onlyOwnStaleFilesGo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("folder");
+    // The name of the file the action writes in that folder, before its temporary suffix.
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<bool>("sideFiles");
+    QTest::newRow("backup") << "backup" << "copies" << "kvrdemo.db" << false;
+    // A copy of an earlier hour: the exit copy now is 2009030514kvrdemo.db.
+    QTest::newRow("exit copy") << "exit" << "backup" << "2009030113kvrdemo.db" << false;
+    QTest::newRow("restore") << "restore" << "dat" << "kvrdemo.db.restore" << true;
+    QTest::newRow("start") << "start" << "dat" << "kvrdemo.db.restore" << true;
+}
+
+// The clean-up of what killed copies left removes the program's own temporary files and
+// nothing else, in whatever folder the clerk chose.
+void TestMain::onlyOwnStaleFilesGo()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, folder);
+    QFETCH(QString, own);
+    QFETCH(bool, sideFiles);
+    // Start-up cleans up before the files are there, the others after.
+    if (action != QLatin1String("start"))
+        showMain();
+    const QDir dir(QDir(m_program->folder()).filePath(folder));
+    QVERIFY(QDir().mkpath(dir.path()));
+    const QString outside = QDir(m_program->folder()).filePath(QStringLiteral("precious.txt"));
+    auto write = [&](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    };
+    // An hour old: links themselves too.
+    auto age = [](const QString &path) {
+        const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
+                           AT_SYMLINK_NOFOLLOW),
+                 0);
+    };
+    write(outside, "the clerk's own file");
+    QStringList foreign{"工资表.202403.part", "photos.sqlite.part", "photos.sqlite.part-journal",
+                        "notes.backup.part", "mythesis.draft1.part", "x.abc123.part",
+                        "held.abcdef.part", own + ".running.part", own + ".abc12.part",
+                        own + ".a1B2c3.part.bak", "x" + own + ".a1B2c3.part"};
+    if (!sideFiles)
+        foreign << own + ".a1B2c3.part-journal"; // no copy made here makes one
+    for (const QString &name : std::as_const(foreign))
+        write(dir.filePath(name), name.toUtf8());
+    const QStringList links{"link.abcdef.part", own + ".l1n2k3.part"};
+    for (const QString &name : links)
+        QVERIFY(QFile::link(outside, dir.filePath(name)));
+    QStringList gone{own + ".a1B2c3.part"};
+    if (sideFiles)
+        gone << own + ".a1B2c3.part-journal" << own + ".Zz9yX8.part-wal"; // the last one alone
+    for (const QString &name : std::as_const(gone))
+        write(dir.filePath(name), "part");
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System))
+        age(dir.filePath(name));
+    // The program's own too, but one just begun and one that a running copy holds.
+    write(dir.filePath(own + ".q1w2e3.part"), "part");
+    write(dir.filePath(own + ".r4t5y6.part"), "part");
+    age(dir.filePath(own + ".r4t5y6.part"));
+    QFile running(dir.filePath(own + ".r4t5y6.part"));
+    QVERIFY(running.open(QIODevice::ReadOnly));
+    QCOMPARE(flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+    // Open in another program that takes no lock.
+    QFile held(dir.filePath(QStringLiteral("held.abcdef.part")));
+    QVERIFY(held.open(QIODevice::ReadOnly));
+
+    if (action == QLatin1String("exit")) {
+        m_program->global().strautopath = dir.path();
+        QVERIFY(m_main->close());
+    } else if (action == QLatin1String("backup")) {
+        QCOMPARE(BackupDatabase(dir.path()), BackupOutcome::Done);
+    } else if (action == QLatin1String("restore")) {
+        const QString source = QDir(m_program->folder()).filePath(QStringLiteral("source"));
+        QVERIFY(QDir().mkpath(source));
+        QCOMPARE(BackupDatabase(source), BackupOutcome::Done);
+        QString why;
+        QCOMPARE(RestoreDatabase(QDir(source).filePath(BackupFileName()), &why),
+                 RestoreOutcome::Done);
+    } else {
+        showMain();
+        QVERIFY(dbhouse().isConnected());
+    }
+
+    for (const QString &name : std::as_const(foreign)) {
+        QFile f(dir.filePath(name));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(f.readAll(), name.toUtf8());
+    }
+    for (const QString &name : links)
+        QCOMPARE(QFileInfo(dir.filePath(name)).symLinkTarget(), outside);
+    QFile precious(outside);
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("the clerk's own file"));
+    for (const QString &name : std::as_const(gone))
+        QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+    QVERIFY(QFile::exists(dir.filePath(own + ".q1w2e3.part")));
+    QVERIFY(QFile::exists(dir.filePath(own + ".r4t5y6.part")));
+}
+
 void TestMain::entryWindowKeptOpensNothing_data()
 {
     QTest::addColumn<QString>("button");
@@ -492,7 +622,7 @@ void TestMain::refusingWindowKeepsProgramRunning()
 void TestMain::loginClosedWithoutLoggingInEndsProgram()
 {
     showMain();
-    QTimer::singleShot(0, this, [] {
+    QTimer::singleShot(0, this, [expected = ExpectModal()] {
         if (QWidget *dialog = QApplication::activeModalWidget())
             dialog->findChild<QPushButton *>(QStringLiteral("spSkinButton1"))->click();
     });

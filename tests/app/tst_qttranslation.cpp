@@ -120,6 +120,8 @@ void TestQtTranslation::fileDialogListsInChinese()
     QString date;
     QTimer poll;
     poll.setInterval(20);
+    // The dialog waits while its folder is read: expected, not a stray dialog.
+    const auto expected = ExpectModal();
     connect(&poll, &QTimer::timeout, this, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)

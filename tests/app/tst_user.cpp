@@ -10,6 +10,7 @@
 #include <common/dbgrid.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/operators.h>
 #include <data/password.h>
@@ -52,6 +53,15 @@ void answerPrompt(const QString &typed, bool cancel = false)
         QTest::keyClicks(child<QLineEdit>(d, "Edit1"), typed);
         button(d, cancel ? "取消" : "确定")->click();
     });
+}
+
+/// Answers the password prompt with typed if one comes; prompted tells whether it came.
+void answerPromptIfAsked(bool *prompted, const QString &typed)
+{
+    ::whenModal<TDialogfm>(prompted, std::function<void(TDialogfm *)>([typed](TDialogfm *d) {
+        QTest::keyClicks(child<QLineEdit>(d, "Edit1"), typed);
+        button(d, "确定")->click();
+    }));
 }
 
 /// Types text as a user does: keys for ASCII, an input method's commit for anything else.
@@ -105,7 +115,12 @@ private slots:
     void cancelledPromptSavesNothing();
     void refusals_data();
     void refusals();
-    void duplicateCode();
+    void duplicateCodeAsksNoPassword_data();
+    void duplicateCodeAsksNoPassword();
+    void gridEditFollowsEditRule_data();
+    void gridEditFollowsEditRule();
+    void staleListLeavesOtherOperatorsAlone_data();
+    void staleListLeavesOtherOperatorsAlone();
     void nonAdminEditKeepsPassword();
     void adminEditSetsPassword();
     void deleteAsksAndTakesRights();
@@ -242,17 +257,182 @@ void TestUser::refusals()
     QCOMPARE(userRows(), before);
 }
 
-void TestUser::duplicateCode()
+void TestUser::duplicateCodeAsksNoPassword_data()
 {
+    QTest::addColumn<QString>("operatorCode"); // who works the window
+    QTest::addColumn<QString>("code");         // typed for a new operator
+    QTest::newRow("admin: ADMIN") << "admin" << "ADMIN";
+    QTest::newRow("admin: padded zs") << "admin" << " zs ";
+    QTest::newRow("zs: padded admin") << "zs" << " admin";
+    QTest::newRow("zs: ZS") << "zs" << "ZS";
+}
+
+void TestUser::duplicateCodeAsksNoPassword()
+{
+    // A code that is taken is refused before a password is asked for it.
+    QFETCH(QString, operatorCode);
+    QFETCH(QString, code);
+    addFixtureOperator();
+    TestProgram::exec(QStringLiteral("insert into yhqxb values('zs','s_czy','编辑操作员')"));
+    CurrentOperator = operatorCode;
     open();
-    child<QLineEdit>(m_window.get(), "DBEdit1")->setText(QStringLiteral("ADMIN"));
-    child<QLineEdit>(m_window.get(), "DBEdit2")->setText(QStringLiteral("n"));
-    child<QLineEdit>(m_window.get(), "DBEdit3")->setText(QStringLiteral("009"));
+    auto *dm = child<QLineEdit>(m_window.get(), "DBEdit1");
+    type(dm, code);
+    QTest::keyClick(dm, Qt::Key_Return);
+    type(QApplication::focusWidget(), QStringLiteral("n"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("009"));
     const QString before = userRows();
-    answerPrompt(QStringLiteral("1"));
-    button(m_window.get(), "保存")->click();
+    bool prompted = false;
+    answerPromptIfAsked(&prompted, QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ProcessPendingEvents();
+    QVERIFY(!prompted);
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("用户重复，请重新输入!")});
     QCOMPARE(userRows(), before);
+}
+
+void TestUser::gridEditFollowsEditRule_data()
+{
+    QTest::addColumn<QString>("operatorCode");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys"); // typed after End; "\b" is Backspace
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("zs: admin's name") << "zs" << "admin" << "DBEdit2" << "X" << true;
+    QTest::newRow("zs: admin's id") << "zs" << "admin" << "DBEdit3" << "\b" << true;
+    QTest::newRow("admin: admin's name") << "admin" << "admin" << "DBEdit2" << "X" << true;
+    QTest::newRow("zs: own name") << "zs" << "zs" << "DBEdit2" << "X" << false;
+}
+
+void TestUser::gridEditFollowsEditRule()
+{
+    // Typing over the row the list shows changes it as 修改 would, under 修改's rule.
+    QFETCH(QString, operatorCode);
+    QFETCH(QString, row);
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(bool, refused);
+    addFixtureOperator();
+    TestProgram::exec(QStringLiteral("insert into yhqxb values('zs','s_czy','编辑操作员')"));
+    CurrentOperator = operatorCode;
+    open();
+    selectRow(row);
+    auto *edit = child<QLineEdit>(m_window.get(), field.toLatin1().constData());
+    const QString shown = edit->text();
+    const QString before = userRows();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_End);
+    if (keys == QLatin1String("\\b"))
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, keys);
+    // Enter walks on to the id and there saves; the administrator is asked for a password.
+    bool prompted = false;
+    answerPromptIfAsked(&prompted, QStringLiteral("1"));
+    while (QApplication::focusWidget() != child<QLineEdit>(m_window.get(), "DBEdit3"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ProcessPendingEvents();
+    if (refused) {
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("超级用户不能修改！")});
+        QCOMPARE(userRows(), before);
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(!prompted);
+    } else {
+        QCOMPARE(m_messages->texts(), QStringList());
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select loginuser from userk where dm='%1'")
+                                         .arg(row))
+                     .toString(),
+                 shown + keys);
+    }
+}
+
+void TestUser::staleListLeavesOtherOperatorsAlone_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what another copy does to opx meanwhile
+    QTest::addColumn<bool>("deleting");     // else the name is changed in the window
+    const QString removed = QStringLiteral("delete from userk where dm='opx';"
+                                           "delete from yhqxb where loginuser='opx'");
+    // userk has no iid: the rowid of the removed last row goes to the next new operator.
+    const QString newOperator = removed
+        + QStringLiteral(";insert into userk(dm,loginuser,pd,userid) values"
+                         "('newop','新人','np','004');"
+                         "insert into yhqxb values('newop','s_czy','编辑操作员')");
+    // A restore of a backup in which the administrator sits at that rowid.
+    const QString admin =
+        removed + QStringLiteral(";update userk set rowid=(select max(rowid)+1 from userk) "
+                                 "where dm='admin'");
+    const QString renamed = QStringLiteral("update userk set loginuser='欧阳' where dm='opx'");
+    for (const bool deleting : {true, false}) {
+        const char *action = deleting ? "删除" : "修改";
+        QTest::addRow("%s: removed", action) << removed << deleting;
+        QTest::addRow("%s: new operator in its place", action) << newOperator << deleting;
+        QTest::addRow("%s: administrator in its place", action) << admin << deleting;
+        QTest::addRow("%s: renamed", action) << renamed << deleting;
+    }
+}
+
+void TestUser::staleListLeavesOtherOperatorsAlone()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, deleting);
+    TestProgram::exec(QStringLiteral("insert into userk(dm,loginuser,pd,userid) values"
+                                     "('K','K','%1','002')")
+                          .arg(HashPassword(QStringLiteral("55"))));
+    TestProgram::exec(QStringLiteral("insert into userk(dm,loginuser,pd,userid) values"
+                                     "('opx','欧','op','003')"));
+    TestProgram::exec(QStringLiteral("insert into yhqxb values('K','s_czy','编辑操作员')"));
+    TestProgram::exec(QStringLiteral("insert into yhqxb values('opx','s_czy','编辑操作员')"));
+    const qint64 opxRowid =
+        TestProgram::scalar(QStringLiteral("select rowid from userk where dm='opx'")).toLongLong();
+    CurrentOperator = QStringLiteral("K");
+    open();
+    selectRow(QStringLiteral("opx"));
+    {
+        OtherCopy other(m_program->databasePath());
+        for (const QString &sql : elsewhere.split(QLatin1Char(';')))
+            other.exec(sql);
+    }
+    if (elsewhere.contains(QLatin1String("newop")))
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select rowid from userk where dm='newop'"))
+                     .toLongLong(),
+                 opxRowid);
+    const QString stored = QStringLiteral(
+        "select group_concat(r,'|') from (select rowid||','||dm||','||loginuser||','||userid"
+        "||','||pd as r from userk union all select loginuser||','||funcename from yhqxb)");
+    const QString before = TestProgram::scalar(stored).toString();
+    if (deleting) {
+        m_messages->answer(IdYes);
+        button(m_window.get(), "删除")->click();
+    } else {
+        auto *name = child<QLineEdit>(m_window.get(), "DBEdit2");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral("X"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ProcessPendingEvents();
+    // Nothing changes, the window says so, and the list shows the operators as they are now.
+    QCOMPARE(TestProgram::scalar(stored).toString(), before);
+    QCOMPARE(m_messages->lastText(),
+             QString::fromUtf8(RowChangedError(deleting ? RowChangedError::Action::Delete
+                                                        : RowChangedError::Action::Save)
+                                   .what()));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from userk where dm='admin'"))
+                 .toInt(),
+             1);
+    SharedQuery *list = child<TDbGrid>(m_window.get(), "DBGrid1")->query();
+    QStringList shown;
+    for (int row = 0; list->seek(row); ++row)
+        shown.append(list->asString(QStringLiteral("dm")) + QLatin1Char(',')
+                     + list->asString(QStringLiteral("loginuser")));
+    QCOMPARE(shown.join(QLatin1Char('|')),
+             TestProgram::scalar(QStringLiteral("select group_concat(dm||','||loginuser,'|') "
+                                                "from userk"))
+                 .toString());
+    QCOMPARE(m_window->mode(), Tuserfm::Mode::Browse);
 }
 
 void TestUser::nonAdminEditKeepsPassword()
@@ -470,10 +650,12 @@ void TestUser::operatorCannotBecomeAdmin()
         QTest::keyClick(userid, Qt::Key_Return);
     };
 
-    // A new operator: the password prompt comes before the code is tested against the others.
-    if (!KeyText(code).isEmpty())
-        answerPrompt(QStringLiteral("9"));
+    // A new operator: a code that is refused is refused before a password is asked for it.
+    bool prompted = false;
+    answerPromptIfAsked(&prompted, QStringLiteral("9"));
     typeRow(QStringLiteral("009"));
+    ProcessPendingEvents();
+    QCOMPARE(prompted, message.isEmpty());
     QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!stored.isEmpty()) {
         QCOMPARE(TestProgram::scalar(QStringLiteral("select dm from userk where userid='009'"))

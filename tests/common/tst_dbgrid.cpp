@@ -8,6 +8,7 @@
 #include <common/finddialog.h>
 #include <common/messages.h>
 #include <common/querymodel.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -56,6 +57,7 @@ private slots:
     void sortSurvivesReopenOnly();
     void tickWritesThrough_data();
     void tickWritesThrough();
+    void tickOnRowRemovedElsewhere();
     void footerSumsFollowSql();
     void footerOverAnySql_data();
     void footerOverAnySql();
@@ -351,6 +353,33 @@ void TstDbGrid::tickWritesThrough()
     toggle(4);
     QCOMPARE(ticked("05"), 1);
     QCOMPARE(steps().row(), 4);
+}
+
+void TstDbGrid::tickOnRowRemovedElsewhere()
+{
+    // Another copy of the program removes a step while the list is open here: its tick writes
+    // nothing, says so, and the list shows the steps as they are now.
+    openSteps();
+    makeGrid(GridOptions(GridOption::TitleSort));
+    MessageResponder messages;
+    {
+        OtherCopy other(m_program->databasePath());
+        other.exec(QStringLiteral("delete from sgkgx where gxbh='03'"));
+    }
+    clickCell(2, QStringLiteral("sfxz"));
+    ProcessPendingEvents();
+    QCOMPARE(messages.texts(),
+             QStringList{QString::fromUtf8(
+                 RowChangedError(RowChangedError::Action::Save).what())});
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from sgkgx where sfxz<>0"))
+                 .toInt(),
+             0);
+    QCOMPARE(column(QStringLiteral("gxbh")), (QStringList{"01", "02", "04", "05"}));
+    // The list goes on working: the next tick reaches its row.
+    clickCell(2, QStringLiteral("sfxz"));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select gxbh from sgkgx where sfxz<>0"))
+                 .toString(),
+             QStringLiteral("04"));
 }
 
 void TstDbGrid::footerSumsFollowSql()

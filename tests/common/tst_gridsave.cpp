@@ -330,7 +330,7 @@ void TestGridSave::dialogFilterChoosesFormat()
     SetSaveFileNameHookForTest(nullptr);
     const QString typed = path(QStringLiteral("chosen"));
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&, expected = ExpectModal()] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         seen = true;

@@ -24,7 +24,7 @@ namespace {
 /// Runs body on the picker once it is shown modally.
 void whenPickerShown(const std::function<void(TPickerDialog *)> &body)
 {
-    QTimer::singleShot(0, [body] {
+    QTimer::singleShot(0, [body, expected = ExpectModal()] {
         auto *picker = qobject_cast<TPickerDialog *>(QApplication::activeModalWidget());
         QVERIFY(picker);
         body(picker);

@@ -14,18 +14,27 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 
 #include <sqlite3.h>
 
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -49,13 +58,89 @@ void writeFile(const QString &path, const QByteArray &bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-void sqliteExec(const QString &path, const char *sql)
+void sqliteExec(const QString &path, const char *sql, bool keepWal = false)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("%s", sqlite3_errmsg(db));
+    // Left as a program that was killed leaves it: the last writes only in the -wal.
+    if (keepWal)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
+}
+
+/// Makes folder read-only, as a CD or a read-only share is, for root too (the immutable flag);
+/// false where that cannot be done here.
+bool setReadOnly(const QString &folder, bool readOnly)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const auto immutable = [&path](bool on) {
+        const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            close(fd);
+    };
+    if (geteuid() == 0)
+        immutable(readOnly);
+    chmod(path.constData(), readOnly ? 0555 : 0755);
+    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+    const bool writable = probe.open(QIODevice::WriteOnly);
+    if (writable)
+        probe.remove();
+    return readOnly ? !writable : writable;
+}
+
+/// Hides an index from SQLite while rows are added to its table, so the index misses them, as
+/// a file copied while another program wrote can: every page sound, the index out of step.
+void indexMisses(const QString &path, const char *index, const char *insert)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "select type, name, tbl_name, rootpage, sql from sqlite_master "
+                           "where name=?", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, index, -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        qFatal("no index %s", index);
+    const int root = sqlite3_column_int(stmt, 3);
+    const QByteArray sql = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 4));
+    const QByteArray table = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    const auto run = [&path](const QByteArray &statements) {
+        sqlite3 *c = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &c);
+        if (sqlite3_exec(c, statements.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(c));
+        sqlite3_close(c);
+    };
+    run(QByteArray("PRAGMA writable_schema=ON; delete from sqlite_master where name='") + index
+        + "'");
+    run(insert);
+    sqlite3 *c = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &c);
+    sqlite3_exec(c, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(c, "insert into sqlite_master values('index', ?, ?, ?, ?)", -1, &stmt,
+                       nullptr);
+    sqlite3_bind_text(stmt, 1, index, -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, table.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_int(stmt, 3, root);
+    sqlite3_bind_text(stmt, 4, sql.constData(), -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        qFatal("%s", sqlite3_errmsg(c));
+    sqlite3_finalize(stmt);
+    sqlite3_close(c);
+}
+
+bool hasChinese(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
 }
 
 } // namespace
@@ -72,8 +157,8 @@ private slots:
     void backupRefusesDatabaseFolder();
     void backupReplacesEarlierOne();
     void failedBackupKeepsEarlierOne();
-    void staleTemporaryFilesGo();
     void failedRestoreRollsBack();
+    void restoreWaitsForAnotherProgramsCommit();
     void restoreSources_data();
     void restoreSources();
 
@@ -173,35 +258,6 @@ void TestBackup::failedBackupKeepsEarlierOne()
     QCOMPARE(digest(DatabasePath()), live);
 }
 
-void TestBackup::staleTemporaryFilesGo()
-{
-    const QString target = folder(QStringLiteral("copies"));
-    auto make = [&](const QString &name, bool old) {
-        const QString path = QDir(target).filePath(name);
-        writeFile(path, "part");
-        if (old) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                  QFileDevice::FileModificationTime));
-        }
-    };
-    make(QStringLiteral("kvrdemo.db.a1B2c3.part"), true);            // a killed backup
-    make(QStringLiteral("2024010112kvrdemo.db.Zz9yX8.part"), true); // a killed exit copy
-    make(QStringLiteral("kvrdemo.db.q1w2e3.part"), false);           // one just begun
-    make(QStringLiteral("kvrdemo.db.running.part"), true);           // not the program's naming
-    make(QStringLiteral("kvrdemo.db.r4t5y6.part"), true);            // another copy running
-    QFile running(QDir(target).filePath(QStringLiteral("kvrdemo.db.r4t5y6.part")));
-    QVERIFY(running.open(QIODevice::ReadOnly));
-    QCOMPARE(flock(running.handle(), LOCK_EX | LOCK_NB), 0);
-    QCOMPARE(BackupDatabase(target), BackupOutcome::Done);
-    QStringList left = QDir(target).entryList(QDir::Files);
-    left.sort();
-    QCOMPARE(left, (QStringList{BackupFileName(), QStringLiteral("kvrdemo.db.q1w2e3.part"),
-                                QStringLiteral("kvrdemo.db.r4t5y6.part"),
-                                QStringLiteral("kvrdemo.db.running.part")}));
-}
-
 void TestBackup::failedRestoreRollsBack()
 {
     const QString dir = folder(QStringLiteral("copies"));
@@ -233,6 +289,27 @@ void TestBackup::failedRestoreRollsBack()
              QStringList{QStringLiteral("kvrdemo.db")});
 }
 
+// Another program writes a large transaction into the file to restore from, whose pages spill
+// into the file before it commits: the file at that moment is half-written. The restore waits
+// for the commit and brings back all of it.
+void TestBackup::restoreWaitsForAnotherProgramsCommit()
+{
+    const QString dir = folder(QStringLiteral("copies"));
+    QCOMPARE(BackupDatabase(dir), BackupOutcome::Done);
+    const QByteArray path = QFile::encodeName(QDir(dir).filePath(BackupFileName()));
+    constexpr int Rows = 20000;
+    QSemaphore spilled;
+    bool writerOk = false;
+    std::thread writer([&] { writerOk = WriteSpilledTransaction(path, Rows, &spilled); });
+    spilled.acquire();
+    QString why;
+    const RestoreOutcome restored = RestoreDatabase(QFile::decodeName(path), &why);
+    writer.join();
+    QVERIFY(writerOk);
+    QVERIFY2(restored == RestoreOutcome::Done, qPrintable(why));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from x_hhb")).toInt(), Rows);
+}
+
 void TestBackup::restoreSources_data()
 {
     QTest::addColumn<QString>("kind");
@@ -255,6 +332,12 @@ void TestBackup::restoreSources_data()
     QTest::newRow("column missing") << "column" << int(RestoreOutcome::NotUsable);
     QTest::newRow("foreign trigger") << "trigger" << int(RestoreOutcome::NotUsable);
     QTest::newRow("foreign view") << "view" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("index out of step") << "index behind" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("expression index") << "expression index" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("check constraint") << "check" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("WAL with its -wal in a read-only folder")
+        << "wal read-only" << int(RestoreOutcome::Done);
+    QTest::newRow("journal of a writer that died") << "hot journal" << int(RestoreOutcome::Done);
 }
 
 void TestBackup::restoreSources()
@@ -288,6 +371,13 @@ void TestBackup::restoreSources()
         {QStringLiteral("trigger"),
          "create trigger stop before insert on jjgzbak begin select raise(abort, 'no'); end"},
         {QStringLiteral("view"), "create view everyone as select * from ryk"},
+        // New rows overflow it, so every later save would fail.
+        {QStringLiteral("expression index"),
+         "create index jjgzbak_boom on jjgzbak(iid * 4611686018427387904)"},
+        {QStringLiteral("check"),
+         "PRAGMA writable_schema=ON; update sqlite_master set sql=replace(sql, "
+         "'iid INTEGER PRIMARY KEY AUTOINCREMENT', "
+         "'iid INTEGER PRIMARY KEY AUTOINCREMENT CHECK (iid <= 250000)') where name='jjgzbak'"},
     };
     if (kind == QLatin1String("good")) {
         source = backup;
@@ -318,27 +408,89 @@ void TestBackup::restoreSources()
                 != 0)
                 qFatal("cannot put %s in place", qPrintable(other));
         });
+    } else if (kind == QLatin1String("index behind")) {
+        writeFile(source, bytes);
+        indexMisses(source, "jjgzbak_period",
+                    "insert into jjgzbak(ygbh, nf, yf) values('001', 2024, 1), "
+                    "('001', 2024, 2), ('001', 2024, 3)");
+    } else if (kind == QLatin1String("wal read-only")) {
+        const QString readOnly = QDir(m_program->folder()).filePath(QStringLiteral("cd"));
+        QVERIFY(QDir().mkpath(readOnly));
+        source = QDir(readOnly).filePath(QStringLiteral("source.db"));
+        writeFile(source, bytes);
+        sqliteExec(source, "PRAGMA journal_mode=WAL; insert into x_hhb(hh) values('in the wal')",
+                   true);
+        QFile::remove(source + QStringLiteral("-shm"));
+        QVERIFY(QFileInfo(source + QStringLiteral("-wal")).size() > 0);
+        if (!setReadOnly(readOnly, true))
+            QSKIP("no read-only folder can be made here");
+    } else if (kind == QLatin1String("hot journal")) {
+        // A writer killed while its changes were half in the file: the file with its journal
+        // as they lay on the disk at that moment.
+        writeFile(source, bytes);
+        sqlite3 *writer = nullptr;
+        sqlite3_open(QFile::encodeName(source).constData(), &writer);
+        QCOMPARE(sqlite3_exec(writer,
+                              "PRAGMA cache_size=1; begin; delete from ryk; "
+                              "insert into x_hhb(hh) select printf('%.3000c', 'x') "
+                              "from (select 1 union all select 2 union all select 3)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray midway = file.readAll();
+        file.close();
+        QFile journal(source + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QByteArray journalBytes = journal.readAll();
+        journal.close();
+        sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        QVERIFY(midway != bytes);
+        source = QDir(dir).filePath(QStringLiteral("crashed.db"));
+        writeFile(source, midway);
+        writeFile(source + QStringLiteral("-journal"), journalBytes);
     } else if (changes.contains(kind)) {
         if (kind != QLatin1String("foreign"))
             writeFile(source, bytes);
         sqliteExec(source, changes.value(kind));
     }
+    const auto writable = qScopeGuard([&] {
+        if (kind == QLatin1String("wal read-only"))
+            setReadOnly(QFileInfo(source).path(), false);
+    });
     const QByteArray live = digest(DatabasePath());
+    // Nothing is written beside the source.
+    const QDir sourceFolder = QFileInfo(source).dir();
+    const QStringList besideSource = sourceFolder.entryList(QDir::Files);
+    const QByteArray sourceBytes = digest(source);
     QString why;
     const RestoreOutcome restored = RestoreDatabase(source, &why);
     SetRestoreCheckedHook({});
-    QCOMPARE(int(restored), outcome);
+    QVERIFY2(int(restored) == outcome, qPrintable(why));
+    if (kind != QLatin1String("replaced")) {
+        QCOMPARE(sourceFolder.entryList(QDir::Files), besideSource);
+        QCOMPARE(digest(source), sourceBytes);
+    }
     const QString datFolder = QFileInfo(DatabasePath()).path();
     QCOMPARE(QDir(datFolder).entryList(QDir::Files), QStringList{QStringLiteral("kvrdemo.db")});
     if (outcome == int(RestoreOutcome::NotUsable)) {
-        QVERIFY(!why.isEmpty());
-        // The first few problems, not a page of them.
+        // In Chinese, and the first few problems, not a page of them.
+        QVERIFY2(hasChinese(why.section(QLatin1Char('\n'), 0, 0)), qPrintable(why));
         QVERIFY2(why.size() < 400, qPrintable(why));
     }
-    if (kind == QLatin1String("trigger") || kind == QLatin1String("view"))
-        QVERIFY2(why.contains(kind == QLatin1String("trigger") ? QLatin1String("stop")
-                                                               : QLatin1String("everyone")),
-                 qPrintable(why));
+    // The refusal names what it found: the object, or how many problems the check found.
+    const QMap<QString, QString> named = {
+        {QStringLiteral("trigger"), QStringLiteral("stop")},
+        {QStringLiteral("view"), QStringLiteral("everyone")},
+        {QStringLiteral("column"), QStringLiteral("数据表 ryk")},
+        {QStringLiteral("expression index"), QStringLiteral("索引 jjgzbak_boom")},
+        {QStringLiteral("check"), QStringLiteral("数据表 jjgzbak")},
+        // Three rows the index misses and its wrong count of entries.
+        {QStringLiteral("index behind"), QStringLiteral("发现4处问题")},
+    };
+    if (named.contains(kind))
+        QVERIFY2(why.contains(named.value(kind)), qPrintable(why));
     if (outcome != int(RestoreOutcome::Done)) {
         QCOMPARE(digest(DatabasePath()), live);
         QCOMPARE(employees(), 2);
@@ -346,6 +498,13 @@ void TestBackup::restoreSources()
     }
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(employees(), 1);
+    if (kind == QLatin1String("wal read-only"))
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from x_hhb where "
+                                                    "hh='in the wal'"))
+                     .toInt(),
+                 1);
+    if (kind == QLatin1String("hot journal"))
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from x_hhb")).toInt(), 0);
     QCOMPARE(digest(backup), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
     // The live file keeps the program's journal mode, sound and complete.
     QCOMPARE(TestProgram::scalar(QStringLiteral("PRAGMA journal_mode")).toString(),

@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -53,7 +55,30 @@ QByteArray contents(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What the backup file held at each sync of a file or folder the program asked for while
+// watched is set.
+struct Synced
+{
+    QString path;
+    QByteArray target;
+};
+QList<Synced> g_synced;
+QString g_watched;
+
 } // namespace
+
+// Stands in for the C library's fsync in this test program, and does what it does.
+extern "C" int fsync(int fd)
+{
+    if (!g_watched.isEmpty()) {
+        char path[4096];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t n = readlink(link.constData(), path, sizeof path);
+        g_synced.append({QFile::decodeName(QByteArray(path, n > 0 ? int(n) : 0)),
+                         contents(g_watched)});
+    }
+    return int(syscall(SYS_fsync, fd));
+}
 
 class TestDbCopy : public QObject
 {
@@ -66,6 +91,7 @@ private slots:
     void copyWaitsForAnotherProgramsCommit();
     void failedCopyKeepsTheOldOne();
     void walDatabaseCopiesInRollbackMode();
+    void copyIsOnTheDiskBeforeItReplacesTheOldOne();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -108,27 +134,7 @@ void TestDbCopy::copyWaitsForAnotherProgramsCommit()
     constexpr int Rows = 20000;
     QSemaphore spilled;
     bool writerOk = false;
-    std::thread writer([&] {
-        sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            spilled.release();
-            return;
-        }
-        sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
-        sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
-        for (int i = 0; i < Rows; ++i) {
-            const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
-            sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        spilled.release();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        writerOk = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(db);
-    });
+    std::thread writer([&] { writerOk = WriteSpilledTransaction(path, Rows, &spilled); });
     spilled.acquire();
     QString error;
     const bool copied = CopyDatabaseTo(target(), &error);
@@ -210,6 +216,37 @@ void TestDbCopy::walDatabaseCopiesInRollbackMode()
         QCOMPARE(rowsIn(target(), "x_hhb"), 1);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.db")});
     }
+}
+
+// A power cut right after a backup leaves the earlier copy or the whole new one: the new file
+// reaches the disk before its name replaces the earlier one, and the folder after.
+void TestDbCopy::copyIsOnTheDiskBeforeItReplacesTheOldOne()
+{
+    const QString folder = m_program->folder() + QStringLiteral("/backup");
+    QVERIFY(QDir().mkpath(folder));
+    QString error;
+    QVERIFY2(CopyDatabaseTo(target(), &error), qPrintable(error));
+    const QByteArray earlier = contents(target());
+    TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('A1')"));
+    g_synced.clear();
+    g_watched = target();
+    const bool copied = CopyDatabaseTo(target(), &error);
+    g_watched.clear();
+    QVERIFY2(copied, qPrintable(error));
+    const QByteArray now = contents(target());
+    QVERIFY(now != earlier);
+    qsizetype file = -1;
+    qsizetype dir = -1;
+    for (qsizetype i = 0; i < g_synced.size(); ++i) {
+        const Synced &s = g_synced.at(i);
+        if (file < 0 && s.path.startsWith(target() + QLatin1Char('.'))
+            && s.path.endsWith(QLatin1String(".part")) && s.target == earlier)
+            file = i;
+        if (file >= 0 && s.path == QDir(folder).canonicalPath() && s.target == now)
+            dir = i;
+    }
+    QVERIFY2(file >= 0, "the new file was not synced before the rename");
+    QVERIFY2(dir > file, "the folder was not synced after the rename");
 }
 
 QTEST_MAIN(TestDbCopy)

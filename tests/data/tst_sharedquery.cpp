@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 class TestSharedQuery : public QObject
 {
     Q_OBJECT
@@ -46,9 +48,12 @@ private slots:
     void olderDatabaseGetsSortKeys();
     void editInsertDeleteWithHooks();
     void refusingBeforePostKeepsEdit();
+    void staleListLeavesOtherRowsAlone_data();
+    void staleListLeavesOtherRowsAlone();
     void textNeverReachesNumberColumn();
     void transactionRollsBackOnError();
     void sqlErrorsThrowAndLeaveClosed();
+    void actionsWithoutARowSayItInChinese();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -600,6 +605,95 @@ void TestSharedQuery::editInsertDeleteWithHooks()
     qsg.afterPost = nullptr;
 }
 
+void TestSharedQuery::staleListLeavesOtherRowsAlone_data()
+{
+    QTest::addColumn<QString>("list");      // the list open here, its first row current
+    QTest::addColumn<QString>("elsewhere"); // what another copy does meanwhile
+    QTest::addColumn<bool>("deleting");     // else a change of the first text column
+    QTest::addColumn<bool>("refused");
+    // yhqxb has no iid: the rowid of a removed last row goes to the next new one.
+    const QString rights = QStringLiteral("select rowid,* from yhqxb where loginuser='zs'");
+    const QString takeRowid = QStringLiteral(
+        "delete from yhqxb where funcename='s_b';"
+        "insert into yhqxb(loginuser,funcename,funccname) values('ls','s_x','x')");
+    const QString styles = QStringLiteral("select * from x_hhb where hh>='B' order by iid desc");
+    QTest::addRow("rights: rowid given to another's right, delete")
+        << rights << takeRowid << true << true;
+    QTest::addRow("rights: rowid given to another's right, change")
+        << rights << takeRowid << false << true;
+    QTest::addRow("rights: caption changed, delete")
+        << rights << "update yhqxb set funccname='变' where funcename='s_b'" << true << true;
+    QTest::addRow("rights: untouched, delete") << rights << "" << true << false;
+    QTest::addRow("styles: removed, change") << styles << "delete from x_hhb where hh='B1'"
+                                             << false << true;
+    QTest::addRow("styles: removed, delete") << styles << "delete from x_hhb where hh='B1'"
+                                             << true << true;
+    // An iid is never given again: it names its row alone, and a change writes only the
+    // columns typed here.
+    QTest::addRow("styles: renamed, delete") << styles << "update x_hhb set hh='B9' where hh='B1'"
+                                             << true << false;
+}
+
+void TestSharedQuery::staleListLeavesOtherRowsAlone()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, deleting);
+    QFETCH(bool, refused);
+    TestProgram::exec("insert into yhqxb(loginuser,funcename,funccname) values('zs','s_a','a')");
+    TestProgram::exec("insert into yhqxb(loginuser,funcename,funccname) values('zs','s_b','b')");
+    TestProgram::exec("insert into x_hhb(hh) values('A1')");
+    TestProgram::exec("insert into x_hhb(hh) values('B1')");
+    TestProgram::exec("insert into x_hhb(hh) values('B2')");
+    SharedQuery &a = q("qcx");
+    a.close();
+    a.setSql(list);
+    a.open();
+    QVERIFY(a.seek(a.recordCount() - 1)); // the rights: the right whose rowid is given again
+    const quint64 opened = a.openCount();
+    {
+        OtherCopy other(m_program->databasePath());
+        for (const QString &sql : elsewhere.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            other.exec(sql);
+    }
+    const QString everything = QStringLiteral(
+        "select 'r',rowid,* from yhqxb union all select 'h',*,'','' from x_hhb");
+    const QStringList before = TestProgram::rows(everything);
+    const QString field = a.fieldNames().contains(QStringLiteral("hh"))
+        ? QStringLiteral("hh")
+        : QStringLiteral("funccname");
+    const QString key = a.fieldNames().contains(QStringLiteral("iid")) ? QStringLiteral("iid")
+                                                                       : QStringLiteral("rowid");
+    const QVariant keyValue = a.value(key);
+    bool threw = false;
+    try {
+        if (deleting) {
+            a.deleteRecord();
+        } else {
+            a.setFieldText(field, QStringLiteral("改"));
+            a.post();
+        }
+    } catch (const RowChangedError &e) {
+        threw = true;
+        QCOMPARE(e.action(),
+                 deleting ? RowChangedError::Action::Delete : RowChangedError::Action::Save);
+    }
+    QCOMPARE(threw, refused);
+    if (refused) {
+        // Nothing written; the list is read anew and browses again.
+        QCOMPARE(TestProgram::rows(everything), before);
+        QVERIFY(a.openCount() > opened);
+        QCOMPARE(a.state(), SharedQuery::State::Browse);
+        QCOMPARE(a.recordCount(),
+                 TestProgram::scalar(QStringLiteral("select count(*) from (%1)").arg(list)).toInt());
+    } else {
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from %1 where %2=%3")
+                                         .arg(a.baseTable(), key, keyValue.toString()))
+                     .toInt(),
+                 0);
+    }
+}
+
 void TestSharedQuery::refusingBeforePostKeepsEdit()
 {
     struct Refused {};
@@ -681,6 +775,31 @@ void TestSharedQuery::sqlErrorsThrowAndLeaveClosed()
     QVERIFY(!qcx.isOpen());
     QVERIFY_THROWS_EXCEPTION(DbError, qcx.first());
     QVERIFY_THROWS_EXCEPTION(DbError, dbhouse().query(QStringLiteral("no_such_query")));
+}
+
+void TestSharedQuery::actionsWithoutARowSayItInChinese()
+{
+    // A window acting on an empty or closed list reaches the clerk through its error box.
+    SharedQuery &qsg = q("qsg");
+    qsg.close();
+    const auto said = [](const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const DbError &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    const QString closed = said([&] { qsg.asString(QStringLiteral("gxbh")); });
+    QCOMPARE(closed, QStringLiteral("数据尚未打开，不能进行此操作。"));
+    qsg.clearSql();
+    qsg.addSql(QStringLiteral("select * from jjgz_sgk"));
+    qsg.open();
+    QVERIFY(qsg.isEmpty());
+    const QString noRow = QStringLiteral("没有当前记录，不能进行此操作。");
+    QCOMPARE(said([&] { qsg.asString(QStringLiteral("gxbh")); }), noRow);
+    QCOMPARE(said([&] { qsg.edit(); }), noRow);
+    QCOMPARE(said([&] { qsg.deleteRecord(); }), noRow);
 }
 
 QTEST_GUILESS_MAIN(TestSharedQuery)

@@ -42,7 +42,7 @@ inline QPointer<QWidget> window;
 /// Runs body on the modal picker as soon as it is up.
 inline void whenPickerShown(const std::function<void(TPickerDialog *)> &body, int tries = 50)
 {
-    QTimer::singleShot(0, [body, tries] {
+    QTimer::singleShot(0, [body, tries, expected = ExpectModal()] {
         auto *picker = qobject_cast<TPickerDialog *>(QApplication::activeModalWidget());
         if (!picker && tries > 0) {
             whenPickerShown(body, tries - 1);

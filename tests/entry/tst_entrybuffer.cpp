@@ -382,6 +382,9 @@ void TestEntryBuffer::saveStopsOnUnpostableRow()
 
 void TestEntryBuffer::saveStyleModeTakesRowEmployees()
 {
+    // The rows are stored under the header style, which has its steps.
+    TestProgram::exec(QStringLiteral(
+        "insert into sgkgx(hh,gxbh,gxmc,dw,gxdj) values('B200','01','上领','件',0.4)"));
     m_header.h.style = QStringLiteral("B200");
     m_header.h.ygbh.clear();
     m_header.h.ygxm.clear();

@@ -50,6 +50,7 @@ private slots:
     void listingRefusals();
     void gridLookups();
     void voidDeleteAndClose();
+    void deleteOnAnEmptySheet();
     void savedRecordTab();
 
 private:
@@ -177,6 +178,10 @@ void TestGzlr3::sheetOfFourSteps()
     QCOMPARE(count("select count(*) from jjgzbak where ygbh='002' and pyzjh<>'ls'"), 0);
     QCOMPARE(w().Edit1->text(), QStringLiteral("S4"));
     QCOMPARE(w().sb2->panelText(3), QString());
+    // The next sheet starts at its style, the header as it was.
+    QCOMPARE(QApplication::focusWidget(), w().Edit1);
+    QCOMPARE(w().Edit1->selectedText(), QStringLiteral("S4"));
+    QCOMPARE(w().Edit3->text(), QStringLiteral("N-3"));
 }
 
 void TestGzlr3::listingRefusals()
@@ -295,6 +300,27 @@ void TestGzlr3::voidDeleteAndClose()
     m_messages->clear();
     QVERIFY(w().close());
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestGzlr3::deleteOnAnEmptySheet()
+{
+    // Before any listing, and after a listing voided: the question names no step, and Yes
+    // deletes nothing and says nothing more.
+    m_messages->setDefaultAnswer(IdYes);
+    for (const bool listed : {false, true}) {
+        if (listed) {
+            listS4(QStringLiteral("3"));
+            w().spSkinButton5->click();
+            QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
+        }
+        m_messages->clear();
+        w().spSkinButton4->click();
+        QCOMPARE(m_messages->texts(),
+                 QStringList{QStringLiteral("您确定要删除工序编号为：的记录吗？")});
+        QCOMPARE(m_messages->shown().first().caption, QStringLiteral("询问"));
+        QCOMPARE(count("select count(*) from jjgz_sgk"), 0);
+        QCOMPARE(w().sb2->panelText(3), QStringLiteral("0.00"));
+    }
 }
 
 void TestGzlr3::savedRecordTab()

@@ -19,9 +19,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -40,6 +44,10 @@ private slots:
     void threeTicksForOneEmployee();
     void failedTickPostIsShown();
     void headerFields();
+    void styleCheckedWhateverTakesTheFocus_data();
+    void styleCheckedWhateverTakesTheFocus();
+    void tabWalksTheHeaderFields();
+    void saveRefusesStyleWithoutSteps();
     void gridEnterNeedsTheStyle();
     void closeWithTypedRowsAnsweredNo();
     void savedRecordTab();
@@ -47,6 +55,9 @@ private slots:
 private:
     /// Style A100 in the header and the grid on row 0, column 0.
     void startSheet();
+    /// From column 0 of the current row: the employee, Enter past the workshop, the step and
+    /// the quantity, each with Enter; ends on the next row.
+    void typeRow(const QString &employee, const QString &step, const QString &quantity);
 };
 
 void TestSglr::init()
@@ -71,6 +82,17 @@ void TestSglr::startSheet()
     w().spSkinButton1->click();
     QCOMPARE(QApplication::focusWidget(), w().DBGrid1);
     QCOMPARE(current(), cell(0, TFormsglr::ColEmployee));
+}
+
+void TestSglr::typeRow(const QString &employee, const QString &step, const QString &quantity)
+{
+    type(employee);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    type(step);
+    press(Qt::Key_Return);
+    type(quantity);
+    press(Qt::Key_Return);
 }
 
 void TestSglr::typicalRowByKeys()
@@ -156,13 +178,7 @@ void TestSglr::styleChosenInPickerHidesLookupButton()
 void TestSglr::saveLeavesCursorOnFirstCell()
 {
     startSheet();
-    type(QStringLiteral("001"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    type(QStringLiteral("01"));
-    press(Qt::Key_Return);
-    type(QStringLiteral("3"));
-    press(Qt::Key_Return);
+    typeRow(QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("3"));
     // The clerk has moved on to the next row's workshop when saving.
     press(Qt::Key_Right);
     press(Qt::Key_Right);
@@ -299,6 +315,98 @@ void TestSglr::headerFields()
     m_messages->clear();
     w().spSkinButton1->click();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("货号不能为空！")});
+}
+
+void TestSglr::styleCheckedWhateverTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave"); // how the focus leaves the style field
+    QTest::addColumn<bool>("refused");
+    for (const char *leave : {"tab", "click date", "click grid", "click save", "main window"}) {
+        QTest::addRow("no such style, %s", leave) << "Q9" << leave << true;
+        QTest::addRow("padded style, %s", leave) << " A100 " << leave << false;
+    }
+}
+
+void TestSglr::styleCheckedWhateverTakesTheFocus()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(bool, refused);
+    std::unique_ptr<QWidget> main;
+    QLineEdit *outside = nullptr;
+    if (leave == QLatin1String("main window")) {
+        // The window as a child of the main window, whose own field takes the focus.
+        main = std::make_unique<QWidget>();
+        auto *layout = new QHBoxLayout(main.get());
+        outside = new QLineEdit(main.get());
+        layout->addWidget(outside);
+        auto *area = new QMdiArea(main.get());
+        layout->addWidget(area);
+        area->addSubWindow(m_window.data())->show();
+        main->resize(1200, 800);
+        main->show();
+        window = main.get();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    }
+    w().Edit1->setFocus();
+    type(typed);
+    if (outside) {
+        QTest::mouseClick(outside, Qt::LeftButton);
+    } else if (leave == QLatin1String("tab")) {
+        press(Qt::Key_Tab);
+    } else if (leave == QLatin1String("click date")) {
+        QTest::mouseClick(w().Edit4, Qt::LeftButton);
+    } else if (leave == QLatin1String("click grid")) {
+        TDbGrid *g = w().DBGrid1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(cell(2, TFormsglr::ColEmployee)).center());
+    } else {
+        m_messages->setDefaultAnswer(IdNo);
+        QTest::mouseClick(w().spSkinButton3, Qt::LeftButton);
+    }
+    const QString check = QStringLiteral("在随工卡工序表中没有找到此货号!");
+    QCOMPARE(m_messages->texts().contains(check), refused);
+    if (refused)
+        QCOMPARE(QApplication::focusWidget(), w().Edit1);
+    QCOMPARE(count("select count(*) from jjgzbak"), 0);
+}
+
+void TestSglr::tabWalksTheHeaderFields()
+{
+    // From the style through the header in reading order; the tab strip is no stop.
+    w().Edit1->setFocus();
+    w().Edit1->setText(QStringLiteral("A100"));
+    const QList<QWidget *> walk = {w().Edit3, w().Edit4, w().Edit5, w().ComboBox1};
+    for (QWidget *next : walk) {
+        press(Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now == next || next->isAncestorOf(now),
+                 qPrintable(now ? now->objectName() : QStringLiteral("nothing")));
+    }
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(w().PageControl1->tabBar()->focusPolicy(), Qt::NoFocus);
+}
+
+void TestSglr::saveRefusesStyleWithoutSteps()
+{
+    startSheet();
+    typeRow(QStringLiteral("002"), QStringLiteral("02"), QStringLiteral("4"));
+    QCOMPARE(m_messages->count(), 0);
+    // The style changed without leaving the field through the window (typed over elsewhere).
+    w().Edit1->setText(QStringLiteral("Q9"));
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("在随工卡工序表中没有找到货号“Q9”，不能保存！")});
+    QCOMPARE(count("select count(*) from jjgzbak"), 0);
+    QCOMPARE(QApplication::focusWidget(), w().Edit1);
+    // The typed row is still there, to be saved under the right style.
+    w().Edit1->setText(QStringLiteral("A100"));
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->lastText(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(count("select count(*) from jjgzbak where hh='A100' and gxbh='02' and ygbh='002' "
+                   "and sl=4"),
+             1);
 }
 
 void TestSglr::gridEnterNeedsTheStyle()

@@ -106,6 +106,7 @@ private slots:
     void employeeLookupRenamesInitials();
     void stepAndStyleLookups();
     void editStaysOnTheEditedRow();
+    void editedRowTakesItsPlaceInTheOrder();
 
 private:
     /// Clicks 修改 on the tab and runs body in the dialog.
@@ -450,6 +451,50 @@ void TestSgxg::editStaysOnTheEditedRow()
     QCOMPARE(list().asInteger(QStringLiteral("iid")), 2);
     QCOMPARE(m_tab->DBGrid2->currentIndex().row(), 0);
     QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("2"));
+}
+
+void TestSgxg::editedRowTakesItsPlaceInTheOrder()
+{
+    const auto listed = [] {
+        QList<qint64> ids;
+        SharedQuery &q = list();
+        q.fetchAll();
+        for (int r = 0; r < q.fetchedCount(); ++r)
+            ids.append(q.valueAt(r, QStringLiteral("iid")).toLongLong());
+        return ids;
+    };
+    const struct
+    {
+        QRadioButton *order;
+        const char *field;
+        const char *column;
+        const char *typed;
+        QList<qint64> before;
+        int row; // of the edited record, before
+        QList<qint64> after;
+    } cases[] = {
+        // The last by name (张三) renamed 李四: first now, before the other 李四 by entry.
+        {m_tab->rbb1, "Edit7", "ygxm", "李四", {2, 3, 1}, 2, {1, 2, 3}},
+        // The first by date moved past the others.
+        {m_tab->rbb3, "Edit8", "rq", "2024-03-09", {1, 2, 3}, 0, {2, 3, 1}},
+    };
+    for (const auto &c : cases) {
+        c.order->click();
+        m_tab->BitBtn4Click();
+        QCOMPARE(listed(), c.before);
+        clickRow(m_tab->DBGrid2, c.row);
+        const qint64 edited = list().asInteger(QStringLiteral("iid"));
+        editCurrent([&c](TFormsgxg *dialog) {
+            child<QLineEdit>(dialog, c.field)->setText(QString::fromUtf8(c.typed));
+            clickButton(dialog, QStringLiteral("保存"));
+        });
+        QCOMPARE(storedValue(edited, QString::fromLatin1(c.column)).toString(),
+                 QString::fromUtf8(c.typed));
+        QCOMPARE(listed(), c.after);
+        QCOMPARE(list().asInteger(QStringLiteral("iid")), edited);
+        QCOMPARE(m_tab->DBGrid2->currentIndex().row(), int(c.after.indexOf(edited)));
+        QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("3"));
+    }
 }
 
 QTEST_MAIN(TestSgxg)

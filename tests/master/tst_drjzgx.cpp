@@ -139,7 +139,7 @@ void TestDrjzgx::importFromTheWindow()
     window.show();
     QCOMPARE(window.grid()->model()->rowCount(), 2);
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&, expected = ExpectModal()] {
         auto *dialog = qobject_cast<TFormdrjzgx *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         seen = true;

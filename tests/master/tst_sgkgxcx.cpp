@@ -37,7 +37,7 @@ namespace {
 /// Runs body on the modal dialog once it is shown; `shown` counts the dialogs seen.
 void whenModal(int *shown, const std::function<void(QDialog *)> &body)
 {
-    QTimer::singleShot(0, [shown, body] {
+    QTimer::singleShot(0, [shown, body, expected = ExpectModal()] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;

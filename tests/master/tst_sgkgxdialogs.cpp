@@ -603,13 +603,15 @@ void TestSgkgxDialogs::renameDialogResults()
 {
     TFormxghhts dialog(m_owner.get());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("修改型号/名称"));
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.BitBtn2->click(); });
+    QTimer::singleShot(0, &dialog,
+                       [&dialog, expected = ExpectModal()] { dialog.BitBtn2->click(); });
     QCOMPARE(dialog.exec(), 6);
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.BitBtn3->click(); });
+    QTimer::singleShot(0, &dialog,
+                       [&dialog, expected = ExpectModal()] { dialog.BitBtn3->click(); });
     QCOMPARE(dialog.exec(), 7);
     // Two styles with steps: the picker opens; its "取消" leaves the field alone.
     dialog.Edit1->setText(QStringLiteral("keep"));
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [expected = ExpectModal()] {
         QWidget *picker = QApplication::activeModalWidget();
         QVERIFY(picker);
         picker->findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();

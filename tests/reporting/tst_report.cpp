@@ -2,6 +2,8 @@
 // The report layer: templates, value formats, the banded layout read back from PDF, master-detail
 // data, and the preview's navigation, find, page setup, printing and exports.
 
+#include "../testutil.h"
+
 #include <common/desktop.h>
 #include <common/filedialogs.h>
 #include <common/messages.h>
@@ -637,7 +639,7 @@ void TestReport::previewPageSetup()
     QVERIFY(preview.document().pageCount() > b5Pages);
 
     // The dialog hands back what the user chose, and refuses margins that leave no room.
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, [this, expected = ExpectModal()] {
         QWidget *dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
         auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("cbPaper"));
@@ -1015,6 +1017,7 @@ void TestReport::waitCursorUntilThePreviewShows()
     // screen, then off while the user reads it.
     bool waitingAtShow = false;
     bool waitingAfterwards = true;
+    const auto expected = ExpectModal();
     ShowWatcher watcher("TReportPreview", [&](QWidget *preview) {
         const QCursor *c = QGuiApplication::overrideCursor();
         waitingAtShow = c && c->shape() == Qt::WaitCursor;

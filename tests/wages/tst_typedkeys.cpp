@@ -1,13 +1,20 @@
 // riridivu - piece-rate and hourly wage program
 // A typed key (employee number, style, step number) in every window that saves one: blanks
 // alone are refused with the window's own message and write nothing; blanks around the key are
-// not stored, so the row reaches its employee, style or step.
+// not stored, so the row reaches its employee, style or step. The piece-work entry windows
+// count too: the employee of the header (one employee per sheet) or of a grid row, and the
+// style of the header, by which the grid's step lookup finds the steps.
 
 #include "windowdriver.h"
 
 #include <common/clock.h>
+#include <common/helpers.h>
 #include <common/messages.h>
+#include <common/dbgrid.h>
 #include <data/tglobal.h>
+#include <entry/gzlr2.h>
+#include <entry/gzlr3.h>
+#include <entry/sglr.h>
 #include <master/gxcopy.h>
 #include <master/plxzgx.h>
 #include <master/tcygsz.h>
@@ -61,6 +68,18 @@ double sheetValue(const char *column)
     const QVariant v = TestProgram::scalar(
         QStringLiteral("select %1 from hfsck where ygbh='001'").arg(QLatin1String(column)));
     return v.isValid() ? v.toDouble() : -1;
+}
+
+/// Types text into a cell of an entry window's sheet, as a closed cell editor stores it, and
+/// presses Enter there unless told not to.
+void enterCell(TEntryWindow *w, int row, int column, const QString &typed, bool enter = true)
+{
+    QAbstractItemModel *model = w->DBGrid1->model();
+    const QModelIndex cell = model->index(row, column);
+    w->DBGrid1->setCurrentIndex(cell);
+    QVERIFY(model->setData(cell, typed, Qt::EditRole));
+    if (enter)
+        w->DBGrid1KeyPress(column);
 }
 
 /// One window that saves a typed key: how to type the key and save, where the key is stored,
@@ -146,7 +165,87 @@ QList<KeyWindow> TestTypedKeys::windows()
         press(w, "spSkinButton1");
         return w;
     };
+    // Employee 001 does step 01 of the style 10 times: 5.00 more for him in March.
+    const auto pieceWorkFound = [](QWidget *) { QCOMPARE(sheetValue("je"), 55.0); };
+    const char *const styleSteps = "insert into sgkgx(hh,gxbh,gxmc,gxdj) values ('001','01','上领',0.5)";
+    const auto styleStepFound = [](QWidget *) {
+        // The grid found the step of the style although its name was typed with blanks.
+        QCOMPARE(text(QStringLiteral("select group_concat(gxbh||'/'||gxmc||'/'||gxdj) from "
+                                     "jjgzbak where iid>1")),
+                 QStringLiteral("01/上领/0.5"));
+    };
+    // Mode 2's sheet under a style, its first row filled by the lookups: employee 001, step 01.
+    const auto styleSheetRow = [this](const QString &style) {
+        auto *w = show(new TFormsglr);
+        w->Edit1->setText(style);
+        enterCell(w, 0, TFormsglr::ColEmployee, QStringLiteral("001"));
+        enterCell(w, 0, TFormsglr::ColStep, QStringLiteral("01"));
+        enterCell(w, 0, TFormsglr::ColQuantity, QStringLiteral("10"));
+        return w;
+    };
     return {
+        {"entry mode 1, header employee", nullptr,
+         [this](const QString &key) {
+             auto *w = show(new TFormgzlr2);
+             w->Edit1->setText(QStringLiteral("001"));
+             w->Edit10->setText(QStringLiteral("张三"));
+             enterCell(w, 0, TFormgzlr2::ColStyle, QStringLiteral("A100"));
+             enterCell(w, 0, TFormgzlr2::ColStep, QStringLiteral("01"));
+             enterCell(w, 0, TFormgzlr2::ColQuantity, QStringLiteral("10"));
+             w->Edit1->setText(key);
+             w->N1->trigger();
+             return w;
+         },
+         "select group_concat(ygbh,'|') from jjgzbak where iid>1", "员工号不能为空！",
+         "数据保存成功！", pieceWorkFound},
+        {"entry mode 2, grid employee", nullptr,
+         [=](const QString &key) {
+             // A row filled by its lookups, then the number typed over.
+             TFormsglr *w = styleSheetRow(QStringLiteral("A100"));
+             enterCell(w, 0, TFormsglr::ColEmployee, key, false);
+             w->N1->trigger();
+             return w;
+         },
+         "select group_concat(ygbh,'|') from jjgzbak where iid>1",
+         "第1行有工序和数量，但没有员工，请先输入员工再保存！", "数据保存成功！", pieceWorkFound},
+        {"entry mode 3, grid employee", nullptr,
+         [this](const QString &key) {
+             // The number typed without Enter: no lookup fills the row.
+             auto *w = show(new TFormgzlr3);
+             w->Edit1->setText(QStringLiteral("A100"));
+             w->Edit10->setText(QStringLiteral("10"));
+             w->BitBtn6Click();
+             enterCell(w, 0, TFormgzlr3::ColEmployee, key, false);
+             w->N1->trigger();
+             return w;
+         },
+         "select group_concat(ygbh,'|') from jjgzbak where iid>1",
+         "没有要保存的数据：没有一行同时填有员工和数量！", "数据保存成功！", pieceWorkFound},
+        {"entry mode 2, header style", styleSteps,
+         [=](const QString &key) {
+             // A style of blanks stops the grid at once: it is typed over the filled sheet.
+             TFormsglr *w = styleSheetRow(KeyText(key).isEmpty() ? QStringLiteral("001") : key);
+             w->Edit1->setText(key);
+             w->N1->trigger();
+             return w;
+         },
+         "select group_concat(hh,'|') from jjgzbak where iid>1", "货号不能为空！",
+         "数据保存成功！", styleStepFound},
+        {"entry mode 3, header style", styleSteps,
+         [this](const QString &key) {
+             auto *w = show(new TFormgzlr3);
+             w->Edit1->setText(key);
+             w->Edit10->setText(QStringLiteral("10"));
+             w->BitBtn6Click();
+             if (!KeyText(key).isEmpty()) {
+                 enterCell(w, 0, TFormgzlr3::ColStep, QStringLiteral("01"));
+                 enterCell(w, 0, TFormgzlr3::ColEmployee, QStringLiteral("001"));
+             }
+             w->N1->trigger();
+             return w;
+         },
+         "select group_concat(hh,'|') from jjgzbak where iid>1", "货号不能为空！",
+         "数据保存成功！", styleStepFound},
         {"deductions", nullptr,
          [=, this](const QString &key) { return payAdjustment(show(new TFormgzkk), key); },
          "select group_concat(ygbh,'|') from gzkk", "员工工号不能为空！", nullptr,
@@ -394,7 +493,7 @@ void TestTypedKeys::typedKey()
     });
     QVERIFY(it != all.end());
     if (it->setup)
-        TestProgram::exec(QString::fromLatin1(it->setup));
+        TestProgram::exec(QString::fromUtf8(it->setup));
     const QString storedSql = QString::fromLatin1(it->stored);
     const QString before = text(storedSql);
 
