@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -159,8 +160,11 @@ int main(int argc, char **argv)
     double lastReport = 0;
     double longestGap = 0;
     int reports = 0;
-    const auto progress = [&](qint64, qint64) {
+    // The bar's share and the share of the time spent, at each report.
+    QList<std::pair<double, double>> shown;
+    const auto progress = [&](qint64 done, qint64 total) {
         const double now = t.nsecsElapsed() / 1e9;
+        shown.append({now, total > 0 ? double(done) / double(total) : 0.0});
         if (firstReport < 0)
             firstReport = now;
         longestGap = std::max(longestGap, now - (reports ? lastReport : firstReport));
@@ -175,6 +179,20 @@ int main(int argc, char **argv)
     std::printf("  upgrade window: first report after %.0f ms (target under 1 s), %d reports, "
                 "longest gap %.0f ms, last %.0f ms before the connection is ready\n",
                 firstReport * 1000, reports, longestGap * 1000, (upgrade - lastReport) * 1000);
+    // How far the bar strays from the time spent (the bar moves with the work, which takes
+    // about the same time a unit throughout).
+    double stray = 0;
+    double strayAt = 0;
+    for (const auto &[at, share] : std::as_const(shown)) {
+        const double spent = (at - firstReport) / std::max(lastReport - firstReport, 1e-9);
+        if (std::abs(share - spent) > std::abs(stray)) {
+            stray = share - spent;
+            strayAt = spent;
+        }
+    }
+    std::printf("  upgrade bar against the time spent: largest difference %+.0f points (at %.0f%% "
+                "of the time), %.0f%% at the last report\n",
+                stray * 100, strayAt * 100, shown.isEmpty() ? 0.0 : shown.last().second * 100);
     t.restart();
     house.disconnect();
     if (!house.connectTo(DatabasePath(), &error))

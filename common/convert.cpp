@@ -306,7 +306,9 @@ QString FormatFloat(const QString &format, double v)
         }
     }
 
-    Decimal d = ShortestDecimal(v);
+    // Round the digits FloatToStr shows, never the binary value or its full shortest text:
+    // a sum that is a half cent by hand rounds away from zero however its additions fell.
+    Decimal d = ShownDecimal(v);
     RoundDecimalDigits(d, d.pointPos + maxDecimals);
 
     QString intPart = DecimalIntegerPart(d);

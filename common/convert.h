@@ -49,12 +49,14 @@ QString DateTimeToStr(const QDateTime &dt);
 
 /// Formats with a number picture such as "0.00", "0.00000", "#,##0.00" or "0.##": '0' is a
 /// digit always shown, '#' a digit shown when needed, ',' in the integer part asks for
-/// thousands separators. Rounds half away from zero on the shortest decimal text that
-/// reads back as v, so 2.675 with "0.00" gives "2.68" as it reads.
+/// thousands separators. Rounds half away from zero on the decimal form FloatToStr shows
+/// (15 significant digits), as a hand calculation would: 2.675 with "0.00" gives "2.68" as
+/// it reads, and the sum 0.285 × 59 + 0.285 × 300, stored as 102.31499999999998, gives
+/// "102.32".
 QString FormatFloat(const QString &format, double v);
 
-/// Money as a grid or status panel shows it: to the cent (stored values and exports keep
-/// their full precision).
+/// Money as a grid, status panel or printout shows it: to the cent, rounded as FormatFloat
+/// rounds (stored values and exports keep their full precision).
 inline const QString CentFormat = QStringLiteral("0.00");
 QString CentText(double amount);
 

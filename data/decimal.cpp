@@ -42,6 +42,13 @@ Decimal ShortestDecimal(double v)
     return d;
 }
 
+Decimal ShownDecimal(double v)
+{
+    Decimal d = ShortestDecimal(v);
+    RoundDecimalDigits(d, ShownDigits);
+    return d;
+}
+
 // Keeps the first `keep` digits, rounding half away from zero on the dropped ones.
 void RoundDecimalDigits(Decimal &d, int keep)
 {

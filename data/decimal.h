@@ -18,6 +18,12 @@ struct Decimal
 
 /// The shortest decimal text that reads back as v (v finite).
 Decimal ShortestDecimal(double v);
+/// Significant digits of the decimal form a number is shown and rounded from.
+constexpr int ShownDigits = 15;
+/// The decimal form of v as the general format shows it: the shortest text rounded to
+/// ShownDigits significant digits, so the noise of binary arithmetic (187.81499999999997 for
+/// the sum 187.815) is gone before any further rounding (v finite).
+Decimal ShownDecimal(double v);
 /// Keeps the first keep digits, rounding half away from zero on the dropped ones.
 void RoundDecimalDigits(Decimal &d, int keep);
 /// The digits before the decimal point ("" for none) and after it.

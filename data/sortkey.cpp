@@ -4,6 +4,7 @@
 #include "schema.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -105,21 +106,179 @@ bool hasColumn(sqlite3 *db, const char *table, const char *column)
     return found;
 }
 
-/// The schema script's CREATE INDEX statements, each made "if not exists".
-QList<QByteArray> schemaIndexes()
+/// One prepared statement of the upgrade, finalised when it goes.
+class Statement
 {
-    QList<QByteArray> statements;
+public:
+    Statement(sqlite3 *db, const QByteArray &sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &m_stmt, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    /// Runs it with the integers given; true when it gave a row (its first column in *value).
+    /// A failure leaves its message in error().
+    bool step(std::initializer_list<qint64> values, qint64 *value = nullptr)
+    {
+        if (!m_stmt)
+            return false;
+        sqlite3_reset(m_stmt);
+        int i = 0;
+        for (const qint64 v : values)
+            sqlite3_bind_int64(m_stmt, ++i, v);
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            if (value)
+                *value = sqlite3_column_int64(m_stmt, 0);
+            return sqlite3_column_type(m_stmt, 0) != SQLITE_NULL;
+        }
+        if (rc != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(m_stmt);
+        return false;
+    }
+    const QString &error() const { return m_error; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};
+
+qint64 scalar(sqlite3 *db, const QByteArray &sql)
+{
+    Statement q(db, sql);
+    qint64 value = 0;
+    return q.step({}, &value) ? value : 0;
+}
+
+QSet<QByteArray> indexNames(sqlite3 *db)
+{
+    QSet<QByteArray> names;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='index'", -1, &stmt,
+                           nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names.insert(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+/// A CREATE INDEX statement of the schema script, made "if not exists".
+struct SchemaIndex
+{
+    QByteArray name;
+    QByteArray table;
+    QByteArray sql;
+    int columns = 1;
+    qint64 rows = 0; // of its table
+    qint64 work = 0; // the units of work its building counts for
+};
+
+QList<SchemaIndex> schemaIndexes()
+{
+    QList<SchemaIndex> indexes;
     static const QRegularExpression re(
-        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+([^;]+);"),
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)([^;]*);"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     auto it = re.globalMatch(SchemaScript());
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        statements.append(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2")
-                              .arg(m.captured(1), m.captured(2))
-                              .toUtf8());
+        indexes.append({m.captured(2).toUtf8(), m.captured(3).toUtf8(),
+                        QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3%4")
+                            .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4))
+                            .toUtf8(),
+                        int(m.captured(4).count(QLatin1Char(','))) + 1, 0, 0});
     }
-    return statements;
+    return indexes;
+}
+
+// The work of an upgrade is counted in rows, weighted by the time a row takes, so that the bar
+// moves with the time spent: setting a row's keys (reading it, making its keys, writing it
+// back) takes about 5/3 of the time one index takes for a row (reading and sorting its
+// columns): on the factory database about 1.8 us against 1.1 us.
+constexpr qint64 KeyRowCost = 5;
+constexpr qint64 IndexRowCost = 3;
+// Rows a statement of the key walk sets: enough to keep its per-statement cost small, few
+// enough for the progress to move often.
+constexpr qint64 KeySlice = 100000;
+
+/// How far the building of one index has come, heard from SQLite's progress handler: the
+/// statement runs a fixed number of virtual machine steps a row (reading its columns into the
+/// sorter, then writing the sorted entries), which makes the share of the index done.
+struct IndexBuild
+{
+    static constexpr int StepsACall = 10000;
+    std::atomic<qint64> *done = nullptr;
+    qint64 base = 0;    // done when it started
+    qint64 work = 0;    // what it counts for
+    double steps = 1;   // the steps it takes
+    qint64 taken = 0;
+
+    static int onProgress(void *self)
+    {
+        auto *b = static_cast<IndexBuild *>(self);
+        b->taken += StepsACall;
+        // The whole share is counted when the statement has ended, not before.
+        const double share = std::min(0.95, double(b->taken) / b->steps);
+        *b->done = b->base + qint64(share * double(b->work));
+        return 0;
+    }
+};
+
+/// Sets the keys of a table, a slice of rows at a time in rowid order, whatever its rowids
+/// are (negative ones, gaps, the largest there is). done grows by the weighted rows set.
+bool fillKeys(sqlite3 *db, const QByteArray &table, const QList<const SortKeyColumn *> &keys,
+              std::atomic<qint64> &done, QString *error)
+{
+    QByteArray sets;
+    for (const SortKeyColumn *k : keys)
+        sets += QByteArray(sets.isEmpty() ? "" : ",") + k->key + "=pinyinkey(" + k->text + ")";
+    Statement first(db, "select min(rowid) from " + table);
+    Statement largest(db, "select max(rowid) from " + table);
+    Statement sliceEnd(db, "select rowid from " + table
+                               + " where rowid>=? order by rowid limit 1 offset "
+                               + QByteArray::number(KeySlice - 1));
+    Statement update(db, "UPDATE " + table + " SET " + sets + " WHERE rowid>=? AND rowid<=?");
+    const auto failed = [&] {
+        for (const Statement *q : {&first, &largest, &sliceEnd, &update}) {
+            if (!q->error().isEmpty()) {
+                if (error)
+                    *error = q->error();
+                return true;
+            }
+        }
+        return false;
+    };
+    qint64 from = 0;
+    qint64 last = 0;
+    if (!first.step({}, &from) || !largest.step({}, &last)) // no rows, or a failure
+        return !failed();
+    while (true) {
+        qint64 end = last;
+        if (!sliceEnd.step({from}, &end))
+            end = last;
+        if (failed())
+            return false;
+        update.step({from, end});
+        if (failed())
+            return false;
+        done += qint64(sqlite3_changes(db)) * KeyRowCost;
+        // The next slice starts after this one's end, which is below the largest rowid
+        // until the last slice (so end + 1 never overflows).
+        if (end >= last)
+            return true;
+        from = end + 1;
+    }
 }
 
 } // namespace
@@ -203,31 +362,40 @@ bool InstallSortKeyTriggers(sqlite3 *db, QString *error)
 bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progress)
 {
     QList<const SortKeyColumn *> missing;
+    QList<QByteArray> tables; // the tables whose keys are missing, in order
     for (const SortKeyColumn &k : SortKeyColumns) {
-        if (!hasColumn(db, k.table, k.key))
+        if (!hasColumn(db, k.table, k.key)) {
             missing.append(&k);
+            if (!tables.contains(QByteArray(k.table)))
+                tables.append(QByteArray(k.table));
+        }
     }
     if (missing.isEmpty())
         return true;
     if (!exec(db, "BEGIN IMMEDIATE", error))
         return false;
-    // The work is counted in rows: each key column's rows, then each index's.
-    auto lastRowid = [db](const char *table) {
-        sqlite3_stmt *stmt = nullptr;
-        qint64 last = 0;
-        const QByteArray sql = QByteArray("select max(rowid) from ") + table;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
-            last = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        return last;
+    // What there is to do, counted before it starts: the rows of each table whose keys are
+    // set, the rows of each index's table for each index that is not there yet.
+    QHash<QByteArray, qint64> rows;
+    const auto rowsOf = [&](const QByteArray &table) {
+        auto it = rows.constFind(table);
+        if (it == rows.constEnd())
+            it = rows.insert(table, scalar(db, "select count(*) from " + table));
+        return *it;
     };
-    const QList<QByteArray> indexes = schemaIndexes();
-    qint64 rows = 0;
-    for (const SortKeyColumn *k : std::as_const(missing))
-        rows = qMax(rows, lastRowid(k->table));
-    const qint64 step = qMax<qint64>(rows, 1);
-    const qint64 total = step * (missing.size() + indexes.size());
+    qint64 total = 0;
+    for (const QByteArray &table : std::as_const(tables))
+        total += rowsOf(table) * KeyRowCost;
+    QList<SchemaIndex> indexes;
+    const QSet<QByteArray> present = indexNames(db);
+    for (SchemaIndex &index : schemaIndexes()) {
+        if (!present.contains(index.name)) {
+            index.rows = rowsOf(index.table);
+            index.work = index.rows * IndexRowCost;
+            total += index.work;
+            indexes.append(index);
+        }
+    }
     std::atomic<qint64> done{0};
     auto run = [&] {
         for (const SortKeyColumn *k : std::as_const(missing)) {
@@ -235,27 +403,31 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progres
                       error))
                 return false;
         }
-        // The keys in slices of rows, so their progress shows.
-        constexpr qint64 Slice = 100000;
-        for (const SortKeyColumn *k : std::as_const(missing)) {
-            const qint64 last = lastRowid(k->table);
-            const qint64 base = done;
-            for (qint64 from = 0; from < last; from += Slice) {
-                const QByteArray sql = QByteArray("UPDATE ") + k->table + " SET " + k->key
-                    + "=pinyinkey(" + k->text + ") WHERE rowid>" + QByteArray::number(from)
-                    + " AND rowid<=" + QByteArray::number(from + Slice);
-                if (!exec(db, sql, error))
-                    return false;
-                done = base + qMin(from + Slice, last) * step / qMax<qint64>(last, 1);
+        for (const QByteArray &table : std::as_const(tables)) {
+            QList<const SortKeyColumn *> keys;
+            for (const SortKeyColumn *k : std::as_const(missing)) {
+                if (table == k->table)
+                    keys.append(k);
             }
-            done = base + step;
-        }
-        for (const QByteArray &index : indexes) {
-            if (!exec(db, index, error))
+            if (!fillKeys(db, table, keys, done, error))
                 return false;
-            done += step;
         }
-        return exec(db, "COMMIT", error);
+        for (const SchemaIndex &index : std::as_const(indexes)) {
+            // Per row: each column, the rowid, the record and its insert into the sorter, the
+            // loop; then reading it back, finding the end, the insert and the loop.
+            IndexBuild build{&done, done, index.work,
+                             std::max(1.0, double(index.rows) * (index.columns + 8)), 0};
+            sqlite3_progress_handler(db, IndexBuild::StepsACall, &IndexBuild::onProgress, &build);
+            const bool built = exec(db, index.sql, error);
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
+            if (!built)
+                return false;
+            done = build.base + index.work;
+        }
+        if (!exec(db, "COMMIT", error))
+            return false;
+        done = total;
+        return true;
     };
     bool ok = false;
     if (!progress) {

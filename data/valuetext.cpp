@@ -18,8 +18,7 @@ QString FloatText(double v)
 {
     if (!std::isfinite(v))
         return nonFiniteText(v);
-    Decimal d = ShortestDecimal(v);
-    RoundDecimalDigits(d, 15);
+    const Decimal d = ShownDecimal(v);
     if (d.digits.empty())
         return QStringLiteral("0");
 

@@ -268,7 +268,7 @@ void TEntryWindow::addColumns(std::initializer_list<ColumnDef> columns)
         col.readOnly = !c.editable;
         // Amounts a clerk reads are shown to the cent.
         if (qstrcmp(c.field, "je") == 0 || qstrcmp(c.field, "je2") == 0)
-            col.displayFormat = QStringLiteral("0.00");
+            col.displayFormat = CentFormat;
     }
 }
 

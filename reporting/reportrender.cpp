@@ -3,6 +3,7 @@
 
 #include <common/clock.h>
 #include <common/convert.h>
+#include <common/stagedfiles.h>
 #include <common/xlswriter.h>
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -1080,29 +1082,31 @@ bool WriteReportImages(const ReportDocument &document, const QString &path, cons
     if (refuses(document, error))
         return false;
     const QStringList names = ReportImageFileNames(path, document.pageCount());
-    QStringList done;
-    // A half-written set of pages is no use: take back what was written.
-    const auto takeBack = [&] {
-        for (const QString &name : std::as_const(done))
-            QFile::remove(name);
-        return false;
-    };
+    // The pages go to temporary files and replace the files of their names together at the
+    // end: a half-written set of pages is no use, and a stop leaves the earlier set whole.
+    StagedFiles staged;
     for (int i = 0; i < names.size(); ++i) {
+        const QString temporary = staged.add(names.at(i), error);
+        if (temporary.isEmpty())
+            return false;
         const QImage image = RenderReportPageImage(document, i, dpi);
-        QSaveFile file(names.at(i));
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format, 90)
-            || !file.commit()) {
+        QFile file(temporary);
+        bool saved = file.open(QIODevice::WriteOnly) && image.save(&file, format, 90);
+        file.close();
+        saved = saved && file.error() == QFileDevice::NoError;
+        if (!saved) {
             if (error)
                 *error = QStringLiteral("无法写入图片文件：%1\n%2")
                              .arg(QFileInfo(names.at(i)).absoluteFilePath(), file.errorString());
-            return takeBack();
+            return false;
         }
-        done.append(names.at(i));
         if (stopped(progress, i + 1, int(names.size()), error))
-            return takeBack();
+            return false;
     }
+    if (!staged.commit(error))
+        return false;
     if (written)
-        *written = done;
+        *written = names;
     return true;
 }
 
@@ -1229,6 +1233,20 @@ bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QStr
     printer.setFullPage(true);
     printer.setPageLayout(ReportPageLayout(document));
     printer.setDocName(document.title);
+    // A print to a file goes to a temporary file beside it, which takes the file's place only
+    // when the job is complete: a stopped or failed job leaves the earlier file as it was.
+    const QString target = printer.outputFileName();
+    StagedFiles staged;
+    if (!target.isEmpty()) {
+        const QString temporary = staged.add(target, error);
+        if (temporary.isEmpty())
+            return false;
+        printer.setOutputFileName(temporary);
+    }
+    const auto restoreName = qScopeGuard([&] {
+        if (!target.isEmpty())
+            printer.setOutputFileName(target);
+    });
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -1251,10 +1269,6 @@ bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QStr
         if (stopped(progress, i - from + 2, to - from + 1, error)) {
             printer.abort();
             painter.end();
-            // A print to a file leaves nothing of a stopped job.
-            if (printer.outputFormat() == QPrinter::PdfFormat
-                && !printer.outputFileName().isEmpty())
-                QFile::remove(printer.outputFileName());
             return false;
         }
     }
@@ -1264,5 +1278,5 @@ bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QStr
             *error = QStringLiteral("打印失败：打印机“%1”报告了错误。").arg(printer.printerName());
         return false;
     }
-    return true;
+    return target.isEmpty() || staged.commit(error);
 }

@@ -126,8 +126,9 @@ bool WriteReportPdf(const ReportDocument &document, const QString &path, QString
 /// Where the images of a document of pageCount pages go: the path itself for one page, else
 /// the path with the page number before its suffix ("工资单_01.jpg").
 QStringList ReportImageFileNames(const QString &path, int pageCount);
-/// Writes one image per page ("JPEG" or "BMP"); written gets the files. A failed or stopped
-/// export takes back the files it wrote.
+/// Writes one image per page ("JPEG" or "BMP"); written gets the files. The images replace the
+/// files of their names together, once every page is written: a failed or stopped export
+/// leaves every earlier file as it was.
 bool WriteReportImages(const ReportDocument &document, const QString &path, const char *format,
                        double dpi, QStringList *written, QString *error,
                        const ReportProgress &progress = {});
@@ -143,6 +144,7 @@ QPageLayout ReportPageLayout(const ReportDocument &document);
 
 /// Prints the pages the printer asks for (all when it names no range) on the document's paper.
 /// Stopped by the progress, the printer is told to abort the job (Qt's printers here cannot:
-/// they take the job once it is complete), and a print to a file leaves no file.
+/// they take the job once it is complete). A print to a file replaces the file only when the
+/// job is complete: a stopped or failed one leaves the earlier file as it was.
 bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QString *error,
                          const ReportProgress &progress = {});

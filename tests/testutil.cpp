@@ -22,15 +22,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSemaphore>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <QTest>
 
-#include <sqlite3.h>
-
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -289,28 +286,42 @@ void ProcessPendingEvents()
     }
 }
 
-bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled)
+SpillingWriter::SpillingWriter(const QString &path, int rows)
+    : m_process(std::make_unique<QProcess>())
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        spilled->release();
-        return false;
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start(QStringLiteral(RIRI_SPILLWRITER), {path, QString::number(rows)});
+    // Its first line comes once the file is half-written.
+    while (!m_process->canReadLine() && m_process->state() != QProcess::NotRunning
+           && m_process->waitForReadyRead(30000)) {
     }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "pragma cache_size=10; begin immediate", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into x_hhb(hh) values(?)", -1, &insert, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray hh = QByteArray::number(i) + QByteArray(200, 'x');
-        sqlite3_bind_text(insert, 1, hh.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+    m_spilled = m_process->readLine().trimmed() == "spilled";
+    if (!m_spilled)
+        finish();
+}
+
+SpillingWriter::~SpillingWriter()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished();
     }
-    sqlite3_finalize(insert);
-    spilled->release();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const bool ok = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+}
+
+bool SpillingWriter::finish()
+{
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(30000))
+        m_process->kill();
+    const QByteArray line = m_process->readLine().trimmed();
+    if (line.startsWith("committing "))
+        m_committing = std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(line.mid(11).toLongLong()));
+    const bool committed = m_process->exitStatus() == QProcess::NormalExit
+        && m_process->exitCode() == 0 && line.startsWith("committing ");
+    if (!committed && m_error.isEmpty()) {
+        m_error = QStringLiteral("the writer failed: %1 %2")
+                      .arg(m_process->errorString(),
+                           QString::fromLocal8Bit(m_process->readAllStandardError()));
+    }
+    return committed;
 }

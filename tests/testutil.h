@@ -11,11 +11,12 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class QDialog;
-class QSemaphore;
+class QProcess;
 class Tdbhouse;
 class TGlobal;
 
@@ -128,6 +129,27 @@ void SaveScreenshot(QWidget *widget, const QString &name);
 void ProcessPendingEvents();
 
 /// Another program's large transaction on the database file at path, inserting rows into
-/// x_hhb, whose pages spill into the file before it commits: spilled is released once the file
-/// is half-written, and the commit follows half a second later. Whether it committed.
-bool WriteSpilledTransaction(const QByteArray &path, int rows, QSemaphore *spilled);
+/// x_hhb, whose pages spill into the file before it commits: a process of its own, so the two
+/// programs meet only through the file's locks as two office computers would. The constructor
+/// returns once the file is half-written; the commit follows half a second later.
+class SpillingWriter
+{
+public:
+    SpillingWriter(const QString &path, int rows);
+    ~SpillingWriter();
+    SpillingWriter(const SpillingWriter &) = delete;
+    SpillingWriter &operator=(const SpillingWriter &) = delete;
+    /// Whether the file is half-written now; error() says what stopped the writer.
+    bool spilled() const { return m_spilled; }
+    /// Waits for the writer to end; whether it committed.
+    bool finish();
+    /// When the writer began its commit, on the steady clock every process shares.
+    std::chrono::steady_clock::time_point committing() const { return m_committing; }
+    QString error() const { return m_error; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_spilled = false;
+    std::chrono::steady_clock::time_point m_committing;
+    QString m_error;
+};

@@ -28,6 +28,8 @@ private slots:
     void dateTimeToStr();
     void formatFloat_data();
     void formatFloat();
+    void centText_data();
+    void centText();
     void trim_data();
     void trim();
     void longTextQuotedShort_data();
@@ -316,6 +318,36 @@ void TstConvert::formatFloat()
     QFETCH(QString, text);
 
     QCOMPARE(FormatFloat(format, value), text);
+}
+
+void TstConvert::centText_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+
+    // Money rounds as the clerk's hand calculation does: from the 15 significant digits
+    // FloatToStr shows, half away from zero, whatever noise the binary sum carries.
+    QTest::newRow("sum below the half") << 187.81499999999997 << "187.82";
+    QTest::newRow("employee total below the half") << 5222.4749999999995 << "5222.48";
+    QTest::newRow("double just below the half") << 2.5049999999999999 << "2.51";
+    QTest::newRow("exact half") << 0.125 << "0.13";
+    QTest::newRow("negative half") << -2.675 << "-2.68";
+    QTest::newRow("below half") << 1.004 << "1.00";
+    QTest::newRow("additions") << 0.285 * 59 + 0.285 * 300 << "102.32";
+    QTest::newRow("a third") << 1.0 / 3 << "0.33";
+    QTest::newRow("sixteenth digit is no half") << 1.00499999999999 << "1.00";
+    QTest::newRow("negative noise") << -(0.285 * 52 + 0.285 * 359) << "-117.14";
+    QTest::newRow("zero") << 0.0 << "0.00";
+    QTest::newRow("negative zero") << -0.0 << "0.00";
+    QTest::newRow("large") << 123456789.125 << "123456789.13";
+}
+
+void TstConvert::centText()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+
+    QCOMPARE(CentText(amount), text);
 }
 
 void TstConvert::trim_data()

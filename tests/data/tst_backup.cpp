@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -32,9 +31,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -296,17 +294,16 @@ void TestBackup::restoreWaitsForAnotherProgramsCommit()
 {
     const QString dir = folder(QStringLiteral("copies"));
     QCOMPARE(BackupDatabase(dir), BackupOutcome::Done);
-    const QByteArray path = QFile::encodeName(QDir(dir).filePath(BackupFileName()));
+    const QString path = QDir(dir).filePath(BackupFileName());
     constexpr int Rows = 20000;
-    QSemaphore spilled;
-    bool writerOk = false;
-    std::thread writer([&] { writerOk = WriteSpilledTransaction(path, Rows, &spilled); });
-    spilled.acquire();
+    SpillingWriter writer(path, Rows);
+    QVERIFY2(writer.spilled(), qPrintable(writer.error()));
     QString why;
-    const RestoreOutcome restored = RestoreDatabase(QFile::decodeName(path), &why);
-    writer.join();
-    QVERIFY(writerOk);
+    const RestoreOutcome restored = RestoreDatabase(path, &why);
+    const auto restoredAt = std::chrono::steady_clock::now();
+    QVERIFY2(writer.finish(), qPrintable(writer.error()));
     QVERIFY2(restored == RestoreOutcome::Done, qPrintable(why));
+    QVERIFY2(restoredAt > writer.committing(), "the restore did not wait for the commit");
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from x_hhb")).toInt(), Rows);
 }
 

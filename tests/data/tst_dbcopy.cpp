@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -18,9 +17,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
-
-#include <thread>
 
 namespace {
 
@@ -124,23 +122,21 @@ void TestDbCopy::copyHoldsTheOpenDatabase()
     QCOMPARE(rowsIn(other, "x_hhb"), 2);
 }
 
-// Another copy of the program writes a large transaction whose pages spill into the database
-// file before it commits: a copy of the file at that moment is half-written. The copy waits for
-// the commit and holds all of it.
+// Another copy of the program, on another computer, writes a large transaction whose pages spill
+// into the database file before it commits: a copy of the file at that moment is half-written.
+// The copy waits for the commit and holds all of it.
 void TestDbCopy::copyWaitsForAnotherProgramsCommit()
 {
     QVERIFY(QDir().mkpath(m_program->folder() + QStringLiteral("/backup")));
-    const QByteArray path = QFile::encodeName(DatabasePath());
     constexpr int Rows = 20000;
-    QSemaphore spilled;
-    bool writerOk = false;
-    std::thread writer([&] { writerOk = WriteSpilledTransaction(path, Rows, &spilled); });
-    spilled.acquire();
+    SpillingWriter writer(DatabasePath(), Rows);
+    QVERIFY2(writer.spilled(), qPrintable(writer.error()));
     QString error;
     const bool copied = CopyDatabaseTo(target(), &error);
-    writer.join();
-    QVERIFY(writerOk);
+    const auto copiedAt = std::chrono::steady_clock::now();
+    QVERIFY2(writer.finish(), qPrintable(writer.error()));
     QVERIFY2(copied, qPrintable(error));
+    QVERIFY2(copiedAt > writer.committing(), "the copy did not wait for the commit");
     QCOMPARE(rowsIn(target(), "x_hhb"), Rows);
 }
 

@@ -532,9 +532,12 @@ void TestSharedQuery::sortKeysFollowEveryWrite()
              PinyinSortKey(QStringLiteral("外套")));
 }
 
+// A database made before the sort keys gets them at its first opening. The upgrade walks the
+// rows in rowid order: rows at rowids of zero and below get their keys too, and the largest
+// rowid there is costs no walk over empty ranges.
 void TestSharedQuery::olderDatabaseGetsSortKeys()
 {
-    // A database made before the sort keys: their columns and indexes are not there.
+    // Their columns and indexes are not there.
     m_program.reset();
     m_program = std::make_unique<TestProgram>(false);
     sqlite3 *db = nullptr;
@@ -543,26 +546,50 @@ void TestSharedQuery::olderDatabaseGetsSortKeys()
     const char *older =
         "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; drop index jjgzbak_nf_entry;"
         "alter table jjgzbak drop column ygxmpx; alter table jjgzbak drop column hhpx;"
-        "insert into jjgzbak(ygbh,ygxm,hh,nf) values('1','张三','衬衫',2024),"
-        "('2','李四',null,2024);";
+        "insert into jjgzbak(rowid,ygbh,ygxm,hh,nf) values"
+        "(-9223372036854775808,'1','张三','衬衫',2024),(-5,'2','李四','外套',2024),"
+        "(0,'3','王五','裤子',2024),(1,'4','赵六','衬衫',2024),(100001,'5','钱七',null,2024),"
+        "(1099511627776,'6','孙八','外套',2024),(9223372036854775807,'7','周九','衬衫',2024);"
+        // Enough rows for several slices of the walk.
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<250000) "
+        "insert into jjgzbak(rowid,ygbh,ygxm,hh,nf) select 1000+i*3,'8','吴十','A'||(i%7),2024 "
+        "from n;";
     QVERIFY2(sqlite3_exec(db, older, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
     sqlite3_close(db);
 
     QString error;
-    QVERIFY2(m_program->house().connectTo(m_program->databasePath(), &error), qPrintable(error));
+    QList<std::pair<qint64, qint64>> reports;
+    QVERIFY2(m_program->house().connectTo(m_program->databasePath(), &error,
+                                          [&](qint64 done, qint64 total) {
+                                              reports.append({done, total});
+                                          }),
+             qPrintable(error));
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak where "
-                                                "ygxmpx=pinyinkey(ygxm) and "
-                                                "hhpx is pinyinkey(hh)"))
+                                                "ygxmpx is not pinyinkey(ygxm) or "
+                                                "hhpx is not pinyinkey(hh) or ygxmpx is null"))
                  .toInt(),
-             2);
+             0);
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from sqlite_master where "
                                                 "name in ('jjgzbak_nf_name','jjgzbak_nf_style',"
                                                 "'jjgzbak_nf_entry')"))
                  .toInt(),
              3);
+    // The bar starts empty, never goes back and ends full.
+    QVERIFY(reports.size() >= 2);
+    QCOMPARE(reports.first().first, 0);
+    QCOMPARE(reports.last().first, reports.last().second);
+    for (qsizetype i = 1; i < reports.size(); ++i) {
+        QVERIFY(reports.at(i).first >= reports.at(i - 1).first);
+        QCOMPARE(reports.at(i).second, reports.first().second);
+    }
     // Opening it again changes nothing.
-    QVERIFY(m_program->house().connectTo(m_program->databasePath(), &error));
-    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak")).toInt(), 2);
+    reports.clear();
+    QVERIFY(m_program->house().connectTo(m_program->databasePath(), &error,
+                                         [&](qint64 done, qint64 total) {
+                                             reports.append({done, total});
+                                         }));
+    QVERIFY(reports.isEmpty());
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak")).toInt(), 250007);
 }
 
 void TestSharedQuery::editInsertDeleteWithHooks()

@@ -73,6 +73,7 @@ private slots:
     void filters();
     void dailyListGroupsByDay();
     void printouts();
+    void halfCentsRoundAsByHand();
     void printNeedsAQueryOfTheMode();
     void closingClosesTheResults();
     void numberTitlesAlignWithTheirFigures();
@@ -261,6 +262,48 @@ void TestMthzcx::printouts()
     QCOMPARE(shown, 3);
     text = pdfText(pdf);
     QVERIFY(text.contains(str("日期从：2024-02-04 到: 2024-03-05")));
+}
+
+// Sums of records that make a half cent by hand (0.285 × 300 + 0.285 × 59 = 102.315) are
+// stored a little below it (102.31499999999998); the grid, the subtotals and the total show
+// the clerk's 102.32, not 102.31.
+void TestMthzcx::halfCentsRoundAsByHand()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgzbak(ygbh,ygxm,bmmc,hh,gxbh,gxmc,dw,gxdj,sl,nf,yf,rq,djh) values "
+        "('005','王六','车缝','A2','01','上领','件',0.285,300,2024,6,'2024-06-03',''),"
+        "('005','王六','车缝','A2','01','上领','件',0.285,59,2024,6,'2024-06-04',''),"
+        "('006','赵七','车缝','A2','01','上领','件',0.285,300,2024,6,'2024-06-03',''),"
+        "('006','赵七','车缝','A2','02','下摆','件',0.285,59,2024,6,'2024-06-03',''),"
+        "('007','钱八','车缝','A2','01','上领','件',0.285,52,2024,6,'2024-06-03',''),"
+        "('007','钱八','车缝','A2','01','上领','件',0.285,359,2024,6,'2024-06-05','')"));
+    TFormmthzcx window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    child<QSpinBox>(&window, "SpinEdit1")->setValue(2024);
+    child<QSpinBox>(&window, "SpinEdit2")->setValue(6);
+    const QString pdf = QDir(m_program->folder()).filePath(QStringLiteral("half.pdf"));
+    SetReportPreviewHookForTest([&](TReportPreview &preview) {
+        QVERIFY(preview.exportPdfTo(pdf));
+    });
+    button(&window, "查询")->click();
+    auto *grid = child<TDbGrid>(&window, "DBGrid1");
+    QStringList amounts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        amounts << grid->model()->index(row, grid->model()->columnCount() - 1).data().toString();
+    QCOMPARE(amounts, (QStringList{"102.32", "85.50", "16.82", "117.14"}));
+    // Stored and summed at full precision: only the text is rounded.
+    QCOMPARE(shared("qmthzcx").valueAt(0, QStringLiteral("expr1008")).toDouble(),
+             0.285 * 300 + 0.285 * 59);
+
+    button(&window, "打印工资核对表")->click();
+    const QString text = pdfText(pdf);
+    QVERIFY(text.contains(QRegularExpression(str("\\b0\\.28500\\s+359\\s+102\\.32\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("\\b0\\.28500\\s+411\\s+117\\.14\\b"))));
+    QCOMPARE(text.count(QRegularExpression(str("合计栏：\\s+359\\s+102\\.32\\b"))), 2);
+    QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+411\\s+117\\.14\\b"))));
+    QVERIFY(text.contains(QRegularExpression(str("总计栏\\s+1129\\s+321\\.77\\b"))));
+    QVERIFY(!text.contains(QStringLiteral("102.31")));
 }
 
 void TestMthzcx::printNeedsAQueryOfTheMode()

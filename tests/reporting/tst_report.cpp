@@ -826,11 +826,16 @@ void TestReport::outputsStopWhenAsked()
                                                  .arg(output == Images ? "jpg"
                                                       : output == Xls  ? "xls"
                                                                        : "pdf"));
-        // A file of that name before a stopped export stays as it was.
-        if (output == Pdf || output == Xls) {
-            QFile old(path);
+        // Files of those names from an earlier export (one image per page, and the single
+        // image a one-page export would write) stay as they were, byte for byte.
+        QStringList earlier = output == Images ? ReportImageFileNames(path, pages) : QStringList();
+        earlier << path;
+        QHash<QString, QByteArray> before;
+        for (const QString &f : std::as_const(earlier)) {
+            QFile old(f);
             QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
+            before.insert(f, "old " + f.toUtf8());
+            old.write(before.value(f));
         }
         QList<int> calls;
         int lastTotal = 0;
@@ -840,38 +845,55 @@ void TestReport::outputsStopWhenAsked()
             return done < 2;
         };
         QString error = QStringLiteral("unchanged");
-        bool ok = true;
-        switch (output) {
-        case Pdf:
-            ok = WriteReportPdf(doc, path, &error, stopAtTwo);
-            break;
-        case Images:
-            ok = WriteReportImages(doc, path, "JPEG", 50, nullptr, &error, stopAtTwo);
-            break;
-        case Xls:
-            ok = WriteReportXls(doc, path, &error, stopAtTwo);
-            break;
-        case Print: {
+        const auto write = [&](const ReportProgress &progress) {
+            switch (output) {
+            case Pdf:
+                return WriteReportPdf(doc, path, &error, progress);
+            case Images:
+                return WriteReportImages(doc, path, "JPEG", 50, nullptr, &error, progress);
+            case Xls:
+                return WriteReportXls(doc, path, &error, progress);
+            case Print:
+                break;
+            }
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
-            ok = PrintReportDocument(doc, printer, &error, stopAtTwo);
-            break;
-        }
-        }
+            const bool printed = PrintReportDocument(doc, printer, &error, progress);
+            // The printer keeps the name it was given.
+            [&] { QCOMPARE(printer.outputFileName(), path); }();
+            return printed;
+        };
+        const bool ok = write(stopAtTwo);
         QVERIFY(!ok);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(calls, QList<int>({1, 2}));
         QCOMPARE(lastTotal, output == Xls ? 1 + 3 * 3 + 61 + 1 : pages);
-        if (output == Pdf || output == Xls) {
-            QFile old(path);
+        for (const QString &f : std::as_const(earlier)) {
+            QFile old(f);
             QVERIFY(old.open(QIODevice::ReadOnly));
-            QCOMPARE(old.readAll(), QByteArray("old"));
-        } else {
-            for (const QString &f : ReportImageFileNames(path, pages))
-                QVERIFY2(!QFile::exists(f), qPrintable(f));
-            QVERIFY(!QFile::exists(path));
+            QCOMPARE(old.readAll(), before.value(f));
         }
+        // Nothing else is left in the folder: no temporary file of the stopped output.
+        const auto filesLeft = [&] {
+            QStringList left = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &f : std::as_const(earlier))
+                left.removeOne(QFileInfo(f).fileName());
+            return left;
+        };
+        QCOMPARE(filesLeft(), QStringList());
+        // Not stopped, the output replaces the earlier files, and leaves nothing else.
+        QVERIFY2(write({}), qPrintable(error));
+        const QStringList written =
+            output == Images ? ReportImageFileNames(path, pages) : QStringList{path};
+        for (const QString &f : written) {
+            QFile now(f);
+            QVERIFY(now.open(QIODevice::ReadOnly));
+            QVERIFY2(!now.readAll().startsWith("old "), qPrintable(f));
+        }
+        QCOMPARE(filesLeft(), QStringList());
+        for (const QString &f : std::as_const(earlier))
+            QVERIFY(QFile::remove(f));
     }
     // Not stopped, the count runs to the last page.
     QList<int> calls;

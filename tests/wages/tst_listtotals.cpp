@@ -84,15 +84,19 @@ QWidget *shown()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Case)
+
 class TestListTotals : public QObject
 {
     Q_OBJECT
 private slots:
+    void panelsFollowTheirList_data();
     void panelsFollowTheirList();
 };
 
-void TestListTotals::panelsFollowTheirList()
+void TestListTotals::panelsFollowTheirList_data()
 {
+    QTest::addColumn<Case>("c");
     const QList<Case> cases = {
         {"员工管理 opens counted", &shown<TFormygcx>, "sb1", "5", QString(), {}, {}, {}},
         {"基础工序设置 opens counted", &shown<TFormjzgxcx>, "sb1", "0", QString(), {}, {}, {}},
@@ -140,35 +144,33 @@ void TestListTotals::panelsFollowTheirList()
          },
          "3", "75.00"},
     };
-    for (const Case &c : cases) {
-        const std::unique_ptr<TestProgram> program = std::make_unique<TestProgram>();
-        SetClockForTest(QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
-        CurrentOperator = QStringLiteral("admin");
-        MessageResponder messages;
-        messages.answer(IdYes);
-        insertFixture();
-        const std::unique_ptr<QWidget> w(c.open());
-        auto *bar = child<StatusPanels>(w.get(), c.bar);
-        const auto figures = [&](const QString &count, const QString &total) {
-            const QString context = QString::fromUtf8(c.name);
-            QVERIFY2(bar->panelText(1) == count,
-                     qPrintable(context + QStringLiteral(": count ") + bar->panelText(1)));
-            if (!total.isNull())
-                QVERIFY2(bar->panelText(3) == total,
-                         qPrintable(context + QStringLiteral(": total ") + bar->panelText(3)));
-        };
-        figures(c.count, c.total);
-        if (QTest::currentTestFailed())
-            return;
-        if (!c.change)
-            continue;
-        c.change(w.get());
-        if (QTest::currentTestFailed())
-            return;
-        figures(c.countAfter, c.totalAfter);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    for (const Case &c : cases)
+        QTest::newRow(c.name) << c;
+}
+
+void TestListTotals::panelsFollowTheirList()
+{
+    QFETCH(Case, c);
+    const std::unique_ptr<TestProgram> program = std::make_unique<TestProgram>();
+    SetClockForTest(QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
+    CurrentOperator = QStringLiteral("admin");
+    MessageResponder messages;
+    messages.answer(IdYes);
+    insertFixture();
+    const std::unique_ptr<QWidget> w(c.open());
+    auto *bar = child<StatusPanels>(w.get(), c.bar);
+    const auto figures = [bar](const QString &count, const QString &total) {
+        QCOMPARE(bar->panelText(1), count);
+        if (!total.isNull())
+            QCOMPARE(bar->panelText(3), total);
+    };
+    figures(c.count, c.total);
+    if (QTest::currentTestFailed() || !c.change)
+        return;
+    c.change(w.get());
+    if (QTest::currentTestFailed())
+        return;
+    figures(c.countAfter, c.totalAfter);
 }
 
 QTEST_MAIN(TestListTotals)
