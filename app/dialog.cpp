@@ -2,6 +2,7 @@
 #include "dialog.h"
 
 #include <common/buttonrow.h>
+#include <common/enterkeys.h>
 #include <common/messages.h>
 #include <data/password.h>
 
@@ -54,7 +55,7 @@ bool CheckPasswordField(QLineEdit *edit)
     if (edit->text().isEmpty() || IsPasswordText(edit->text()))
         return true;
     ShowMessage(PasswordDigitsMessage);
-    edit->setFocus();
+    FocusField(edit);
     return false;
 }
 

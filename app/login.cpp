@@ -85,7 +85,7 @@ Tloginfm::Tloginfm(TFormmain *mainWindow)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setSingleShot(true);
     m_timer1->setInterval(500);
-    connect(m_timer1, &QTimer::timeout, this, [this] { m_edit1->setFocus(); });
+    connect(m_timer1, &QTimer::timeout, this, [this] { FocusField(m_edit1); });
 
     connect(login, &QPushButton::clicked, m_bitBtn1, &QPushButton::click);
     connect(quit, &QPushButton::clicked, m_bitBtn2, &QPushButton::click);
@@ -105,7 +105,7 @@ void Tloginfm::FormShow()
 {
     m_attempted = false;
     m_edit1->setText(TGlobal::instance() ? TGlobal::instance()->strjczy : QString());
-    m_edit1->setFocus();
+    FocusField(m_edit1);
     m_timer1->start();
     m_lts->setVisible(false);
     SharedQuery &q1 = dbhouse().query(QStringLiteral("q1"));
@@ -145,7 +145,7 @@ bool Tloginfm::attempt()
 {
     if (m_edit2->text().isEmpty() || OperatorCode(m_edit1->text()).isEmpty()) {
         ShowMessage(QStringLiteral("请输和用户名和密码"));
-        m_edit1->setFocus();
+        FocusField(m_edit1);
         return false;
     }
     // A password is digits alone: a sign, a blank or anything else never reaches the hash.
@@ -160,7 +160,7 @@ bool Tloginfm::attempt()
     if (!numeric) {
         MessageBox(QStringLiteral("密码必须为数字值！"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::None);
-        m_edit2->setFocus();
+        FocusField(m_edit2);
         return false;
     }
     m_loggedIn = false;

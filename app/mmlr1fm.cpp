@@ -5,6 +5,7 @@
 #include "login.h"
 
 #include <common/buttonrow.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -55,7 +56,7 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *parent)
     row->addWidget(ok);
     layout->addLayout(row);
     connect(ok, &QPushButton::clicked, this, &Tmmlr1_fm::BitBtn1Click);
-    m_edit1->setFocus();
+    FocusField(m_edit1);
 }
 
 void Tmmlr1_fm::BitBtn1Click()
@@ -72,14 +73,14 @@ void Tmmlr1_fm::BitBtn1Click()
             if (r.edit->text().isEmpty()) {
                 MessageBox(QString::fromUtf8(r.message), QStringLiteral("系统"), MsgButtons::Ok,
                            MsgIcon::Information);
-                r.edit->setFocus();
+                FocusField(r.edit);
                 return;
             }
         }
         if (m_edit2->text() != m_edit3->text()) {
             MessageBox(QStringLiteral("新密码与确认密码不相符,请重输！"), QStringLiteral("系统"),
                        MsgButtons::Ok, MsgIcon::Information);
-            m_edit3->setFocus();
+            FocusField(m_edit3);
             return;
         }
         // A password is digits alone: the new one is never hashed, nor the old one tried,
@@ -104,7 +105,7 @@ bool Tmmlr1_fm::eventFilter(QObject *watched, QEvent *event)
             if (edit == m_edit3)
                 BitBtn1Click();
             else if (!edit->text().isEmpty())
-                (edit == m_edit1 ? m_edit2 : m_edit3)->setFocus();
+                FocusField(edit == m_edit1 ? m_edit2 : m_edit3);
             return true;
         }
         if (edit != m_edit3 && RefusePasswordKey(key))

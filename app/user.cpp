@@ -38,7 +38,7 @@ SharedQuery &quserk()
 void hint(const QString &text, QLineEdit *focus)
 {
     MessageBox(text, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
-    focus->setFocus();
+    FocusField(focus);
 }
 
 const QString BuiltInRefused = QStringLiteral("超级用户不能修改！");
@@ -286,7 +286,7 @@ void Tuserfm::spSkinButton1Click()
     Guard([this] {
         setEditable(true);
         startInsert();
-        m_dbEdit1->setFocus();
+        FocusField(m_dbEdit1);
     });
 }
 

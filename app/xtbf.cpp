@@ -6,6 +6,7 @@
 #include "ts.h"
 
 #include <common/buttonrow.h>
+#include <common/enterkeys.h>
 #include <common/filedialogs.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -153,12 +154,12 @@ void TFormxtbf::chooseMode()
         m_edit1->setEnabled(true);
         m_bitBtn4->setEnabled(true);
         m_edit2->setEnabled(false);
-        m_edit1->setFocus();
+        FocusField(m_edit1);
     } else if (m_rb3->isChecked()) {
         m_edit2->setEnabled(true);
         m_edit1->setEnabled(false);
         m_bitBtn4->setEnabled(false);
-        m_edit2->setFocus();
+        FocusField(m_edit2);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "yhsqgl.h"
 
 #include <common/buttonrow.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <data/dberror.h>
@@ -144,7 +145,7 @@ void Tyhsqglfm::showEvent(QShowEvent *event)
 void Tyhsqglfm::FormShow()
 {
     placeAtChildPosition();
-    m_comboBox1->setFocus();
+    FocusField(m_comboBox1);
     // Codes stored with surrounding blanks (an old database) are repaired on opening, each
     // where the code without them names no other operator; their rights follow.
     NormaliseOperatorCodes();
@@ -278,7 +279,7 @@ QString Tyhsqglfm::requireCode()
     const QString code = m_comboBox1->currentText();
     if (code.isEmpty()) {
         ShowMessage(QStringLiteral("代号不能为空！"));
-        m_comboBox1->setFocus();
+        FocusField(m_comboBox1);
         Abort();
     }
     return code;

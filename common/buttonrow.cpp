@@ -5,6 +5,8 @@
 
 #include <QSizePolicy>
 
+#include <algorithm>
+
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption,
                         int minimumWidth)
 {
@@ -26,7 +28,8 @@ QPushButton *MakeLookupButton(QWidget *parent, const QString &name)
     QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     policy.setRetainSizeWhenHidden(true);
     button->setSizePolicy(policy);
-    button->setFixedWidth(36);
+    // Narrow beside its field, yet wide enough for its caption in any font.
+    button->setFixedWidth(std::max(36, button->fontMetrics().horizontalAdvance(button->text()) + 10));
     button->hide();
     return button;
 }

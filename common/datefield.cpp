@@ -4,6 +4,7 @@
 #include "brdateform.h"
 #include "clickgate.h"
 #include "convert.h"
+#include "enterkeys.h"
 #include "guard.h"
 
 #include <QAbstractButton>
@@ -54,7 +55,7 @@ public:
             return;
         if (m_edit && m_edit->window()->focusWidget() == m_button) {
             m_keepHidden = true;
-            m_edit->setFocus(Qt::OtherFocusReason);
+            FocusField(m_edit);
         }
         m_button->hide();
     }

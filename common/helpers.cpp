@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "convert.h"
+#include "enterkeys.h"
 #include "guard.h"
 #include "messages.h"
 
@@ -195,7 +196,7 @@ QString RequireKey(QLineEdit *edit, const QString &message)
     const QString key = KeyText(edit);
     if (key.isEmpty()) {
         ShowMessage(message);
-        edit->setFocus();
+        FocusField(edit);
         Abort();
     }
     return key;

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "workwindow.h"
 
+#include "enterkeys.h"
 #include "guard.h"
 
 #include <data/dbhouse.h>
@@ -9,9 +10,51 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+namespace {
+
+/// A widget where the clerk types or chooses: not a button that acts, not a tab strip.
+bool takesInput(const QWidget *w)
+{
+    return !qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QTabBar *>(w);
+}
+
+/// A field the window may have put the focus on itself: an input, or a choice of its own.
+bool isField(const QWidget *w)
+{
+    return takesInput(w) || qobject_cast<const QRadioButton *>(w)
+           || qobject_cast<const QCheckBox *>(w);
+}
+
+} // namespace
+
+/// Watches the whole program's input for one window: the window's own eventFilter belongs to
+/// the window classes, which filter their fields with it.
+class TWorkWindow::InputWatch : public QObject
+{
+public:
+    explicit InputWatch(TWorkWindow *window) : QObject(window), m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        m_window->watchInput(watched, event);
+        return false;
+    }
+
+private:
+    TWorkWindow *m_window;
+};
 
 TWorkWindow::TWorkWindow(const QString &objectName, const QString &caption, QWidget *parent)
     : QWidget(parent)
@@ -19,20 +62,67 @@ TWorkWindow::TWorkWindow(const QString &objectName, const QString &caption, QWid
     setObjectName(objectName);
     setWindowTitle(caption);
     // Where the keyboard was in this window, so that a refused close gives it back there and
-    // not to the button or menu that asked for the close. A grid's cell editor is gone once
-    // the focus has left it: the grid stands for it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || !isAncestorOf(now))
-            return;
-        m_lastFocus = now;
-        m_lastGrid = nullptr;
-        for (QWidget *w = now->parentWidget(); w && w != this; w = w->parentWidget()) {
-            if (auto *grid = qobject_cast<QAbstractItemView *>(w)) {
-                m_lastGrid = grid;
-                break;
+    // not to the button or menu that asked for the close (see watchInput).
+    m_watch = new InputWatch(this);
+}
+
+TWorkWindow::~TWorkWindow()
+{
+    // The fields go after this; their last events are no longer this window's to watch.
+    delete m_watch;
+}
+
+void TWorkWindow::watchInput(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (m_openingField && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
+        && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched)))
+        m_openingField = nullptr;
+    if (type == QEvent::FocusIn && watched->isWidgetType()) {
+        auto *now = static_cast<QWidget *>(watched);
+        // The frame around the window passes the focus about as it becomes active; the field
+        // the window opens on keeps its text selected until the clerk types or clicks.
+        if (now == m_openingField)
+            SelectWholeText(now);
+        // A button clicked with the mouse takes the focus on the way; the keyboard was still
+        // in the field before it.
+        const bool clicked = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason
+                             && qobject_cast<QAbstractButton *>(now) && !isField(now);
+        if (!clicked && isAncestorOf(now)) {
+            m_lastFocus = now;
+            // A grid's cell editor is gone once the focus has left it: the grid stands for it.
+            m_lastGrid = nullptr;
+            for (QWidget *w = now->parentWidget(); w && w != this; w = w->parentWidget()) {
+                if (auto *grid = qobject_cast<QAbstractItemView *>(w)) {
+                    m_lastGrid = grid;
+                    break;
+                }
             }
         }
-    });
+    }
+}
+
+QWidget *TWorkWindow::firstField() const
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy()
+            || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (takesInput(w))
+            return w;
+    }
+    return nullptr;
+}
+
+void TWorkWindow::focusFirstField()
+{
+    // The window's own opening may have placed the keyboard on a field; a button or the tab
+    // strip that the focus chain would give it is no place to type.
+    QWidget *current = focusWidget();
+    if (!current || !isAncestorOf(current) || !isField(current))
+        current = firstField();
+    m_openingField = current;
+    FocusField(current);
 }
 
 void TWorkWindow::restoreFocus()
@@ -63,6 +153,13 @@ void TWorkWindow::closeEvent(QCloseEvent *event)
 
 bool TWorkWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show && !m_opened) {
+        // The window's own show fills its fields first.
+        const bool handled = QWidget::event(event);
+        m_opened = true;
+        focusFirstField();
+        return handled;
+    }
     if (event->type() == QEvent::Polish) {
         // The style gives a captioned button at least 80 pixels; a row of short captions
         // ("查询", "返回") may go narrower where the screen is small.

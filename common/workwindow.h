@@ -11,11 +11,15 @@
 /// Work windows must fit a 1024×768 screen: before the window is first shown, push buttons
 /// that set no minimum width of their own may shrink down to their caption, so a crowded
 /// row narrows its buttons instead of widening the window.
+///
+/// A window opens with the keyboard in its first field (firstField()), with its text selected,
+/// unless its own opening put the focus on a field.
 class TWorkWindow : public QWidget
 {
     Q_OBJECT
 public:
     TWorkWindow(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
+    ~TWorkWindow() override;
 
     /// Shared queries (by name) that the window leaves open for its grids and closes at the end.
     void setOwnedQueries(const QStringList &names) { m_ownedQueries = names; }
@@ -32,12 +36,25 @@ protected:
     virtual void FormClose() {}
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    /// The field a window opens on when its own opening put the focus on none: the first
+    /// widget of its Tab chain on the shown page that takes typing or a choice from a list
+    /// (an edit, a list, a grid), never a button or a tab strip.
+    virtual QWidget *firstField() const;
 
 private:
+    class InputWatch;
+    InputWatch *m_watch = nullptr;
+    /// Every event of the program passes here: the keyboard's way through this window.
+    void watchInput(QObject *watched, QEvent *event);
     /// Gives the focus back to where it last was in this window (after a refused close).
     void restoreFocus();
+    /// At the first show: the focus into firstField() unless the window put it on a field;
+    /// either way with its text selected.
+    void focusFirstField();
 
     QStringList m_ownedQueries;
     QPointer<QWidget> m_lastFocus;
     QPointer<QWidget> m_lastGrid;
+    bool m_opened = false;
+    QPointer<QWidget> m_openingField;
 };

@@ -193,7 +193,7 @@ TEntryWindow::TEntryWindow(const QString &objectName, const QString &caption, in
 
     // --- Connections.
     connect(AttachDatePicker(Edit4, BitBtn1), &TDatePickerLink::picked, this,
-            [this] { Edit5->setFocus(); });
+            [this] { FocusField(Edit5); });
     connect(N1, &QAction::triggered, this, &TEntryWindow::N1Click);
     connect(DBGrid1, &QAbstractItemView::clicked, this, &TEntryWindow::DBGrid1CellClick);
     // A refused value: its cell gets the focus back with the refused text, once the message
@@ -334,6 +334,17 @@ void TEntryWindow::addHeaderField(int row, int column, const QString &label, QHB
     headerLayout()->addLayout(field, row, column + 1);
 }
 
+QWidget *TEntryWindow::firstField() const
+{
+    if (QLayoutItem *item = headerLayout()->itemAtPosition(0, 1)) {
+        if (item->widget())
+            return item->widget();
+        if (QLayout *row = item->layout(); row && row->count() > 0 && row->itemAt(0)->widget())
+            return row->itemAt(0)->widget();
+    }
+    return TWorkWindow::firstField();
+}
+
 // --- Shared steps ------------------------------------------------------------------------------
 
 EntryHeader TEntryWindow::header() const
@@ -351,13 +362,13 @@ EntryHeader TEntryWindow::header() const
 void TEntryWindow::focusField(EntryField field)
 {
     switch (field) {
-    case EntryField::Djh: Edit3->setFocus(); break;
-    case EntryField::Date: Edit4->setFocus(); break;
-    case EntryField::Year: Edit5->setFocus(); break;
-    case EntryField::Month: ComboBox1->setFocus(); break;
+    case EntryField::Djh: FocusField(Edit3); break;
+    case EntryField::Date: FocusField(Edit4); break;
+    case EntryField::Year: FocusField(Edit5); break;
+    case EntryField::Month: FocusField(ComboBox1); break;
     case EntryField::Style:
         if (m_styleField)
-            m_styleField->setFocus();
+            FocusField(m_styleField);
         break;
     default: break;
     }
@@ -444,7 +455,7 @@ void TEntryWindow::headerStyleLookup(QLineEdit *field, const QString &pattern, Q
         if (PickStyle(this))
             field->setText(styles.asString(QStringLiteral("hh")));
         if (next)
-            next->setFocus();
+            FocusField(next);
     });
 }
 

@@ -105,6 +105,10 @@ protected:
         bool editable;
     };
 
+    /// The window opens on the header's first field: the employee in mode 1, the style in
+    /// modes 2 and 3.
+    QWidget *firstField() const override;
+
     // --- Construction, for the windows of each mode.
     /// The layout of the header group; the window places its fields there.
     QGridLayout *headerLayout() const;

@@ -7,6 +7,7 @@
 #include <common/dcgx.h>
 #include <common/dchh.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -92,9 +93,9 @@ TFormgzlr2::TFormgzlr2(QWidget *parent)
 
     // --- Connections.
     onEnter(Edit1, [this] { BitBtn5Click(); });
-    onEnter(Edit10, [this] { Edit11->setFocus(); });
-    onEnter(Edit11, [this] { Edit3->setFocus(); });
-    onEnter(Edit3, [this] { Edit4->setFocus(); });
+    onEnter(Edit10, [this] { FocusField(Edit11); });
+    onEnter(Edit11, [this] { FocusField(Edit3); });
+    onEnter(Edit3, [this] { FocusField(Edit4); });
     onEnter(Edit4, [this] { spSkinButton1Click(); });
     AttachFocusButton(Edit1, BitBtn5);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormgzlr2::BitBtn5Click);
@@ -114,11 +115,11 @@ EntryHeader TFormgzlr2::header() const
 void TFormgzlr2::focusField(EntryField field)
 {
     if (field == EntryField::Ygbh)
-        Edit1->setFocus();
+        FocusField(Edit1);
     else if (field == EntryField::Ygxm)
-        Edit10->setFocus();
+        FocusField(Edit10);
     else if (field == EntryField::Bmmc)
-        Edit11->setFocus();
+        FocusField(Edit11);
     else
         TEntryWindow::focusField(field);
 }
@@ -129,7 +130,7 @@ void TFormgzlr2::sheetSaved()
     Edit10->clear();
     Edit11->clear();
     Edit3->clear();
-    Edit1->setFocus();
+    FocusField(Edit1);
 }
 
 void TFormgzlr2::resetHeader()
@@ -151,7 +152,7 @@ void TFormgzlr2::BitBtn5Click()
         if (q.isEmpty()) {
             MessageBox(NoDataMessage, QStringLiteral("软件提示"), MsgButtons::Ok,
                        MsgIcon::Information);
-            Edit3->setFocus();
+            FocusField(Edit3);
             return;
         }
         if (!PickEmployee(this))
@@ -159,7 +160,7 @@ void TFormgzlr2::BitBtn5Click()
         Edit1->setText(q.asString(QStringLiteral("ygbh")));
         Edit10->setText(q.asString(QStringLiteral("ygxm")));
         Edit11->setText(q.asString(QStringLiteral("bmmc")));
-        Edit3->setFocus();
+        FocusField(Edit3);
     });
 }
 
@@ -183,12 +184,12 @@ bool TFormgzlr2::headerReady(int, bool)
 {
     if (KeyText(Edit1).isEmpty()) {
         ShowMessage(QStringLiteral("员工号不能为空！"));
-        Edit1->setFocus();
+        FocusField(Edit1);
         return false;
     }
     if (Trim(Edit10->text()).isEmpty()) {
         ShowMessage(QStringLiteral("员工姓名不能为空！"));
-        Edit10->setFocus();
+        FocusField(Edit10);
         return false;
     }
     return true;

@@ -143,7 +143,7 @@ bool TFormgzlr3::headerReady(int column, bool fromButton)
         return true;
     ShowMessage(QStringLiteral("型号/名称不能为空！"));
     if (fromButton)
-        Edit1->setFocus();
+        FocusField(Edit1);
     else
         backToCell(column);
     return false;

@@ -7,6 +7,7 @@
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/dchh.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -344,7 +345,7 @@ TFormmthzcx::TFormmthzcx(QWidget *owner)
     dates->addWidget(to);
     dates->addStretch(1);
     grid->addWidget(m_dates, 1, 4, 1, 4);
-    connect(from, &TDateField::picked, this, [this] { Edit11->setFocus(); });
+    connect(from, &TDateField::picked, this, [this] { FocusField(Edit11); });
 
     rb1 = new QRadioButton(QStringLiteral("按年月查询"), group);
     rb1->setObjectName(QStringLiteral("rb1"));

@@ -3,6 +3,7 @@
 
 #include <common/clickgate.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -113,6 +114,6 @@ void TFormqczd::BitBtn3Click()
             Edit2->setText(qdcry.asString(QStringLiteral("ygxm")));
         }
         qdcry.close();
-        Edit3->setFocus();
+        FocusField(Edit3);
     });
 }

@@ -11,6 +11,7 @@
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/dchh.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/helpers.h>
@@ -191,7 +192,7 @@ void TSavedRecordTab::buildFilters()
     AttachFocusButton(Edit14, BitBtn8);
     connect(BitBtn8, &QPushButton::clicked, this, &TSavedRecordTab::BitBtn8Click);
     connect(AttachDatePicker(Edit12, BitBtn2), &TDatePickerLink::picked, this,
-            [this] { Edit13->setFocus(); });
+            [this] { FocusField(Edit13); });
     AttachDatePicker(Edit13, BitBtn3);
 }
 

@@ -4,6 +4,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/helpers.h>
 #include <common/dcgx.h>
 #include <common/dchh.h>
@@ -86,9 +87,9 @@ TFormsglr::TFormsglr(QWidget *parent)
     // --- Connections.
     setStyleField(Edit1);
     onEnter(Edit1, [this] { Edit1KeyPress(); });
-    onEnter(Edit3, [this] { Edit4->setFocus(); });
-    onEnter(Edit4, [this] { Edit5->setFocus(); });
-    onEnter(Edit5, [this] { ComboBox1->setFocus(); });
+    onEnter(Edit3, [this] { FocusField(Edit4); });
+    onEnter(Edit4, [this] { FocusField(Edit5); });
+    onEnter(Edit5, [this] { FocusField(ComboBox1); });
     // Straight into the sheet, without a check.
     onEnter(ComboBox1, [this] { focusCell(ColEmployee); });
     onEnter(ComboBox1->lineEdit(), [this] { focusCell(ColEmployee); });
@@ -158,8 +159,7 @@ void TFormsglr::Edit1Exit()
             return;
         MessageBox(QStringLiteral("在随工卡工序表中没有找到此货号!"), QStringLiteral("软件提示"),
                    MsgButtons::Ok, MsgIcon::Information);
-        Edit1->setFocus();
-        Edit1->selectAll();
+        FocusField(Edit1);
     });
 }
 
@@ -195,7 +195,7 @@ bool TFormsglr::headerReady(int, bool)
     if (!KeyText(Edit1).isEmpty())
         return true;
     ShowMessage(QStringLiteral("型号/名称不能为空！"));
-    Edit3->setFocus();
+    FocusField(Edit3);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <common/dcgx.h>
 #include <common/dchh.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -241,7 +242,7 @@ void TFormsgxg::spSkinButton2Click()
             date = StrToDateTime(Edit8->text());
         } catch (const ConversionError &) {
             ShowMessage(QStringLiteral("填单日期格式不对！"));
-            Edit8->setFocus();
+            FocusField(Edit8);
             Abort();
         }
         // Every number is converted before anything is written.

@@ -92,7 +92,7 @@ void TFormgxcopy::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     Edit1->clear();
     Edit3->clear();
-    Edit1->setFocus();
+    FocusField(Edit1);
 }
 
 bool TFormgxcopy::eventFilter(QObject *watched, QEvent *event)

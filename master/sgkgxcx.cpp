@@ -12,6 +12,7 @@
 #include <common/buttonrow.h>
 #include <common/clickgate.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/gridsave.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -339,10 +340,10 @@ void TFormsgkgxcx::BitBtn1Click()
         switch (ChooseStyleFromList(this, Edit1->text(), &chosen)) {
         case StyleChoice::Chosen:
             Edit1->setText(chosen);
-            Edit2->setFocus();
+            FocusField(Edit2);
             break;
         case StyleChoice::NoStyle:
-            Edit2->setFocus();
+            FocusField(Edit2);
             break;
         case StyleChoice::Refused:
             break;
@@ -457,7 +458,7 @@ void TFormsgkgxcx::spSkinButton8Click()
         const QString style = Edit1->text();
         if (style.isEmpty()) {
             ShowMessage(QStringLiteral("型号/名称不以为空！"));
-            Edit1->setFocus();
+            FocusField(Edit1);
             return;
         }
         if (MessageBox(QStringLiteral("你确定要全部删除型号/名称为") + style

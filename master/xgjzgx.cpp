@@ -2,6 +2,7 @@
 #include "xgjzgx.h"
 
 #include <common/convert.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
@@ -35,7 +36,7 @@ void TFormxgjzgx::setStep(const QString &gxbh, const QString &gxmc, double gxdj,
     m_edit4->setText(m_priceText);
     m_edit5->setText(pyzjh);
     m_edit6->setText(dw);
-    m_edit3->setFocus();
+    FocusField(m_edit3);
 }
 
 void TFormxgjzgx::BitBtn1Click()
@@ -50,7 +51,7 @@ void TFormxgjzgx::BitBtn1Click()
             try {
                 price = StrToFloat(priceText.isEmpty() ? QStringLiteral("0") : priceText);
             } catch (const ConversionError &) {
-                m_edit4->setFocus();
+                FocusField(m_edit4);
                 throw;
             }
         }

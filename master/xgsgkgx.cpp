@@ -4,6 +4,7 @@
 #include "xzsgkgx.h"
 
 #include <common/convert.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
@@ -149,7 +150,7 @@ void TFormxgsgkgx::spSkinButton2Click()
 
         for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5})
             e->clear();
-        Edit2->setFocus();
+        FocusField(Edit2);
         ReopenStepList(parentWidget());
         ShowMessage(QStringLiteral("修改成功！"));
         accept();

@@ -53,7 +53,7 @@ TFormxgtc::TFormxgtc(QWidget *owner)
     // Enter in the rate goes to 确定, where Enter confirms.
     EnterMovesTo(Edit4, findChild<QPushButton *>(QStringLiteral("BitBtn1")));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    Edit4->setFocus();
+    FocusField(Edit4);
 }
 
 void TFormxgtc::setEmployee(const QString &ygbh, const QString &ygxm, const QString &rate)

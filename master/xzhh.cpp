@@ -2,6 +2,7 @@
 #include "xzhh.h"
 
 #include <common/convert.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -43,7 +44,7 @@ void TFormxzhh::BitBtn1Click()
             transaction.commit();
         }
         m_edit1->clear();
-        m_edit1->setFocus();
+        FocusField(m_edit1);
         emit saved();
     });
 }

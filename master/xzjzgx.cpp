@@ -3,6 +3,7 @@
 
 #include <common/buttonrow.h>
 #include <common/convert.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -120,7 +121,7 @@ void TFormxzjzgx::ini()
         if (m_cb1->isChecked())
             m_edit2->setText(NextProcessNumber());
     });
-    (m_edit2->text().isEmpty() ? m_edit2 : m_edit3)->setFocus();
+    FocusField(m_edit2->text().isEmpty() ? m_edit2 : m_edit3);
 }
 
 void TFormxzjzgx::BitBtn3Click()
@@ -149,7 +150,7 @@ void TFormxzjzgx::BitBtn1Click()
             price = StrToFloat(m_edit4->text().isEmpty() ? QStringLiteral("0")
                                                          : m_edit4->text());
         } catch (const ConversionError &) {
-            m_edit4->setFocus();
+            FocusField(m_edit4);
             throw;
         }
 
@@ -163,7 +164,7 @@ void TFormxzjzgx::BitBtn1Click()
         qcx.close();
         if (count != 0) {
             ShowMessage(QStringLiteral("存在相同的编号不能保存！"));
-            m_edit2->setFocus();
+            FocusField(m_edit2);
             Abort();
         }
 

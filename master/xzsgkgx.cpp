@@ -228,7 +228,7 @@ void TFormxzsgkgx::BitBtn2Click()
         q.open();
         if (q.isEmpty()) {
             q.close();
-            Edit2->setFocus();
+            FocusField(Edit2);
             return;
         }
         struct Closer
@@ -240,7 +240,7 @@ void TFormxzsgkgx::BitBtn2Click()
         // The chooser's own search may have emptied the list before "选择".
         if (chooser.exec() == 6 && q.isOpen() && !q.eof()) {
             Edit1->setText(q.asString(QStringLiteral("hh")));
-            Edit2->setFocus();
+            FocusField(Edit2);
         }
     });
 }
@@ -254,7 +254,7 @@ void TFormxzsgkgx::BitBtn1Click()
         q.addSql(QStringLiteral("select * from x_jzgxb order by gxbh,gxmc "));
         q.open();
         if (q.isEmpty()) {
-            Edit3->setFocus();
+            FocusField(Edit3);
             return;
         }
         if (!PickBaseStep(this))
@@ -265,7 +265,7 @@ void TFormxzsgkgx::BitBtn1Click()
         Edit4->setText(q.isNull(QStringLiteral("gxdj"))
                            ? QString()
                            : FloatToStr(q.asFloat(QStringLiteral("gxdj"))));
-        Edit3->setFocus();
+        FocusField(Edit3);
     });
 }
 
@@ -367,8 +367,8 @@ void TFormxzsgkgx::spSkinButton2Click()
         for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5, Edit6})
             e->clear();
         iniClick();
-        Edit2->setFocus();
         ReopenStepList(parentWidget());
+        FocusField(Edit2);
     });
 }
 

@@ -90,6 +90,6 @@ void TFormxzyg::BitBtn1Click()
         m_edit1->clear();
         m_edit2->clear();
         m_comboBox1->clearEditText();
-        m_edit1->setFocus();
+        FocusField(m_edit1);
     });
 }

@@ -3,6 +3,7 @@
 
 #include <common/clickgate.h>
 #include <common/desktop.h>
+#include <common/enterkeys.h>
 #include <common/filedialogs.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -475,7 +476,7 @@ void TReportPreview::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_F:
         if (ctrl) {
-            m_edFind->setFocus();
+            FocusField(m_edFind);
             m_edFind->selectAll();
             return;
         }

@@ -10,6 +10,7 @@
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/helpers.h>
@@ -246,7 +247,7 @@ QWidget *TPayAdjustmentWindow::buildEntryTab()
         OnFocusOut(m_edit5, [this] { Edit5Exit(); });
     }
     connect(AttachDatePicker(m_edit5, bitBtn1), &TDatePickerLink::picked, this,
-            [this] { m_edit6->setFocus(); });
+            [this] { FocusField(m_edit6); });
     return tab;
 }
 
@@ -323,7 +324,7 @@ QWidget *TPayAdjustmentWindow::buildQueryTab()
     FollowListTotals(m_sb1, m_dbGrid2, AdjustmentAmountColumn(m_kind));
 
     connect(AttachDatePicker(m_edit10, bitBtn2), &TDatePickerLink::picked, this,
-            [this] { m_edit11->setFocus(); });
+            [this] { FocusField(m_edit11); });
     AttachDatePicker(m_edit11, bitBtn3);
     return tab;
 }
@@ -444,7 +445,7 @@ void TPayAdjustmentWindow::bitiniClick()
         m_edit5->setText(DateToStr(Today()));
         m_edit6->setText(ThisYearText());
         m_edit7->setText(ThisMonthText());
-        m_edit1->setFocus();
+        FocusField(m_edit1);
     });
 }
 
@@ -473,7 +474,7 @@ void TPayAdjustmentWindow::Edit1KeyPress()
     }
     fillEmployee(qdcry);
     qdcry.close();
-    m_edit2->setFocus();
+    FocusField(m_edit2);
 }
 
 void TPayAdjustmentWindow::BitBtn4Click()
@@ -486,7 +487,7 @@ void TPayAdjustmentWindow::BitBtn4Click()
         qdcry.open();
         if (PickEmployee(this)) {
             fillEmployee(qdcry);
-            (overtime() ? m_edit15 : m_edit3)->setFocus();
+            FocusField(overtime() ? m_edit15 : m_edit3);
         }
         qdcry.close();
     });
@@ -544,7 +545,7 @@ void TPayAdjustmentWindow::spSkinButton1Click()
             m_edit15->clear();
             m_edit16->clear();
         }
-        m_edit1->setFocus();
+        FocusField(m_edit1);
         reloadEntryList(true);
     });
 }

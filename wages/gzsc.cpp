@@ -12,6 +12,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/statuspanels.h>
@@ -254,7 +255,7 @@ TFormgzsc::TFormgzsc(QWidget *parent)
     FollowListTotals(m_sb1, m_dbGrid1, QStringLiteral("sfje"));
 
     connect(AttachDatePicker(m_edit3, bitBtn1), &TDatePickerLink::picked, this,
-            [this] { m_edit4->setFocus(Qt::OtherFocusReason); });
+            [this] { FocusField(m_edit4); });
     AttachDatePicker(m_edit4, bitBtn2);
     connect(m_rb1, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)

@@ -11,6 +11,7 @@
 #include <common/clock.h>
 #include <common/convert.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -129,7 +130,7 @@ void TFormjsgzcx::FormShow()
     FillList(m_fields->ComboBox1,
              QStringLiteral("select distinct bmmc from ryk order by bmmc collate PINYIN "));
     m_fields->loadRemarks();
-    m_fields->Edit1->setFocus();
+    FocusField(m_fields->Edit1);
 }
 
 void TFormjsgzcx::reloadEntryList()
@@ -153,7 +154,7 @@ void TFormjsgzcx::BitBtn1Click()
                              m_fields->Edit7, m_fields->Edit10})
             e->clear();
         m_fields->loadRemarks();
-        m_fields->Edit1->setFocus();
+        FocusField(m_fields->Edit1);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/statuspanels.h>
@@ -127,7 +128,7 @@ TFormjshz::TFormjshz(QWidget *parent)
 
     // Both buttons are on screen from the start; from then on they follow the focus.
     connect(AttachDatePicker(m_edit1, bitBtn1), &TDatePickerLink::picked, this,
-            [this] { m_edit2->setFocus(); });
+            [this] { FocusField(m_edit2); });
     AttachDatePicker(m_edit2, bitBtn3);
     connect(m_rb1, &QRadioButton::clicked, this, &TFormjshz::rb1Click);
     connect(m_rb2, &QRadioButton::clicked, this, &TFormjshz::rb2Click);

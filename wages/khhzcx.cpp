@@ -9,6 +9,7 @@
 #include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/dchh.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -161,7 +162,7 @@ TFormkhhzcx::TFormkhhzcx(QWidget *parent)
 
     connect(bitBtn1, &QPushButton::clicked, this, &TFormkhhzcx::BitBtn1Click);
     connect(m_edit2, &TDateField::picked, this,
-            [this] { m_edit3->edit()->setFocus(Qt::OtherFocusReason); });
+            [this] { FocusField(m_edit3->edit()); });
     connect(m_rb1, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
             rb1Click();

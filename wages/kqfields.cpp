@@ -9,6 +9,7 @@
 #include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/datefield.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -108,7 +109,7 @@ TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)
     grid->addWidget(ebzsm, 1, 5, 1, 7);
 
     connect(AttachDatePicker(Edit10, BitBtn11, ButtonMode::Always), &TDatePickerLink::picked,
-            this, [this] { Edit1->setFocus(Qt::OtherFocusReason); });
+            this, [this] { FocusField(Edit1); });
     connect(BitBtn6, &QPushButton::clicked, this, &TAttendanceFields::BitBtn6Click);
     connect(Edit5, &QLineEdit::textChanged, this, &TAttendanceFields::Edit5Change);
 }
@@ -122,7 +123,7 @@ void TAttendanceFields::BitBtn6Click()
         Edit1->setText(qdcry.asString(QStringLiteral("ygbh")));
         Edit2->setText(qdcry.asString(QStringLiteral("ygxm")));
         Edit9->setText(qdcry.asString(QStringLiteral("bmmc")));
-        Edit5->setFocus(Qt::OtherFocusReason);
+        FocusField(Edit5);
     });
 }
 

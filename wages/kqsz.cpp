@@ -5,6 +5,7 @@
 
 #include <common/buttonrow.h>
 #include <common/convert.h>
+#include <common/enterkeys.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -96,6 +97,8 @@ void TFormkqsz::FormShow()
     } catch (const std::exception &e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     }
+    // The days of a full month come first; what is typed replaces them.
+    FocusField(m_edit1);
 }
 
 void TFormkqsz::keyPressEvent(QKeyEvent *event)

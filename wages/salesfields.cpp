@@ -6,6 +6,7 @@
 #include <common/buttonrow.h>
 #include <common/convert.h>
 #include <common/datefield.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <data/sharedquery.h>
@@ -61,7 +62,7 @@ TSalesWageFields::TSalesWageFields(bool basePayRecomputes, QWidget *parent)
     }
     connect(BitBtn6, &QPushButton::clicked, this, &TSalesWageFields::BitBtn6Click);
     connect(AttachDatePicker(edit(16), BitBtn7, ButtonMode::Always), &TDatePickerLink::picked,
-            this, [this] { edit(1)->setFocus(); });
+            this, [this] { FocusField(edit(1)); });
     QList<int> recomputing = {4, 6, 7, 9, 10, 11};
     if (basePayRecomputes)
         recomputing.append(3);

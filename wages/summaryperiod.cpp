@@ -5,6 +5,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
@@ -71,7 +72,7 @@ SummaryPeriodBox::SummaryPeriodBox(const char *fromButton, const char *toButton,
     showMode(true);
 
     connect(m_from, &TDateField::picked, this,
-            [this] { m_to->edit()->setFocus(Qt::OtherFocusReason); });
+            [this] { FocusField(m_to->edit()); });
     connect(m_rb1, &QRadioButton::toggled, this, [this](bool checked) {
         showMode(checked);
         emit modeChanged(checked);

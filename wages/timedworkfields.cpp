@@ -7,6 +7,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -65,7 +66,7 @@ TTimedWorkFields::TTimedWorkFields(bool quietAmount, QWidget *parent)
     grid->setColumnStretch(7, 2);
 
     connect(AttachDatePicker(Edit3, BitBtn7, ButtonMode::Always), &TDatePickerLink::picked, this,
-            [this] { Edit4->setFocus(); });
+            [this] { FocusField(Edit4); });
     connect(BitBtn6, &QPushButton::clicked, this, &TTimedWorkFields::BitBtn6Click);
     connect(Edit6, &QLineEdit::textChanged, this, &TTimedWorkFields::amountChanged);
     connect(Edit7, &QLineEdit::textChanged, this, &TTimedWorkFields::amountChanged);
@@ -95,7 +96,7 @@ void TTimedWorkFields::BitBtn6Click()
         Edit5->setText(qdcry.asString(QStringLiteral("ygxm")));
         Edit6->setText(FloatToStr(qdcry.asFloat(QStringLiteral("jsdj"))));
         ComboBox1->setEditText(qdcry.asString(QStringLiteral("bmmc")));
-        Edit6->setFocus();
+        FocusField(Edit6);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <common/buttonrow.h>
 #include <common/datefield.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
 
@@ -42,7 +43,7 @@ TFormxgxzgz::TFormxgxzgz(qint64 iid, QWidget *owner)
     layout->addLayout(buttons);
     connect(AttachDatePicker(m_fields->Edit3, m_fields->BitBtn7, ButtonMode::Always),
             &TDatePickerLink::picked, this,
-            [this] { m_ebzsm->setFocus(Qt::OtherFocusReason); });
+            [this] { FocusField(m_ebzsm); });
 }
 
 void TFormxgxzgz::ini()

@@ -11,6 +11,7 @@
 #include <common/convert.h>
 #include <common/dbgrid.h>
 #include <common/dcryxx.h>
+#include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
 #include <common/messages.h>
@@ -173,7 +174,7 @@ void TFormxsgz::BitBtn1Click()
         SharedQuery &qdcry = dbhouse().query(QStringLiteral("qdcry"));
         m_fields->edit(1)->setText(qdcry.asString(QStringLiteral("ygbh")));
         m_fields->edit(2)->setText(qdcry.asString(QStringLiteral("ygxm")));
-        m_fields->edit(3)->setFocus();
+        FocusField(m_fields->edit(3));
     });
 }
 
@@ -183,7 +184,7 @@ void TFormxsgz::BitBtn2Click()
         m_fields->edit(13)->setText(ThisYearText());
         m_fields->edit(14)->setText(ThisMonthText());
         m_fields->clearFigures();
-        m_fields->edit(13)->setFocus();
+        FocusField(m_fields->edit(13));
     });
 }
 

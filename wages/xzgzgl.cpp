@@ -13,6 +13,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
@@ -132,7 +133,7 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
         EnterMovesTo(step.first, step.second);
     OnEnter(m_fields->Edit4, [this] {
         lookupEmployee();
-        m_fields->Edit5->setFocus(Qt::OtherFocusReason);
+        FocusField(m_fields->Edit5);
     });
     QWidget *save = findChild<QPushButton *>(QStringLiteral("BitBtn2"));
     OnEnter(m_fields->Edit9, [this, save] {
@@ -141,7 +142,7 @@ TFormxzgzgl::TFormxzgzgl(QWidget *parent)
     });
     connect(AttachDatePicker(m_fields->Edit3, m_fields->BitBtn7, ButtonMode::Always),
             &TDatePickerLink::picked, this,
-            [this] { m_fields->Edit4->setFocus(Qt::OtherFocusReason); });
+            [this] { FocusField(m_fields->Edit4); });
     connect(bitBtn6, &QPushButton::clicked, this, &TFormxzgzgl::BitBtn6Click);
     connect(m_dbGrid1, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid1CellClick);
     connect(m_query.DBGrid2, &QAbstractItemView::clicked, this, &TFormxzgzgl::DBGrid2CellClick);
@@ -166,7 +167,7 @@ void TFormxzgzgl::FormShow()
 void TFormxzgzgl::newWage()
 {
     m_fields->reset();
-    m_fields->Edit1->setFocus(Qt::OtherFocusReason);
+    FocusField(m_fields->Edit1);
 }
 
 void TFormxzgzgl::loadMonth(const QString &year, const QString &month)
@@ -199,7 +200,7 @@ void TFormxzgzgl::BitBtn6Click()
 {
     Guard([this] {
         lookupEmployee();
-        m_fields->Edit6->setFocus(Qt::OtherFocusReason);
+        FocusField(m_fields->Edit6);
     });
 }
 

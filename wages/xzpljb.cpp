@@ -9,6 +9,7 @@
 #include <common/convert.h>
 #include <common/datefield.h>
 #include <common/dbgrid.h>
+#include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
@@ -120,7 +121,7 @@ TFormxzpljb::TFormxzpljb(QWidget *parent)
     layout->addLayout(buttons);
 
     connect(AttachDatePicker(m_edit5, bitBtn2), &TDatePickerLink::picked, this,
-            [this] { m_edit6->setFocus(); });
+            [this] { FocusField(m_edit6); });
     connect(m_edit1, &QLineEdit::textChanged, this, &TFormxzpljb::BitBtn1Click);
     connect(m_comboBox1, &QComboBox::currentTextChanged, this, &TFormxzpljb::BitBtn1Click);
     connect(m_edit15, &QLineEdit::textChanged, this, &TFormxzpljb::amountChanged);
@@ -214,7 +215,7 @@ void TFormxzpljb::BitBtn3Click()
         AddBatchOvertime(q, values);
         for (QLineEdit *e : {m_edit3, m_edit4, m_edit15, m_edit16})
             e->clear();
-        m_edit1->setFocus();
+        FocusField(m_edit1);
         m_dbgrid1->reopenQuery();
         emit saved();
     });

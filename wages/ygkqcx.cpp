@@ -211,9 +211,9 @@ TFormygkqcx::TFormygkqcx(QWidget *parent)
     ExportOnClick(export2, m_dbGrid2, false);
 
     connect(AttachDatePicker(m_edit11, bitBtn12), &TDatePickerLink::picked, this,
-            [this] { m_edit12->setFocus(Qt::OtherFocusReason); });
+            [this] { FocusField(m_edit12); });
     connect(AttachDatePicker(m_edit12, bitBtn13), &TDatePickerLink::picked, this,
-            [this] { m_comboBox1->setFocus(Qt::OtherFocusReason); });
+            [this] { FocusField(m_comboBox1); });
     connect(m_dbGrid2, &QAbstractItemView::clicked, this, &TFormygkqcx::DBGrid2CellClick);
     connect(m_pg1, &QTabWidget::currentChanged, this, &TFormygkqcx::pg1Change);
 }
@@ -381,14 +381,20 @@ void TFormygkqcx::BitBtn10Click()
             return;
         deleteRow(iid);
         runQuery();
-        // The entry list follows, with its totals.
-        try {
-            openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()),
-                          StrToInt(m_fields->Edit4->text()));
-        } catch (const std::exception &) {
-            m_dbGrid1->refresh();
-        }
+        reloadEntryList();
     });
+}
+
+void TFormygkqcx::reloadEntryList()
+{
+    // The entry list follows a change made from the query tab, with its totals; a month
+    // typed there that does not convert keeps the list it shows.
+    try {
+        openEntryList(m_dbGrid1, StrToInt(m_fields->Edit3->text()),
+                      StrToInt(m_fields->Edit4->text()));
+    } catch (const std::exception &) {
+        m_dbGrid1->refresh();
+    }
 }
 
 void TFormygkqcx::BitBtn15Click()
@@ -399,11 +405,14 @@ void TFormygkqcx::BitBtn15Click()
             return;
         const qint64 iid = q.asInteger(QStringLiteral("iid"));
         SelectedRecordId = iid;
+        // An edit may move the row into another month or out of it: both lists are read
+        // anew.
         auto reload = [this] {
             SharedQuery &list = qkq2();
             list.close();
             list.reopenAt(QStringLiteral("iid"), SelectedRecordId);
             m_dbGrid2->refresh();
+            reloadEntryList();
         };
         try {
             const std::unique_ptr<TFormxgkq> dialog(new TFormxgkq(iid, this));

@@ -42,6 +42,8 @@ private:
     /// "查询"
     void BitBtn7Click();
     void runQuery();
+    /// Reads the entry tab's list of its month again after a change made from the query tab.
+    void reloadEntryList();
     /// "删除" of the query tab.
     void BitBtn10Click();
     /// "修改"

@@ -60,6 +60,7 @@ private slots:
     void saveRefuses_data();
     void saveRefuses();
     void queryEditAndDelete();
+    void editMovingRowOutOfMonthLeavesEntryList();
 
 private:
     TFormygkqcx *openWindow();
@@ -281,6 +282,35 @@ void TestYgkqcx::queryEditAndDelete()
              (QStringList{"001", "003"}));
     QCOMPARE(qkq2.recordCount(), 2);
     QCOMPARE(w->entryGrid()->model()->rowCount(), 2);
+}
+
+void TestYgkqcx::editMovingRowOutOfMonthLeavesEntryList()
+{
+    TestProgram::exec(QStringLiteral(
+        "insert into x_kqjlb(ygbh,ygxm,bmmc,nf,yf,kqts,ycqts,je,rq,czy,bzsm) values "
+        "('001','张三','车缝',2024,3,26,26,100,'2024-03-31','a',''),"
+        "('002','李四','车缝',2024,3,20,26,0,'2024-03-31','a','')"));
+    TFormygkqcx *w = openWindow();
+    QCOMPARE(w->entryGrid()->model()->rowCount(), 2);
+    child<QTabWidget>(w, "pg1")->setCurrentIndex(1);
+    child<QPushButton>(w, "BitBtn7")->click();
+    SharedQuery &qkq2 = dbhouse().query(QStringLiteral("qkq2"));
+    QVERIFY(qkq2.locate(QStringLiteral("ygbh"), QStringLiteral("002")));
+    w->queryGrid()->refresh();
+    // 李四's row belongs to February after all.
+    WhenModal([&](QDialog *d) {
+        type(d, "Edit4", QStringLiteral("2"));
+        child<QPushButton>(d, "BitBtn1")->click();
+    });
+    child<QPushButton>(w, "BitBtn15")->click();
+    QCOMPARE(m_messages->lastText(), QStringLiteral("修改成功！"));
+    QCOMPARE(TestProgram::scalar(QStringLiteral("select yf from x_kqjlb where ygbh='002'")).toInt(),
+             2);
+    // March's entry list and its totals no longer hold it.
+    QCOMPARE(w->entryGrid()->model()->rowCount(), 1);
+    auto *sb1 = child<StatusPanels>(w, "sb1");
+    QCOMPARE(sb1->panelText(1), QStringLiteral("1"));
+    QCOMPARE(sb1->panelText(3), QStringLiteral("100.00"));
 }
 
 QTEST_MAIN(TestYgkqcx)

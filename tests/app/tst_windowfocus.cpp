@@ -1,0 +1,173 @@
+// riridivu - piece-rate and hourly wage program
+// Where the keyboard is when a work window opens, and where it goes back to when the window
+// refuses to close: always in a field the clerk can type into, never on the tab strip or the
+// button that asked.
+
+#include "../testutil.h"
+
+#include <app/main.h>
+#include <common/messages.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+/// A widget the clerk types into or chooses with: not a button that acts, not a tab strip.
+bool isField(const QWidget *w)
+{
+    if (qobject_cast<const QTabBar *>(w))
+        return false;
+    if (qobject_cast<const QAbstractButton *>(w))
+        return qobject_cast<const QRadioButton *>(w) || qobject_cast<const QCheckBox *>(w);
+    return true;
+}
+
+bool hasTextField(const QWidget *window)
+{
+    const QList<QLineEdit *> edits = window->findChildren<QLineEdit *>();
+    return std::any_of(edits.cbegin(), edits.cend(), [](const QLineEdit *e) {
+        return e->isVisible() && e->isEnabled() && (e->focusPolicy() & Qt::TabFocus);
+    });
+}
+
+QString describe(const QWidget *w)
+{
+    return w ? QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()),
+                                          w->objectName())
+             : QStringLiteral("nothing");
+}
+
+} // namespace
+
+class TestWindowFocus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensInFirstField_data();
+    void opensInFirstField();
+    void refusedCloseByButtonGivesFocusBack_data();
+    void refusedCloseByButtonGivesFocusBack();
+
+private:
+    /// The main window with className open in it.
+    QWidget *open(const QString &className);
+
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<MessageResponder> m_messages;
+    std::unique_ptr<TFormmain> m_main;
+};
+
+void TestWindowFocus::init()
+{
+    m_program = std::make_unique<TestProgram>(false);
+    m_messages = std::make_unique<MessageResponder>();
+}
+
+void TestWindowFocus::cleanup()
+{
+    if (m_messages)
+        m_messages->setDefaultAnswer(IdYes);
+    m_main.reset();
+    m_messages.reset();
+    m_program.reset();
+}
+
+QWidget *TestWindowFocus::open(const QString &className)
+{
+    m_main = std::make_unique<TFormmain>();
+    m_main->resize(1024, 768);
+    m_main->show();
+    if (!QTest::qWaitForWindowActive(m_main.get()))
+        return nullptr;
+    m_main->loginTimer()->stop();
+    if (!m_main->openWorkWindow(className))
+        return nullptr;
+    ProcessPendingEvents();
+    return m_main->openInstance(className);
+}
+
+void TestWindowFocus::opensInFirstField_data()
+{
+    // The field each window opens in where it matters which; "" is its first field, whichever.
+    const QHash<QString, QString> named{
+        {QStringLiteral("TFormgzlr2"), QStringLiteral("Edit1")},  // 员工号
+        {QStringLiteral("TFormsglr"), QStringLiteral("Edit1")},   // 型号/名称
+        {QStringLiteral("TFormgzlr3"), QStringLiteral("Edit1")},  // 型号/名称
+        {QStringLiteral("TFormygkqcx"), QStringLiteral("Edit3")}, // 年份
+    };
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("field");
+    QStringList classes;
+    const auto &registry = TFormmain::workWindows();
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
+        if (it->create && it->kind == OpenKind::Window)
+            classes << it.key();
+    }
+    classes.sort();
+    for (const QString &name : std::as_const(classes))
+        QTest::newRow(qPrintable(name)) << name << named.value(name);
+}
+
+void TestWindowFocus::opensInFirstField()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, field);
+    QWidget *window = open(className);
+    QVERIFY(window);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && window->isAncestorOf(focus), qPrintable(describe(focus)));
+    if (!field.isEmpty())
+        QCOMPARE(focus->objectName(), field);
+    // A window without a field to type into may open on its button.
+    if (hasTextField(window))
+        QVERIFY2(isField(focus), qPrintable(describe(focus)));
+    // What the field shows is replaced by what is typed.
+    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        QCOMPARE(edit->selectedText(), edit->text());
+}
+
+void TestWindowFocus::refusedCloseByButtonGivesFocusBack_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("closeButton");
+    QTest::newRow("计件工资录入1") << "TFormgzlr2" << "spSkinButton2";
+    QTest::newRow("计件工资录入2") << "TFormsglr" << "spSkinButton2";
+    QTest::newRow("计件工资录入3") << "TFormgzlr3" << "spSkinButton2";
+}
+
+void TestWindowFocus::refusedCloseByButtonGivesFocusBack()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, closeButton);
+    QWidget *window = open(className);
+    QVERIFY(window);
+    // An unsaved row in the sheet makes the window ask before it closes.
+    TestProgram::exec(QStringLiteral(
+        "insert into jjgz_sgk(hh,gxbh,gxdj,sl,ygbh,ygxm) values('A1','01',1,2,'001','x')"));
+    auto *field = child<QLineEdit>(window, "Edit3");
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    m_messages->setShowBoxes(true);
+    m_messages->answer(IdNo);
+    QTest::mouseClick(child<QPushButton>(window, qPrintable(closeButton)), Qt::LeftButton);
+    QCOMPARE(m_messages->count(), 1);
+    QVERIFY(m_main->openInstance(className));
+    // The operator's system gives the main window the keyboard back when the box closes.
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    // 否: the keyboard is back in the field, not on the button.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+}
+
+QTEST_MAIN(TestWindowFocus)
+#include "tst_windowfocus.moc"
