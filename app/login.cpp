@@ -76,6 +76,10 @@ Tloginfm::Tloginfm(TFormmain *mainWindow)
     row->addWidget(login);
     row->addWidget(quit);
     grid->addLayout(row, 3, 0, 1, 2);
+    // The dialog is as large as what it shows: no empty strip when the hint is hidden, and
+    // its caption whole in the title bar.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    KeepCaptionWhole(this);
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));

@@ -5,6 +5,7 @@
 #include "ts.h"
 #include "qttranslation.h"
 
+#include <common/convert.h>
 #include <data/dbhouse.h>
 #include <master/gxcopy.h>
 #include <data/tglobal.h>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Qt's own dialogs in Chinese; without the translation they stay English and all else runs.
     InstallQtChineseTranslation();
+    SetChineseDefaultLocale();
     auto global = std::make_unique<TGlobal>();
     TGlobal::setInstance(global.get());
     QApplication::setApplicationName(QStringLiteral("riridivu"));

@@ -4,6 +4,7 @@
 #include <data/decimal.h>
 #include <data/valuetext.h>
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -356,4 +357,11 @@ QString TrimRight(const QString &s)
 QString CentText(double amount)
 {
     return FormatFloat(CentFormat, amount);
+}
+
+void SetChineseDefaultLocale()
+{
+    QLocale chinese(QLocale::Chinese, QLocale::China);
+    chinese.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(chinese);
 }

@@ -65,3 +65,8 @@ QString CentText(double amount);
 QString Trim(const QString &s);
 QString TrimLeft(const QString &s);
 QString TrimRight(const QString &s);
+
+/// Makes Chinese the locale Qt's own widgets follow (the file dialogs' file types, the
+/// calendar's week days). The system's locale is left as it is, and numbers keep no group
+/// separators; the conversions above follow no locale at all.
+void SetChineseDefaultLocale();

@@ -143,9 +143,19 @@ TDbGrid::TDbGrid(QWidget *parent)
     titles->viewport()->installEventFilter(this);
     connect(titles, &QHeaderView::sectionClicked, this, &TDbGrid::titleClicked);
     connect(titles, &QHeaderView::sectionResized, this, [this](int i, int, int size) {
-        // A width the user drags is kept, so the next refresh does not undo it.
-        if (size > 0 && i < m_model->columns().size())
+        // A width the user drags is kept, so the next refresh does not undo it; from then on
+        // the columns keep the widths the user sees instead of following the grid's width.
+        if (!m_fitting && size > 0 && i < m_model->columns().size()) {
+            if (!m_userWidths) {
+                m_userWidths = true;
+                QHeaderView *h = horizontalHeader();
+                for (int c = 0; c < m_model->columns().size(); ++c) {
+                    if (!h->isSectionHidden(c) && h->sectionSize(c) > 0)
+                        m_model->columnAt(c).width = h->sectionSize(c);
+                }
+            }
             m_model->columnAt(i).width = size;
+        }
         m_footer->update();
     });
     connect(titles, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
@@ -226,16 +236,14 @@ void TDbGrid::scheduleApply()
 void TDbGrid::applyColumns()
 {
     m_applyQueued = false;
-    QHeaderView *titles = horizontalHeader();
     const QList<GridColumn> &cols = m_model->columns();
     bool footer = false;
     for (int i = 0; i < cols.size(); ++i) {
         const GridColumn &c = cols.at(i);
         setColumnHidden(i, !c.visible);
-        if (c.visible && titles->sectionSize(i) != c.width)
-            titles->resizeSection(i, c.width);
         footer = footer || c.footer != FooterKind::None;
     }
+    fitColumns();
     if (footer != m_footer->isVisibleTo(this)) {
         m_footer->setVisible(footer);
         if (footer)
@@ -340,9 +348,63 @@ QString TDbGrid::footerText(int column) const
     return m_footerTexts.value(column);
 }
 
+void TDbGrid::fitColumns()
+{
+    if (m_fitting)
+        return;
+    QHeaderView *titles = horizontalHeader();
+    const QList<GridColumn> &cols = m_model->columns();
+    QList<int> shown;
+    int wanted = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols.at(i).visible && i < titles->count()) {
+            shown << i;
+            wanted += cols.at(i).width;
+        }
+    }
+    QList<int> sizes;
+    for (int i : std::as_const(shown))
+        sizes << cols.at(i).width;
+    const int room = viewport()->width();
+    if (!m_userWidths && wanted > room && room > 0) {
+        // Too wide for the grid: every column gives up part of its width, so the columns a
+        // clerk reads side by side stay on screen. None becomes narrower than its title or
+        // than three fifths of its own width; when even that is too wide, the grid scrolls.
+        QList<int> least;
+        int leastSum = 0;
+        for (int i : std::as_const(shown)) {
+            const int width = cols.at(i).width;
+            const int title = titles->sectionSizeHint(i);
+            least << qMin(width, qMax(title, (width * 3 + 4) / 5));
+            leastSum += least.last();
+        }
+        const int slack = wanted - leastSum;
+        const int share = qMax(0, room - leastSum);
+        for (int k = 0; k < shown.size(); ++k) {
+            const int give = sizes.at(k) - least.at(k);
+            sizes[k] = least.at(k)
+                + (slack > 0 ? int(qint64(give) * qMin(share, slack) / slack) : 0);
+        }
+    }
+    m_fitting = true;
+    for (int k = 0; k < shown.size(); ++k) {
+        if (titles->sectionSize(shown.at(k)) != sizes.at(k))
+            titles->resizeSection(shown.at(k), sizes.at(k));
+    }
+    m_fitting = false;
+}
+
+void TDbGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
 void TDbGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    // A scroll bar that comes or goes changes the room the columns have.
+    fitColumns();
     // The table's own layout leaves no room below the rows; the footer takes a row's height
     // there, between the rows and the horizontal scroll bar.
     const int bottom = m_footer->isVisibleTo(this) ? verticalHeader()->defaultSectionSize() : 0;

@@ -106,6 +106,7 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -120,6 +121,9 @@ private:
     void moveToNextCell();
     bool toggleCurrentTick();
     void placeFooter();
+    /// Gives the visible columns their widths, narrowed to the grid's room when they are too
+    /// wide for it (until the user drags a width).
+    void fitColumns();
     int firstVisibleColumn() const;
 
     QueryModel *m_model = nullptr;
@@ -135,4 +139,6 @@ private:
     std::function<void(const QModelIndex &)> m_enterHandler;
     bool m_commitRefused = false; // the last commitData did not store its value
     bool m_movingCurrent = false; // the current cell is moving (an editor closes with it)
+    bool m_fitting = false;       // the grid itself is setting column widths
+    bool m_userWidths = false;    // the user dragged a width: columns no longer fit the grid
 };

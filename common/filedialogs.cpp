@@ -1,8 +1,12 @@
 // riridivu - piece-rate and hourly wage program
 #include "filedialogs.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -19,6 +23,29 @@ FileNameHook &openHook()
     return hook;
 }
 
+/// The file list's size and date columns in Chinese and in the program's date form: Qt
+/// writes them in the system's locale, which the program leaves alone.
+class ChineseFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 3)
+            return QLocale::c().toString(files->lastModified(source),
+                                         QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (files->isDir(source))
+            return QString();
+        return QLocale(QLocale::Chinese, QLocale::China)
+            .formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+    }
+};
+
 QString runDialog(QWidget *parent, const QString &filter, bool save, const QString &suffix,
                   const QString &folder = QString(), QString *chosenFilter = nullptr)
 {
@@ -26,6 +53,7 @@ QString runDialog(QWidget *parent, const QString &filter, bool save, const QStri
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilter(filter);
+    dialog->setProxyModel(new ChineseFileColumns(dialog));
     if (save) {
         dialog->setDefaultSuffix(suffix);
         dialog->setOption(QFileDialog::DontConfirmOverwrite);

@@ -3,7 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -120,6 +123,7 @@ int showModalBox(const QString &text, const QString &caption, MsgButtons buttons
             b->setText(QString::fromUtf16(l.label));
     }
     box.setDefaultButton(qtButton(defaultAnswer(buttons, defaultButton)));
+    KeepCaptionWhole(&box);
 
     switch (box.exec()) {
     case QMessageBox::Ok:
@@ -146,6 +150,7 @@ public:
         if (s_responder->m_showBoxes && haveWidgets()) {
             QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
                             QApplication::activeWindow());
+            KeepCaptionWhole(&box);
             QTimer::singleShot(0, &box, &QMessageBox::reject);
             box.exec();
         }
@@ -162,6 +167,32 @@ public:
         return fitAnswer(buttons, wanted);
     }
 };
+
+int CaptionWidth(const QString &caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // An icon on the left, minimise, maximise and close on the right, each about a line
+    // and a half of the title font wide, and the bar's own margins.
+    return fm.horizontalAdvance(caption) + 7 * fm.height();
+}
+
+void KeepCaptionWhole(QWidget *window)
+{
+    // A message box fixes its own size from its layout whenever it lays out, so a strut
+    // across the layout is what keeps it wide; other windows take a minimum width.
+    const int width = CaptionWidth(window->windowTitle());
+    QLayout *layout = window->layout();
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(width - m.left() - m.right(), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+    } else {
+        window->setMinimumWidth(qMax(window->minimumWidth(), width));
+    }
+}
 
 void ShowMessage(const QString &text)
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Every message the program shows goes through these functions, so a test can see and
 // answer them through a MessageResponder instead of a modal box.
 
@@ -27,6 +29,13 @@ bool AskYesNo(const QString &text, const QString &caption = QStringLiteral("è¯¢é
               MsgDefault defaultButton = MsgDefault::First);
 /// The box for an error that no handler catches: caption AppTitle, critical icon.
 void ShowErrorBox(const QString &text);
+
+/// The width a window needs so that the window manager's title bar shows caption whole:
+/// the text in a bold title font and room for the bar's icon and buttons.
+int CaptionWidth(const QString &caption);
+/// Keeps a window that sizes itself to its contents at least CaptionWidth of its title wide:
+/// every message box, and the small dialogs whose contents are narrower than their caption.
+void KeepCaptionWhole(QWidget *window);
 
 class MessageResponderAccess;
 

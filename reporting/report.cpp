@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include <common/convert.h>
+#include <common/waitcursor.h>
 
 #include <data/sharedquery.h>
 #include <data/valuetext.h>
@@ -872,6 +873,8 @@ ReportTable ReportTable::fromQuery(const QString &name, SharedQuery &query)
             fmt = infos.at(c).displayFormat;
         t.m_formats[c] = fmt;
     }
+    // A year of records is read here for a printout: seconds, under the wait cursor.
+    const WaitCursor wait;
     query.fetchAll();
     const int rows = query.fetchedCount();
     const int columns = int(infos.size());

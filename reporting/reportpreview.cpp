@@ -32,10 +32,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -701,17 +703,25 @@ bool TReportPreview::exportXlsTo(const QString &path)
 
 void ShowReportPreview(QWidget *parent, const ReportLayout &layout, const ReportData &data)
 {
+    // Laying out a year's pages takes seconds: the wait cursor shows until the preview is on
+    // the screen.
+    auto wait = std::make_unique<WaitCursor>();
     TReportPreview preview(layout, data, parent);
     // A template that cannot print says why instead of showing empty pages.
     if (!preview.document().error.isEmpty()) {
+        wait.reset();
         ShowMessage(preview.document().error);
         return;
     }
     if (s_previewHook) {
+        wait.reset();
         s_previewHook(preview);
         return;
     }
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    // The first turn of the preview's own event loop comes after it has been shown and its
+    // page painted.
+    QTimer::singleShot(0, &preview, [&wait] { wait.reset(); });
     preview.exec();
 }
 

@@ -3,6 +3,7 @@
 
 
 #include <common/clock.h>
+#include <common/convert.h>
 #include <common/xlswriter.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
@@ -111,6 +112,17 @@ std::shared_ptr<void> ExpectModal()
     ++s_expectedModals;
     return std::shared_ptr<void>(nullptr, [](void *) { --s_expectedModals; });
 }
+
+namespace {
+
+// The tests run in the locale the program sets for Qt at start-up, over a system locale of C.
+void useProgramLocale()
+{
+    SetChineseDefaultLocale();
+}
+Q_COREAPP_STARTUP_FUNCTION(useProgramLocale)
+
+} // namespace
 
 TestProgram::TestProgram(bool connect)
 {

@@ -4,6 +4,7 @@
 #include <common/convert.h>
 #include <common/clock.h>
 #include <common/messages.h>
+#include <common/waitcursor.h>
 #include <reporting/reportpreview.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
@@ -265,6 +266,10 @@ void PrintPieceWorkDetail(QWidget *parent, const PieceWorkDetailPeriod &period)
     ReportLayout layout;
     if (!loadTemplate(PieceWorkDetailTemplatePath(), &layout))
         return;
-    FillPieceWorkStaging(period);
+    {
+        // Writing the month's detail rows comes before the preview's own wait.
+        const WaitCursor wait;
+        FillPieceWorkStaging(period);
+    }
     ShowReportPreview(parent, layout, PieceWorkDetailReportData(period.caption()));
 }

@@ -14,7 +14,10 @@
 #include <data/workstate.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -28,6 +31,7 @@ private slots:
     void cleanup();
 
     void factoryDefaultHint();
+    void dialogIsAsLargeAsItsContents();
     void adminLogsInWithStoredCode();
     void refusalsAndCountedFailures_data();
     void refusalsAndCountedFailures();
@@ -114,6 +118,31 @@ void TestLogin::factoryDefaultHint()
     Tloginfm again(m_main.get());
     again.show();
     QVERIFY(!again.findChild<QLabel *>(QStringLiteral("lts"))->isVisible());
+}
+
+void TestLogin::dialogIsAsLargeAsItsContents()
+{
+    // With the hint and without it (a changed password): the buttons are the dialog's last
+    // row, with no strip below them, and the title bar has room for the caption.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int captionNeeds
+        = QFontMetrics(bold).horizontalAdvance(m_login->windowTitle()) + 100;
+    for (const bool hint : {true, false}) {
+        if (!hint)
+            TestProgram::exec(QStringLiteral("update userk set pd='%1' where dm='admin'")
+                                  .arg(HashPassword(QStringLiteral("2468"))));
+        Tloginfm dialog(m_main.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ProcessPendingEvents();
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lts"))->isVisible(), hint);
+        const auto *quit = dialog.findChild<QPushButton *>(QStringLiteral("spSkinButton1"));
+        const int below = dialog.height() - quit->geometry().bottom() - 1;
+        QVERIFY2(below <= dialog.layout()->contentsMargins().bottom(),
+                 qPrintable(QStringLiteral("%1 pixels below the buttons").arg(below)));
+        QVERIFY2(dialog.width() >= captionNeeds, qPrintable(QString::number(dialog.width())));
+    }
 }
 
 void TestLogin::adminLogsInWithStoredCode()

@@ -4,6 +4,7 @@
 #include "../testutil.h"
 
 #include <app/main.h>
+#include <common/dbgrid.h>
 #include <common/messages.h>
 #include <reporting/reportdesigner.h>
 #include <reporting/reportpreview.h>
@@ -11,10 +12,12 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +142,25 @@ void TestWindowsFit::workWindowsFit()
             faults << name + QStringLiteral(" outside the area: ") + outside.join(u"; ");
         if (!squeezed.isEmpty())
             faults << name + QStringLiteral(" cut off: ") + squeezed.join(u"; ");
+        // A grid with room for its column titles shows every column without scrolling.
+        QStringList scrolled;
+        for (TDbGrid *grid : window->findChildren<TDbGrid *>()) {
+            if (!grid->isVisible())
+                continue;
+            const QHeaderView *titles = grid->horizontalHeader();
+            int needed = 0;
+            for (int i = 0; i < titles->count(); ++i) {
+                if (!titles->isSectionHidden(i))
+                    needed += titles->sectionSizeHint(i);
+            }
+            if (needed <= grid->viewport()->width() && grid->horizontalScrollBar()->maximum() > 0)
+                scrolled << QStringLiteral("%1 (%2 of %3 pixels)")
+                                .arg(grid->objectName())
+                                .arg(titles->length())
+                                .arg(grid->viewport()->width());
+        }
+        if (!scrolled.isEmpty())
+            faults << name + QStringLiteral(" scrolls its columns: ") + scrolled.join(u"; ");
     };
 
     for (const QString &className : std::as_const(classes)) {

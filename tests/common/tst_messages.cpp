@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QObject>
 #include <QPair>
@@ -49,6 +50,8 @@ private slots:
     void responderAnswers_data();
     void responderAnswers();
     void realBoxHasChineseButtons();
+    void shortTextKeepsCaptionWhole_data();
+    void shortTextKeepsCaptionWhole();
     void enterChoosesTheDefault_data();
     void enterChoosesTheDefault();
     void guard_data();
@@ -152,6 +155,55 @@ void TstMessages::realBoxHasChineseButtons()
     QStringList expected{QStringLiteral("是"), QStringLiteral("否")};
     expected.sort();
     QCOMPARE(labels, expected);
+}
+
+void TstMessages::shortTextKeepsCaptionWhole_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("message") << 0 << AppTitle;
+    QTest::newRow("box with an icon") << 1 << QStringLiteral("软件提示");
+    QTest::newRow("question") << 2 << QStringLiteral("询问");
+    QTest::newRow("error") << 3 << AppTitle;
+}
+
+void TstMessages::shortTextKeepsCaptionWhole()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+
+    // A one-character text: the box is as narrow as it gets. The title bar must still hold
+    // the caption in a bold font beside the window manager's icon and three buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(caption) + 100;
+    int width = 0;
+    QString shownCaption;
+    QTimer poll;
+    whenBoxShows(poll, [&](QPointer<QMessageBox> box) {
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        width = box->frameGeometry().width();
+        shownCaption = box->windowTitle();
+        if (box)
+            box->reject();
+    });
+    const QString text = QStringLiteral("好");
+    switch (kind) {
+    case 0:
+        ShowMessage(text);
+        break;
+    case 1:
+        MessageBox(text, caption, MsgButtons::Ok, MsgIcon::Information);
+        break;
+    case 2:
+        AskYesNo(text, caption);
+        break;
+    case 3:
+        ShowErrorBox(text);
+        break;
+    }
+    QCOMPARE(shownCaption, caption);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
 }
 
 void TstMessages::enterChoosesTheDefault_data()

@@ -264,6 +264,7 @@ private slots:
     void previewShowsProgressAndCancels_data();
     void previewShowsProgressAndCancels();
     void bandTallerThanPage();
+    void waitCursorUntilThePreviewShows();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1001,6 +1002,64 @@ void TestReport::bandTallerThanPage()
     QVERIFY(m_messages->lastText().contains(QStringLiteral("“数据“emp” 明细”高 120 毫米")));
     QCOMPARE(preview.layout().page.paper, ReportPaper::B5);
     QCOMPARE(preview.document().pageCount(), before);
+}
+
+namespace {
+
+/// Calls back at every Show of a widget of the given class, anywhere in the application.
+class ShowWatcher : public QObject
+{
+public:
+    ShowWatcher(const char *className, std::function<void(QWidget *)> shown)
+        : m_className(className)
+        , m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits(m_className))
+            m_shown(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    const char *m_className;
+    std::function<void(QWidget *)> m_shown;
+};
+
+} // namespace
+
+void TestReport::waitCursorUntilThePreviewShows()
+{
+    // The wait cursor is on while the pages are laid out and until the preview is on the
+    // screen, then off while the user reads it.
+    bool waitingAtShow = false;
+    bool waitingAfterwards = true;
+    const auto expected = ExpectModal();
+    ShowWatcher watcher("TReportPreview", [&](QWidget *preview) {
+        const QCursor *c = QGuiApplication::overrideCursor();
+        waitingAtShow = c && c->shape() == Qt::WaitCursor;
+        QTimer::singleShot(50, preview, [&, preview] {
+            waitingAfterwards = QGuiApplication::overrideCursor() != nullptr;
+            static_cast<QDialog *>(preview)->reject();
+        });
+    });
+    QVERIFY(!QGuiApplication::overrideCursor());
+    ShowReportPreview(nullptr, groupedLayout(), employeeData());
+    QVERIFY(waitingAtShow);
+    QVERIFY(!waitingAfterwards);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // A report that cannot print says why with the normal cursor.
+    ReportLayout tall = groupedLayout();
+    tall.pageHeader.height = 500;
+    ShowReportPreview(nullptr, tall, employeeData());
+    QVERIFY(!m_messages->lastText().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestReport)
