@@ -173,9 +173,10 @@ int CaptionWidth(const QString &caption)
     QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics fm(font);
-    // An icon on the left, minimise, maximise and close on the right, each about a line
-    // and a half of the title font wide, and the bar's own margins.
-    return fm.horizontalAdvance(caption) + 7 * fm.height();
+    // An icon on the left, minimise, maximise and close on the right, the gaps between them
+    // and the bar's own margins: window managers draw them from two to three lines of the
+    // title font wide, and the title itself keeps a margin on either side.
+    return fm.horizontalAdvance(caption) + 12 * fm.height();
 }
 
 void KeepCaptionWhole(QWidget *window)

@@ -127,7 +127,7 @@ void TestLogin::dialogIsAsLargeAsItsContents()
     QFont bold = QApplication::font();
     bold.setBold(true);
     const int captionNeeds
-        = QFontMetrics(bold).horizontalAdvance(m_login->windowTitle()) + 100;
+        = QFontMetrics(bold).horizontalAdvance(m_login->windowTitle()) + 150;
     for (const bool hint : {true, false}) {
         if (!hint)
             TestProgram::exec(QStringLiteral("update userk set pd='%1' where dm='admin'")

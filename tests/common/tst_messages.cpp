@@ -176,7 +176,7 @@ void TstMessages::shortTextKeepsCaptionWhole()
     // the caption in a bold font beside the window manager's icon and three buttons.
     QFont bold = QApplication::font();
     bold.setBold(true);
-    const int needed = QFontMetrics(bold).horizontalAdvance(caption) + 100;
+    const int needed = QFontMetrics(bold).horizontalAdvance(caption) + 150;
     int width = 0;
     QString shownCaption;
     QTimer poll;
