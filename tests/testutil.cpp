@@ -9,6 +9,7 @@
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/schema.h>
+#include <data/sharedquery.h>
 #include <data/tglobal.h>
 #include <data/workstate.h>
 
@@ -274,6 +275,17 @@ void SaveScreenshot(QWidget *widget, const QString &name)
     if (folder.isEmpty() || !widget)
         return;
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+QList<qint64> ListedIds(SharedQuery &q)
+{
+    QList<qint64> ids;
+    if (!q.isOpen())
+        return ids;
+    q.fetchAll();
+    for (int r = 0; r < q.fetchedCount(); ++r)
+        ids.append(q.valueAt(r, QStringLiteral("iid")).toLongLong());
+    return ids;
 }
 
 void ProcessPendingEvents()

@@ -17,6 +17,7 @@
 
 class QDialog;
 class QProcess;
+class SharedQuery;
 class Tdbhouse;
 class TGlobal;
 
@@ -123,6 +124,9 @@ bool isDamagedWorkbookMessage(const QString &text, const QString &path);
 /// Pictures of windows for a look by eye: when RIRI_SCREENSHOT_DIR names a folder, saves
 /// widget there as name + ".png"; without it, does nothing.
 void SaveScreenshot(QWidget *widget, const QString &name);
+
+/// The iids of the rows an open list holds, in its order, every row read (none when closed).
+QList<qint64> ListedIds(SharedQuery &q);
 
 /// Delivers every event already waiting, and those it posts in turn (layout requests, a modal
 /// watcher whose dialog never came), so a test asserts on a settled state without a fixed wait.

@@ -278,18 +278,6 @@ QStringList stored(const QStringList &tables)
     return rows;
 }
 
-/// The ids of the rows a list holds, every row read.
-QList<qint64> listed(SharedQuery &q)
-{
-    QList<qint64> ids;
-    if (!q.isOpen())
-        return ids;
-    q.fetchAll();
-    for (int r = 0; r < q.fetchedCount(); ++r)
-        ids.append(q.valueAt(r, QStringLiteral("iid")).toLongLong());
-    return ids;
-}
-
 } // namespace
 
 class TestRowGone : public QObject
@@ -339,7 +327,7 @@ void TestRowGone::removedElsewhereWritesNothing()
     SharedQuery &list = dbhouse().query(QString::fromLatin1(c.list));
     QVERIFY(list.isOpen() && !list.isEmpty());
     const qint64 chosen = list.asInteger(QStringLiteral("iid"));
-    QVERIFY(listed(list).contains(chosen));
+    QVERIFY(ListedIds(list).contains(chosen));
     m_messages->clear();
 
     // Another office computer removes the chosen row while the list still shows it.
@@ -363,7 +351,7 @@ void TestRowGone::removedElsewhereWritesNothing()
         QVERIFY2(!text.contains(QStringLiteral("成功")), qPrintable(text));
     // The list shows what is stored now.
     QVERIFY(list.isOpen());
-    QVERIFY(!listed(list).contains(chosen));
+    QVERIFY(!ListedIds(list).contains(chosen));
 }
 
 QTEST_MAIN(TestRowGone)

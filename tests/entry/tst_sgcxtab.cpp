@@ -46,14 +46,7 @@ SharedQuery &list()
 /// The iids the list shows, in its order.
 QList<qint64> listed()
 {
-    QList<qint64> ids;
-    SharedQuery &q = list();
-    if (!q.isOpen())
-        return ids;
-    q.fetchAll();
-    for (int r = 0; r < q.fetchedCount(); ++r)
-        ids.append(q.valueAt(r, QStringLiteral("iid")).toLongLong());
-    return ids;
+    return ListedIds(list());
 }
 
 QList<qint64> storedIds()
