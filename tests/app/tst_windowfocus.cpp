@@ -4,6 +4,7 @@
 // button that asked.
 
 #include "../testutil.h"
+#include "workwindowlist.h"
 
 #include <app/main.h>
 #include <common/messages.h>
@@ -107,13 +108,7 @@ void TestWindowFocus::opensInFirstField_data()
     };
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("field");
-    QStringList classes;
-    const auto &registry = TFormmain::workWindows();
-    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
-        if (it->create && it->kind == OpenKind::Window)
-            classes << it.key();
-    }
-    classes.sort();
+    const QStringList classes = RegisteredWindowClasses();
     for (const QString &name : std::as_const(classes))
         QTest::newRow(qPrintable(name)) << name << named.value(name);
 }

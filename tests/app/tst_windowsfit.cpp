@@ -2,6 +2,7 @@
 // Every registered work window fits the main window's work area on a small screen.
 
 #include "../testutil.h"
+#include "workwindowlist.h"
 
 #include <app/main.h>
 #include <common/dbgrid.h>
@@ -101,13 +102,7 @@ void TestWindowsFit::workWindowsFit()
         child<QToolButton>(&main, "ExPanel1Roll")->click();
 
     // Each window the main window can open as a work window, whoever registered it.
-    QStringList classes;
-    const auto &registry = TFormmain::workWindows();
-    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
-        if (it->create && it->kind == OpenKind::Window)
-            classes << it.key();
-    }
-    classes.sort();
+    const QStringList classes = RegisteredWindowClasses();
     QVERIFY(!classes.isEmpty());
 
     QStringList faults;
