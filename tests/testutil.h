@@ -207,5 +207,6 @@ private:
     QList<Sync> m_syncs;
 };
 
-/// Sets the access and change times of path (a link itself, not what it names) an hour back.
+/// Sets the access and modification times of path (a link itself, not what it names) an hour
+/// back: a file that has lain there a while.
 bool AgeFile(const QString &path);
