@@ -16,19 +16,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 unsigned modeOf(const QString &path)
 {
     struct stat st{};
@@ -95,7 +82,7 @@ void TestStagedFiles::permissions()
     QFETCH(int, placed);
     const QString target = path(QStringLiteral("工资表.xls"));
     if (earlier >= 0) {
-        writeFile(target, "earlier");
+        QVERIFY(WriteFileBytes(target, "earlier"));
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(earlier)), 0);
     }
     StagedFiles staged(UserFileNames());
@@ -109,7 +96,7 @@ void TestStagedFiles::permissions()
         staged.setMode(file, unsigned(set));
     QVERIFY(staged.write(file, "new"));
     QVERIFY2(staged.commit(&error), qPrintable(error));
-    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(FileBytes(target), QByteArray("new"));
     QCOMPARE(modeOf(target), unsigned(placed));
     QCOMPARE(files(), QStringList{QStringLiteral("工资表.xls")});
 }
@@ -119,7 +106,7 @@ void TestStagedFiles::linkIsWrittenThrough()
 {
     QVERIFY(QDir().mkpath(path(QStringLiteral("real"))));
     const QString real = path(QStringLiteral("real/sheet.csv"));
-    writeFile(real, "earlier");
+    QVERIFY(WriteFileBytes(real, "earlier"));
     QVERIFY(QFile::link(real, path(QStringLiteral("sheet.csv"))));
     StagedFiles staged(UserFileNames());
     QString error;
@@ -128,7 +115,7 @@ void TestStagedFiles::linkIsWrittenThrough()
     staged.write(file, "new");
     QVERIFY2(staged.commit(&error), qPrintable(error));
     QVERIFY(QFileInfo(path(QStringLiteral("sheet.csv"))).isSymLink());
-    QCOMPARE(readAll(real), QByteArray("new"));
+    QCOMPARE(FileBytes(real), QByteArray("new"));
     QCOMPARE(QDir(path(QStringLiteral("real"))).entryList(QDir::Files),
              QStringList{QStringLiteral("sheet.csv")});
 }
@@ -154,7 +141,7 @@ void TestStagedFiles::exportClearsOnlyOwnTemporaries()
 {
     QFETCH(QString, name);
     QFETCH(bool, gone);
-    writeFile(path(name), "left");
+    QVERIFY(WriteFileBytes(path(name), "left"));
     QVERIFY(AgeFile(path(name)));
     StagedFiles staged(UserFileNames());
     QString error;
@@ -169,8 +156,8 @@ void TestStagedFiles::exportClearsOnlyOwnTemporaries()
 // takes, no clean-up in the folder removes them meanwhile.
 void TestStagedFiles::waitingTemporariesAreKept()
 {
-    writeFile(path(QStringLiteral("page_1.jpg")), "earlier 1");
-    writeFile(path(QStringLiteral("page_2.jpg")), "earlier 2");
+    QVERIFY(WriteFileBytes(path(QStringLiteral("page_1.jpg")), "earlier 1"));
+    QVERIFY(WriteFileBytes(path(QStringLiteral("page_2.jpg")), "earlier 2"));
     StagedFiles pages(UserFileNames());
     QString error;
     const int first = pages.add(path(QStringLiteral("page_1.jpg")), &error);
@@ -192,8 +179,8 @@ void TestStagedFiles::waitingTemporariesAreKept()
     QVERIFY2(second >= 0, qPrintable(error));
     pages.write(second, "new 2");
     QVERIFY2(pages.commit(&error), qPrintable(error));
-    QCOMPARE(readAll(path(QStringLiteral("page_1.jpg"))), QByteArray("new 1"));
-    QCOMPARE(readAll(path(QStringLiteral("page_2.jpg"))), QByteArray("new 2"));
+    QCOMPARE(FileBytes(path(QStringLiteral("page_1.jpg"))), QByteArray("new 1"));
+    QCOMPARE(FileBytes(path(QStringLiteral("page_2.jpg"))), QByteArray("new 2"));
     QCOMPARE(files(), QStringList({QStringLiteral("other.xls"), QStringLiteral("page_1.jpg"),
                                    QStringLiteral("page_2.jpg")}));
 }
