@@ -8,32 +8,13 @@
 #include <data/sharedquery.h>
 #include <data/workstate.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTabBar>
-
-namespace {
-
-/// A widget where the clerk types or chooses: not a button that acts, not a tab strip.
-bool takesInput(const QWidget *w)
-{
-    return !qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QTabBar *>(w);
-}
-
-/// A field the window may have put the focus on itself: an input, or a choice of its own.
-bool isField(const QWidget *w)
-{
-    return takesInput(w) || qobject_cast<const QRadioButton *>(w)
-           || qobject_cast<const QCheckBox *>(w);
-}
-
-} // namespace
 
 /// Watches the whole program's input for one window: the window's own eventFilter belongs to
 /// the window classes, which filter their fields with it.
@@ -84,10 +65,16 @@ void TWorkWindow::watchInput(QObject *watched, QEvent *event)
         // the window opens on keeps its text selected until the clerk types or clicks.
         if (now == m_openingField)
             SelectWholeText(now);
-        // A button clicked with the mouse takes the focus on the way; the keyboard was still
-        // in the field before it.
-        const bool clicked = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason
-                             && qobject_cast<QAbstractButton *>(now) && !isField(now);
+        // A button clicked with the mouse takes the focus on the way, and has it again when
+        // the window is active again after the box or dialog the click showed; the keyboard
+        // was still in the field before it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool button = qobject_cast<QAbstractButton *>(now) && !IsField(now);
+        const bool clicked = button
+            && (reason == Qt::MouseFocusReason
+                || (reason == Qt::ActiveWindowFocusReason && now == m_clickedButton));
+        if (isAncestorOf(now))
+            m_clickedButton = clicked ? now : nullptr;
         if (!clicked && isAncestorOf(now)) {
             m_lastFocus = now;
             // A grid's cell editor is gone once the focus has left it: the grid stands for it.
@@ -104,14 +91,7 @@ void TWorkWindow::watchInput(QObject *watched, QEvent *event)
 
 QWidget *TWorkWindow::firstField() const
 {
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy()
-            || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (takesInput(w))
-            return w;
-    }
-    return nullptr;
+    return FirstField(this);
 }
 
 void TWorkWindow::focusFirstField()
@@ -119,7 +99,7 @@ void TWorkWindow::focusFirstField()
     // The window's own opening may have placed the keyboard on a field; a button or the tab
     // strip that the focus chain would give it is no place to type.
     QWidget *current = focusWidget();
-    if (!current || !isAncestorOf(current) || !isField(current))
+    if (!current || !isAncestorOf(current) || !IsField(current))
         current = firstField();
     m_openingField = current;
     FocusField(current);

@@ -157,9 +157,8 @@ void TestWindowFocus::refusedCloseByButtonGivesFocusBack()
     QTest::mouseClick(child<QPushButton>(window, qPrintable(closeButton)), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QVERIFY(m_main->openInstance(className));
-    // The operator's system gives the main window the keyboard back when the box closes.
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    // The main window has the keyboard back when the box closes, with no help from outside.
+    QTRY_COMPARE(QApplication::activeWindow(), m_main.get());
     // 否: the keyboard is back in the field, not on the button.
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
 }

@@ -183,8 +183,13 @@ void TestSgxg::fillsFromTheRecord()
         for (const auto &e : expected)
             QCOMPARE(child<QLineEdit>(dialog, e.first)->text(), e.second);
         QCOMPARE(child<QComboBox>(dialog, "ComboBox1")->currentText(), QStringLiteral("车缝"));
-        // The lookup buttons wait for their field.
-        QVERIFY(!child<QPushButton>(dialog, "BitBtn5")->isVisible());
+        // The dialog opens in 型号/名称 with its text selected, so typing replaces it; the
+        // lookup buttons wait for their field.
+        auto *style = child<QLineEdit>(dialog, "Edit1");
+        QCOMPARE(dialog->focusWidget(), style);
+        QCOMPARE(style->selectedText(), style->text());
+        QVERIFY(child<QPushButton>(dialog, "BitBtn5")->isVisible());
+        QVERIFY(!child<QPushButton>(dialog, "BitBtn1")->isVisible());
     });
     QVERIFY(seen);
 }
