@@ -107,6 +107,7 @@ private slots:
     void stepAndStyleLookups();
     void editStaysOnTheEditedRow();
     void editedRowTakesItsPlaceInTheOrder();
+    void saveByKeyboardGivesTheTabTheKeyboardBack();
 
 private:
     /// Clicks 修改 on the tab and runs body in the dialog.
@@ -500,6 +501,29 @@ void TestSgxg::editedRowTakesItsPlaceInTheOrder()
         QCOMPARE(m_tab->DBGrid2->currentIndex().row(), int(c.after.indexOf(edited)));
         QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("3"));
     }
+}
+
+void TestSgxg::saveByKeyboardGivesTheTabTheKeyboardBack()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    clickRow(m_tab->DBGrid2, 0);
+    // Every message is a real box that closes at once, as Enter on it would.
+    m_messages->setShowBoxes(true);
+    auto *edit = child<QPushButton>(m_tab, "spSkinButton10");
+    edit->setFocus();
+    bool seen = false;
+    whenModal<TFormsgxg>(&seen, [](TFormsgxg *dialog) {
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        auto *save = child<QPushButton>(dialog, "spSkinButton2");
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+    });
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(seen);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("修成保存成功！")});
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 QTEST_MAIN(TestSgxg)
