@@ -86,6 +86,9 @@ QWidget *FirstField(const QWidget *window)
         if (!window->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy()
             || !(w->focusPolicy() & Qt::TabFocus))
             continue;
+        // A read-only edit shows a key the clerk cannot change.
+        if (const auto *edit = qobject_cast<const QLineEdit *>(w); edit && edit->isReadOnly())
+            continue;
         if (takesInput(w))
             return w;
     }

@@ -21,8 +21,8 @@ void SelectWholeText(QWidget *w);
 /// button or check box), not a button that acts and not a tab strip.
 bool IsField(const QWidget *w);
 /// The field a window opens in: the first widget of its Tab chain that is shown and enabled and
-/// takes typing or a choice from a list (an edit, a list, a grid), never a button or a tab
-/// strip; null when it has none.
+/// takes typing or a choice from a list (an edit, a list, a grid), never a button, a tab strip
+/// or a read-only edit; null when it has none.
 QWidget *FirstField(const QWidget *window);
 
 /// Runs an Enter handler; when the focus ends on another widget than it was on, that widget
