@@ -176,9 +176,12 @@ private:
             target = modal;
         if (!target)
             return;
-        // The keyboard has gone on to another window already.
+        // The keyboard has gone on to another window already, or to another program: a dialog
+        // that closes by itself (a wait box) takes nothing from the clerk's other work.
         QWidget *active = QApplication::activeWindow();
         if (active && active != dialog && active != target && active->isVisible())
+            return;
+        if (active != dialog && QGuiApplication::applicationState() != Qt::ApplicationActive)
             return;
         QWidget *focus = target->focusWidget();
         QWidget *was = target == state->origin ? state->originFocus.data() : nullptr;
