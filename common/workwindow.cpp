@@ -13,8 +13,37 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+/// The page step of a page key: Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp
+/// back; 0 for any other key.
+int pageStep(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier) {
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_PageDown:
+            return 1;
+        case Qt::Key_Backtab: // some platforms send Ctrl+Shift+Tab without the Shift
+        case Qt::Key_PageUp:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)
+        && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+        return -1;
+    return 0;
+}
+
+} // namespace
 
 /// Watches the whole program's input for one window: the window's own eventFilter belongs to
 /// the window classes, which filter their fields with it.
@@ -29,8 +58,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        m_window->watchInput(watched, event);
-        return false;
+        return m_window->watchInput(watched, event);
     }
 
 private:
@@ -53,9 +81,17 @@ TWorkWindow::~TWorkWindow()
     delete m_watch;
 }
 
-void TWorkWindow::watchInput(QObject *watched, QEvent *event)
+bool TWorkWindow::watchInput(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The page keys are taken before anything else sees them: the MDI area would switch
+    // windows by Ctrl+Tab, a grid would page by Ctrl+PgDn.
+    if (type == QEvent::KeyPress && watched->isWidgetType()
+        && isAncestorOf(static_cast<QWidget *>(watched))) {
+        const int step = pageStep(static_cast<QKeyEvent *>(event));
+        if (step != 0 && turnPage(static_cast<QWidget *>(watched), step))
+            return true;
+    }
     if (m_openingField && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
         && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched)))
         m_openingField = nullptr;
@@ -87,6 +123,37 @@ void TWorkWindow::watchInput(QObject *watched, QEvent *event)
             }
         }
     }
+    return false;
+}
+
+bool TWorkWindow::turnPage(QWidget *from, int step)
+{
+    // The pages the keyboard is on, else the window's own page control.
+    QTabWidget *tabs = nullptr;
+    for (QWidget *w = from; w && w != this && !tabs; w = w->parentWidget())
+        tabs = qobject_cast<QTabWidget *>(w);
+    if (!tabs)
+        tabs = findChild<QTabWidget *>();
+    if (!tabs || !tabs->isVisible() || tabs->count() < 2)
+        return false;
+    const int count = tabs->count();
+    for (int k = 1; k < count; ++k) {
+        const int i = ((tabs->currentIndex() + step * k) % count + count) % count;
+        if (tabs->isTabEnabled(i) && tabs->isTabVisible(i)) {
+            // A page may run its query as it is shown; its error is shown, not thrown here.
+            Guard([&] { tabs->setCurrentIndex(i); });
+            break;
+        }
+    }
+    if (QWidget *page = tabs->currentWidget())
+        FocusField(pageFirstField(page));
+    return true;
+}
+
+QWidget *TWorkWindow::pageFirstField(QWidget *page) const
+{
+    QWidget *first = firstField();
+    return first && page->isAncestorOf(first) ? first : FirstField(page);
 }
 
 QWidget *TWorkWindow::firstField() const
@@ -141,6 +208,12 @@ bool TWorkWindow::event(QEvent *event)
         return handled;
     }
     if (event->type() == QEvent::Polish) {
+        // Tab walks the fields and never stops on a tab strip; the page keys turn the page.
+        const QList<QTabWidget *> pages = findChildren<QTabWidget *>();
+        for (QTabWidget *tabs : pages) {
+            tabs->setFocusPolicy(Qt::NoFocus);
+            tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+        }
         // The style gives a captioned button at least 80 pixels; a row of short captions
         // ("查询", "返回") may go narrower where the screen is small.
         const QList<QPushButton *> buttons = findChildren<QPushButton *>();
