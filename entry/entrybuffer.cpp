@@ -548,6 +548,7 @@ void EntryBuffer::checkRows(const EntryHeader &h)
         if (!rows.isEmpty()) {
             ShowMessage(QStringLiteral("第%1行有工序和数量，但没有员工，请先输入员工再保存！")
                             .arg(rowNumbers(rows)));
+            m_source->focusRow(rows.first().row - 1, QStringLiteral("ygbh"));
             Abort();
         }
     }
@@ -616,6 +617,7 @@ void EntryBuffer::checkRowKeys(const EntryHeader &h)
             }
             ShowMessage(QStringLiteral("第%1行的员工编号%2在员工资料中不存在，请改正后再保存！")
                             .arg(rowNumbers(rows), numbers.join(QStringLiteral("、"))));
+            m_source->focusRow(rows.first().row - 1, QStringLiteral("ygbh"));
             Abort();
         }
     }
@@ -631,6 +633,7 @@ void EntryBuffer::checkRowKeys(const EntryHeader &h)
     ShowMessage(QStringLiteral("第%1行的工序不是所填型号的工序(型号%2没有工序编号%3)，"
                                "请改正后再保存！")
                     .arg(rowNumbers(rows), QuotedText(first.hh), QuotedText(first.gxbh)));
+    m_source->focusRow(first.row - 1, QStringLiteral("gxbh"));
     Abort();
 }
 

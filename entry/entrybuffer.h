@@ -37,6 +37,9 @@ public:
     virtual EntryHeader header() const = 0;
     /// Puts the focus on a header field (a required field left empty).
     virtual void focusField(EntryField field) { (void)field; }
+    /// Puts the focus on the cell of field in buffer row row (0-based, in grid order), whose
+    /// value a save refused.
+    virtual void focusRow(int row, const QString &field) { (void)row; (void)field; }
     /// A sheet has been saved; runs before "数据保存成功！" is shown.
     virtual void sheetSaved() {}
 };

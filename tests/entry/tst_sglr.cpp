@@ -463,6 +463,9 @@ void TestSglr::saveChecksEachRowsStep()
                                         "请改正后再保存！")});
     QCOMPARE(count("select count(*) from jjgzbak"), 0);
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh<>''"), 2);
+    // The keyboard is in the refused row's step cell.
+    QCOMPARE(current(), cell(0, TFormsglr::ColStep));
+    QVERIFY(w().DBGrid1->isEditing());
     // The row taken again under the header style saves with the other.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
                       g->visualRect(cell(0, TFormsglr::ColQuantity)).center());

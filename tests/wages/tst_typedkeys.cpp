@@ -581,6 +581,14 @@ void TestTypedKeys::typedKey()
                 : QStringLiteral("员工编号“%1”在员工资料中不存在，不能保存！");
         QCOMPARE(m_messages->texts(), QStringList{message.arg(key)});
         QCOMPARE(text(storedSql), before);
+        if (it->rowMessage) {
+            // The keyboard is in the refused number's cell.
+            auto *entry = qobject_cast<TEntryWindow *>(w);
+            QVERIFY(entry);
+            const QModelIndex at = entry->DBGrid1->currentIndex();
+            QCOMPARE(at.row(), 0);
+            QCOMPARE(entry->DBGrid1->columns().at(at.column()).field, QStringLiteral("ygbh"));
+        }
         return;
     }
     QCOMPARE(m_messages->texts(), it->savedMessage ? QStringList{QString::fromUtf8(it->savedMessage)}
