@@ -655,10 +655,22 @@ void TestSharedQuery::staleListLeavesOtherRowsAlone_data()
                                              << false << true;
     QTest::addRow("styles: removed, delete") << styles << "delete from x_hhb where hh='B1'"
                                              << true << true;
-    // An iid is never given again: it names its row alone, and a change writes only the
-    // columns typed here.
+    // A restore brings back the file's own id counter: an iid can name another row by now,
+    // and a row edited elsewhere is not the one the list shows.
     QTest::addRow("styles: renamed, delete") << styles << "update x_hhb set hh='B9' where hh='B1'"
-                                             << true << false;
+                                             << true << true;
+    QTest::addRow("styles: renamed, change") << styles << "update x_hhb set hh='B9' where hh='B1'"
+                                             << false << true;
+    const QString idGivenAgain = QStringLiteral(
+        "delete from x_hhb where hh='B1';"
+        "insert into x_hhb(iid,hh) select max(iid)-1,'C7' from x_hhb");
+    QTest::addRow("styles: iid given to another style, delete")
+        << styles << idGivenAgain << true << true;
+    QTest::addRow("styles: iid given to another style, change")
+        << styles << idGivenAgain << false << true;
+    QTest::addRow("styles: untouched, change") << styles << "" << false << false;
+    QTest::addRow("styles: another row changed, delete")
+        << styles << "update x_hhb set hh='B8' where hh='B2'" << true << false;
 }
 
 void TestSharedQuery::staleListLeavesOtherRowsAlone()
@@ -713,11 +725,19 @@ void TestSharedQuery::staleListLeavesOtherRowsAlone()
         QCOMPARE(a.state(), SharedQuery::State::Browse);
         QCOMPARE(a.recordCount(),
                  TestProgram::scalar(QStringLiteral("select count(*) from (%1)").arg(list)).toInt());
-    } else {
+    } else if (deleting) {
         QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from %1 where %2=%3")
                                          .arg(a.baseTable(), key, keyValue.toString()))
                      .toInt(),
                  0);
+    } else {
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select %1 from %2 where %3=%4")
+                                         .arg(field, a.baseTable(), key, keyValue.toString()))
+                     .toString(),
+                 QStringLiteral("改"));
+        // The list holds the row as stored now: a second change from it goes through.
+        a.setFieldText(field, QStringLiteral("再改"));
+        a.post();
     }
 }
 
