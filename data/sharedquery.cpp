@@ -594,15 +594,6 @@ int SharedQuery::runStatement(const QString &text)
     return affected;
 }
 
-int SharedQuery::execOnRow(bool deleting)
-{
-    const int affected = exec();
-    if (affected == 0)
-        throw RowChangedError(deleting ? RowChangedError::Action::Delete
-                                       : RowChangedError::Action::Save);
-    return affected;
-}
-
 int SharedQuery::execOnRow(const ListedRow &row, bool deleting)
 {
     if (row.isNull())

@@ -114,16 +114,13 @@ public:
     void open();
     /// Runs a statement that returns no rows; the number of rows it changed.
     int exec();
-    /// Runs an update or delete of the one row a window has chosen, named by a key of its own
-    /// that is never given out again (an employee's number): a statement that changed nothing
-    /// found the row removed by another copy of the program meanwhile, and RowChangedError is
-    /// thrown (Delete when deleting), so a transaction the statement is part of is rolled back
-    /// and nothing reports success. The window reads its list anew (RereadOnRowChanged).
-    int execOnRow(bool deleting = false);
-    /// The same for a row a list shows (ListedRow): the statement's SQL ends in the where clause
-    /// that names the row by its key ("... where iid= :iid"); the key is bound from the row and
-    /// the values the list read are added to that clause, so a row changed or removed
-    /// elsewhere, or one that took its id after a restore, is left alone (RowChangedError).
+    /// Runs an update or delete of the one row a window has chosen from a list (ListedRow),
+    /// which the statement's SQL names by its key at the end of its where clause
+    /// ("... where iid= :iid"): the key is bound from the row and the values the list read are
+    /// added to that clause. A row changed or removed by another copy of the program meanwhile,
+    /// or one that took its id after a restore, is left alone: RowChangedError is thrown (Delete
+    /// when deleting), so a transaction the statement is part of is rolled back and nothing
+    /// reports success. The window reads its list anew (RereadOnRowChanged).
     int execOnRow(const ListedRow &row, bool deleting = false);
     /// Opens the last SQL with the last parameters again.
     void reopen();

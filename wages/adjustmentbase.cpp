@@ -793,8 +793,8 @@ void TPayAdjustmentDialog::spSkinButton5Click()
         row.rq = StrToDateTime(m_edit5->text());
         row.nf = StrToInt(m_edit6->text());
         row.yf = WageMonthOfText(m_edit7->text());
-        // A row removed elsewhere meanwhile: nothing is written, and the dialog closes after
-        // the message for the list to be read anew.
+        // A row changed or removed elsewhere meanwhile: nothing is written, and the dialog
+        // closes after the message for the list to be read anew.
         RereadOnRowChanged([&] { UpdateAdjustment(m_kind, m_row, row); }, [this] { reject(); });
         ShowMessage(QStringLiteral("修改成功！"));
         accept();

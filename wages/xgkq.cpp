@@ -62,8 +62,8 @@ void TFormxgkq::BitBtn1Click()
             ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
             return;
         }
-        // A row removed elsewhere meanwhile: nothing is written, and the dialog closes after
-        // the message for the list to be read anew.
+        // A row changed or removed elsewhere meanwhile: nothing is written, and the dialog
+        // closes after the message for the list to be read anew.
         RereadOnRowChanged([&] { UpdateAttendanceRow(m_row, record); }, [this] { reject(); });
         ShowMessage(QStringLiteral("修改成功！"));
         accept();
