@@ -308,8 +308,12 @@ QString FormatFloat(const QString &format, double v)
 
     // Round the digits FloatToStr shows, never the binary value or its full shortest text:
     // a sum that is a half cent by hand rounds away from zero however its additions fell.
+    // Money to the cent is first rounded to the micro-yuan, below which a long sum's noise
+    // can reach the fifteenth digit (9718.9849999999933 is the clerk's 9718.985).
     Decimal d = ShownDecimal(v);
-    RoundDecimalDigits(d, d.pointPos + maxDecimals);
+    if (maxDecimals == CentDecimals)
+        RoundDecimalPlaces(d, MicroDecimals);
+    RoundDecimalPlaces(d, maxDecimals);
 
     QString intPart = DecimalIntegerPart(d);
     if (intPart.size() < minIntDigits)

@@ -51,13 +51,17 @@ QString DateTimeToStr(const QDateTime &dt);
 /// digit always shown, '#' a digit shown when needed, ',' in the integer part asks for
 /// thousands separators. Rounds half away from zero on the decimal form FloatToStr shows
 /// (15 significant digits), as a hand calculation would: 2.675 with "0.00" gives "2.68" as
-/// it reads, and the sum 0.285 × 59 + 0.285 × 300, stored as 102.31499999999998, gives
-/// "102.32".
+/// it reads. A picture of two decimals shows money to the cent and rounds as CentText does.
 QString FormatFloat(const QString &format, double v);
 
-/// Money as a grid, status panel or printout shows it: to the cent, rounded as FormatFloat
-/// rounds (stored values and exports keep their full precision).
+/// Money as a grid, status panel or printout shows it: to the cent, half away from zero, from
+/// the value first rounded to six decimals (a micro-yuan), so a sum whose binary noise reaches
+/// the fifteenth digit shows the clerk's cent: the sum 0.285 × 59 + 0.285 × 300, stored as
+/// 102.31499999999998, gives "102.32", and 98.97499999999991 gives "98.98". Every picture of
+/// two decimals ("0.00", "#,##0.00", "0.00元") rounds the same way, so one employee's month
+/// shows one cent in every grid and printout. Stored values and exports keep full precision.
 inline const QString CentFormat = QStringLiteral("0.00");
+constexpr int CentDecimals = 2;
 QString CentText(double amount);
 
 /// Strip characters up to U+0020 (spaces and control characters) only; other Unicode

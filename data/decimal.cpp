@@ -77,6 +77,11 @@ void RoundDecimalDigits(Decimal &d, int keep)
     stripZeros(d);
 }
 
+void RoundDecimalPlaces(Decimal &d, int places)
+{
+    RoundDecimalDigits(d, d.pointPos + places);
+}
+
 QString DecimalIntegerPart(const Decimal &d)
 {
     if (d.pointPos <= 0)

@@ -26,6 +26,12 @@ constexpr int ShownDigits = 15;
 Decimal ShownDecimal(double v);
 /// Keeps the first keep digits, rounding half away from zero on the dropped ones.
 void RoundDecimalDigits(Decimal &d, int keep);
+/// Keeps places digits after the decimal point, rounding half away from zero.
+void RoundDecimalPlaces(Decimal &d, int places);
+/// Decimals of a micro-yuan. No price times quantity carries more, and the binary noise of even
+/// a year's sum of records (9718.985 summed from 208 records is 9718.9849999999933) stays far
+/// below it, so money rounded to it first reads as the clerk's own sum.
+constexpr int MicroDecimals = 6;
 /// The digits before the decimal point ("" for none) and after it.
 QString DecimalIntegerPart(const Decimal &d);
 QString DecimalFractionPart(const Decimal &d);

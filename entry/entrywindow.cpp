@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -110,10 +109,6 @@ TEntryWindow::TEntryWindow(const QString &objectName, const QString &caption, in
     layout->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    // Tab walks the fields and never stops on the tab strip; a click or Ctrl+Tab turns the
-    // page.
-    PageControl1->setFocusPolicy(Qt::NoFocus);
-    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(PageControl1);
 
     TabSheet1 = new QWidget(PageControl1);

@@ -24,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -255,6 +256,15 @@ QPushButton *button(QWidget *parent, const char *caption)
     }
     qFatal("no button %s", caption);
     return nullptr;
+}
+
+QString PdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 void addDamagedWorkbookRows()

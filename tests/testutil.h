@@ -118,6 +118,10 @@ void WriteTestSheet(const QString &path, const QList<QVariantList> &rows);
 /// The push button with that caption; a missing button stops the test program.
 QPushButton *button(QWidget *parent, const char *caption);
 
+/// The text of a printed PDF as pdftotext lays it out, one printed line a line ("" when the
+/// file cannot be read).
+QString PdfText(const QString &pdf);
+
 /// Data rows of the damaged workbooks an import must survive, in the column "file" (full paths).
 void addDamagedWorkbookRows();
 /// Whether text is the message for the damaged workbook at path: the parsing library may notice

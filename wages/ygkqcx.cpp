@@ -245,7 +245,10 @@ void TFormygkqcx::FormShow()
 
 void TFormygkqcx::BitBtn5Click()
 {
-    Guard([this] { newEntry(); });
+    Guard([this] {
+        newEntry();
+        FocusField(m_fields->Edit1);
+    });
 }
 
 void TFormygkqcx::newEntry()
@@ -268,6 +271,8 @@ void TFormygkqcx::BitBtn1Click()
         }
         InsertAttendanceRow(record);
         newEntry();
+        // Year, month and date stay: the next record starts with its employee.
+        FocusField(m_fields->Edit1);
     });
 }
 

@@ -309,6 +309,15 @@ void TstConvert::formatFloat_data()
     QTest::newRow("optional decimals whole") << "0.##" << 2.0 << "2";
     QTest::newRow("optional decimals round") << "0.##" << 2.005 << "2.01";
     QTest::newRow("optional decimals vanish") << "0.##" << 0.001 << "0";
+    // Every picture of two decimals is money to the cent and rounds from the micro-yuan; other
+    // pictures round the digits as they read.
+    QTest::newRow("thousands from the micro-yuan") << "#,##0.00" << 9718.9849999999933
+                                                   << "9,718.99";
+    QTest::newRow("yuan from the micro-yuan") << "0.00元" << 96.9649999999999 << "96.97元";
+    QTest::newRow("optional decimals from the micro-yuan") << "0.##" << 2.00499999999998
+                                                           << "2.01";
+    QTest::newRow("five decimals keep the seventh") << "0.00000" << 0.1234549 << "0.12345";
+    QTest::newRow("whole keeps the seventh") << "0" << 2.4999996 << "2";
 }
 
 void TstConvert::formatFloat()
@@ -325,8 +334,8 @@ void TstConvert::centText_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("text");
 
-    // Money rounds as the clerk's hand calculation does: from the 15 significant digits
-    // FloatToStr shows, half away from zero, whatever noise the binary sum carries.
+    // Money rounds as the clerk's hand calculation does: from the value rounded to six
+    // decimals, half away from zero, whatever noise the binary sum carries.
     QTest::newRow("sum below the half") << 187.81499999999997 << "187.82";
     QTest::newRow("employee total below the half") << 5222.4749999999995 << "5222.48";
     QTest::newRow("double just below the half") << 2.5049999999999999 << "2.51";
@@ -335,7 +344,17 @@ void TstConvert::centText_data()
     QTest::newRow("below half") << 1.004 << "1.00";
     QTest::newRow("additions") << 0.285 * 59 + 0.285 * 300 << "102.32";
     QTest::newRow("a third") << 1.0 / 3 << "0.33";
-    QTest::newRow("sixteenth digit is no half") << 1.00499999999999 << "1.00";
+    QTest::newRow("seventh decimal is no half") << 1.0049994 << "1.00";
+    QTest::newRow("seventh decimal makes the half") << 1.0049995 << "1.01";
+    QTest::newRow("noise at the fifteenth digit") << 1.00499999999999 << "1.01";
+    // A year's 208 records of one employee summing to 9718.985, and a step corrected with
+    // a negative quantity: 2.675 × 192 + 2.675 × −155 = 98.975, less 2.01 = 96.965.
+    QTest::newRow("year's sum") << 9718.9849999999933 << "9718.99";
+    QTest::newRow("correction") << 2.675 * 192 + 2.675 * -155 << "98.98";
+    QTest::newRow("correction less a step") << 2.675 * 192 + 2.675 * -155 - 2.01 << "96.97";
+    QTest::newRow("negative correction") << -(2.675 * 192 + 2.675 * -155) << "-98.98";
+    QTest::newRow("below a micro-yuan") << 0.0000004 << "0.00";
+    QTest::newRow("ten digits of yuan") << 1234567890.125 << "1234567890.13";
     QTest::newRow("negative noise") << -(0.285 * 52 + 0.285 * 359) << "-117.14";
     QTest::newRow("zero") << 0.0 << "0.00";
     QTest::newRow("negative zero") << -0.0 << "0.00";

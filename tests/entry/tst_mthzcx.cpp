@@ -15,11 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -29,15 +27,6 @@ namespace {
 QString str(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 SharedQuery &shared(const char *name)
@@ -231,7 +220,7 @@ void TestMthzcx::printouts()
     child<QSpinBox>(&window, "SpinEdit2")->setValue(5);
     button(&window, "打印工资核对表")->click();
     QCOMPARE(shown, 1);
-    QString text = pdfText(pdf);
+    QString text = PdfText(pdf);
     QCOMPARE(text.count(str("2024年3月")), 3);
     QVERIFY(text.contains(str("汇总明细表")));
     // 001: 15 + 2 pieces, 6 + 2 yuan; 002: 4 and 2; 003: 3.5 and 1.16666…; the whole: 24.5
@@ -250,7 +239,7 @@ void TestMthzcx::printouts()
     child<QSpinBox>(&window, "SpinEdit2")->setValue(3);
     button(&window, "员工每天工资明细表")->click();
     QCOMPARE(shown, 2);
-    text = pdfText(pdf);
+    text = PdfText(pdf);
     QVERIFY(text.contains(str("工资明细汇总表")));
     QVERIFY(text.contains(QRegularExpression(str("合计栏：\\s+8\\.00\\b"))));
     QVERIFY(text.contains(QRegularExpression(str("总计栏\\s+10\\.00\\b"))));
@@ -260,7 +249,7 @@ void TestMthzcx::printouts()
     button(&window, "查询")->click();
     button(&window, "打印工资核对表")->click();
     QCOMPARE(shown, 3);
-    text = pdfText(pdf);
+    text = PdfText(pdf);
     QVERIFY(text.contains(str("日期从：2024-02-04 到: 2024-03-05")));
 }
 
@@ -297,7 +286,7 @@ void TestMthzcx::halfCentsRoundAsByHand()
              0.285 * 300 + 0.285 * 59);
 
     button(&window, "打印工资核对表")->click();
-    const QString text = pdfText(pdf);
+    const QString text = PdfText(pdf);
     QVERIFY(text.contains(QRegularExpression(str("\\b0\\.28500\\s+359\\s+102\\.32\\b"))));
     QVERIFY(text.contains(QRegularExpression(str("\\b0\\.28500\\s+411\\s+117\\.14\\b"))));
     QCOMPARE(text.count(QRegularExpression(str("合计栏：\\s+359\\s+102\\.32\\b"))), 2);

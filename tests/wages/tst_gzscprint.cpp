@@ -19,23 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 /// Rows of a staging table as "a|b|c", in table order.
 QStringList rows(const QString &sql)
@@ -151,7 +140,7 @@ QString TestGzscPrint::printed(const std::function<void()> &print, int *shown)
     SetReportPreviewHookForTest({});
     if (!warnings.isEmpty())
         qWarning("report warnings: %s", qPrintable(warnings.join(QLatin1Char(';'))));
-    return QFile::exists(pdf) ? pdfText(pdf) : QString();
+    return QFile::exists(pdf) ? PdfText(pdf) : QString();
 }
 
 void TestGzscPrint::stagingOfOneEmployee_data()
