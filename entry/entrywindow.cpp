@@ -369,6 +369,21 @@ void TEntryWindow::focusField(EntryField field)
     }
 }
 
+void TEntryWindow::focusRow(int row, const QString &field)
+{
+    SharedQuery &q = sheet();
+    if (!q.isOpen() || !q.seek(row))
+        return;
+    DBGrid1->queryModel()->syncFetched();
+    const QList<GridColumn> &columns = DBGrid1->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0) {
+            backToCell(c);
+            return;
+        }
+    }
+}
+
 void TEntryWindow::onEnter(QWidget *field, std::function<void()> action)
 {
     field->installEventFilter(this);

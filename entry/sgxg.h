@@ -59,6 +59,7 @@ private:
 
     ListedRow m_row; // the record as the list read it
     bool m_hasRecord = false;
+    QString m_loadedNumber; // the record's employee number as stored
     double m_price = 0;
     QString m_priceText;
     bool m_hasPrice = false;

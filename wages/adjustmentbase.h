@@ -129,6 +129,7 @@ private:
 
     const AdjustmentKind m_kind;
     ListedRow m_row; // the row as the list read it
+    QString m_loadedNumber; // the row's employee number as stored
     QLineEdit *m_edit1 = nullptr;
     QLineEdit *m_edit2 = nullptr;
     QLineEdit *m_edit8 = nullptr; // hours (overtime)
