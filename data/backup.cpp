@@ -532,8 +532,8 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
     if (workFile < 0 || !CopyDatabaseFileInto(path, work, workFile, &reason))
         return out(RestoreOutcome::Failed, reason);
     Connection copy;
-    const int opened = sqlite3_open_v2(QFile::encodeName(work.path(workFile)).constData(), copy.out(),
-                                       SQLITE_OPEN_READWRITE, nullptr);
+    const int opened = sqlite3_open_v2(QFile::encodeName(work.path(workFile)).constData(),
+                                       copy.out(), SQLITE_OPEN_READWRITE, nullptr);
     if (opened != SQLITE_OK)
         return out(RestoreOutcome::Failed, errorOf(copy.db(), opened));
     if (!checkContent(copy.db(), &reason))

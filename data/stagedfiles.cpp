@@ -145,10 +145,10 @@ StagedFiles::~StagedFiles()
     }
 }
 
-bool StagedFiles::lockFolder(const QByteArray &folder, const QString &targetName)
+int StagedFiles::lockFolder(const QByteArray &folder, const QString &targetName)
 {
     if (m_folders.contains(folder))
-        return true;
+        return 0;
     // What killed runs left here goes before this object takes the folder: once it holds it,
     // no clean-up runs here until it is done.
     const QString path = QFile::decodeName(folder);
@@ -159,15 +159,17 @@ bool StagedFiles::lockFolder(const QByteArray &folder, const QString &targetName
     if (!m_ownNames.pattern().isEmpty())
         RemoveStalePartFiles(path, m_ownNames, m_sideFiles);
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
     // A clean-up holds the folder for a moment only. Where the folder cannot be locked at
     // all, no clean-up can run there either.
-    for (int attempt = 0; fd >= 0 && attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         if (flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
             break;
         QThread::msleep(20);
     }
     m_folders.insert(folder, fd);
-    return fd >= 0;
+    return 0;
 }
 
 QString StagedFiles::failureText(const Entry &e, int error) const
@@ -185,8 +187,8 @@ int StagedFiles::add(const QString &target, QString *error)
     Entry e;
     e.target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    if (!lockFolder(folder, info.fileName())) {
-        fail(error, failureText(e, errno));
+    if (const int why = lockFolder(folder, info.fileName())) {
+        fail(error, failureText(e, why));
         return -1;
     }
     static constexpr char Alphabet[] =

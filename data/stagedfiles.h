@@ -82,7 +82,9 @@ private:
     };
     /// Sends bytes to the file, after what e's buffer held before.
     static void flush(Entry &e, QByteArrayView bytes);
-    bool lockFolder(const QByteArray &folder, const QString &targetName);
+    /// Clears the folder of what killed runs left and holds it for the object's life; 0, or
+    /// the errno of why the folder cannot be opened.
+    int lockFolder(const QByteArray &folder, const QString &targetName);
     QString failureText(const Entry &e, int error) const;
 
     QRegularExpression m_ownNames;

@@ -1009,6 +1009,18 @@ bool refuses(const ReportDocument &document, QString *error)
     return true;
 }
 
+/// Whether the file at path, when it is a PDF, ends with the line a PDF writer writes last.
+bool pdfComplete(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.read(5) != "%PDF-")
+        return true;
+    const qint64 size = file.size();
+    return size > 16 && file.seek(size - 16) && file.read(16).trimmed().endsWith("%%EOF");
+}
+
 bool stopped(const ReportProgress &progress, int done, int total, QString *error)
 {
     if (!progress || progress(done, total))
@@ -1278,5 +1290,15 @@ bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QStr
             *error = QStringLiteral("打印失败：打印机“%1”报告了错误。").arg(printer.printerName());
         return false;
     }
-    return target.isEmpty() || staged.commit(error);
+    if (target.isEmpty())
+        return true;
+    // The printer does not say when a write of its file failed (a full disk): a PDF that
+    // lacks its last line is not complete and replaces nothing.
+    if (!pdfComplete(staged.path(file))) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1\n文件没有写完整，磁盘空间可能不足。")
+                         .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+        return false;
+    }
+    return staged.commit(error);
 }

@@ -33,6 +33,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 const QString Title = QStringLiteral("汇总明细表");
@@ -263,6 +267,8 @@ private slots:
     void wageSheetXlsKeepsItsColumns();
     void outputsStopWhenAsked();
     void imagePagesReachTheDiskAsTheyGo();
+    void fullDiskKeepsTheEarlierFiles_data();
+    void fullDiskKeepsTheEarlierFiles();
     void previewShowsProgressAndCancels_data();
     void previewShowsProgressAndCancels();
     void bandTallerThanPage();
@@ -936,6 +942,63 @@ void TestReport::imagePagesReachTheDiskAsTheyGo()
         expected << i;
     QCOMPARE(syncedAtProgress, expected);
     QCOMPARE(pagesSynced(recorder.syncs()), pages);
+}
+
+void TestReport::fullDiskKeepsTheEarlierFiles_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("PDF file") << "pdf";
+    QTest::newRow("print to a file") << "print";
+    QTest::newRow("page images") << "jpg";
+    QTest::newRow("Excel file") << "xls";
+}
+
+// The disk fills up while an output is written: it fails and says why, and the files of an
+// earlier output stay as they were, with nothing beside them.
+void TestReport::fullDiskKeepsTheEarlierFiles()
+{
+    QFETCH(QString, output);
+    const ReportDocument doc = RenderReport(groupedLayout(), employeeData());
+    const QString suffix = output == QLatin1String("print") ? QStringLiteral("pdf") : output;
+    const QString path = m_dir->filePath(QStringLiteral("out.") + suffix);
+    QStringList earlier = output == QLatin1String("jpg")
+        ? ReportImageFileNames(path, doc.pageCount())
+        : QStringList{path};
+    for (const QString &f : std::as_const(earlier))
+        QVERIFY(WriteFileBytes(f, "earlier"));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 1000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    bool ok = true;
+    if (output == QLatin1String("pdf")) {
+        ok = WriteReportPdf(doc, path, &error);
+    } else if (output == QLatin1String("jpg")) {
+        ok = WriteReportImages(doc, path, "JPEG", 50, nullptr, &error);
+    } else if (output == QLatin1String("xls")) {
+        ok = WriteReportXls(doc, path, &error);
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        ok = PrintReportDocument(doc, printer, &error);
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    QVERIFY(!ok);
+    QVERIFY2(error.startsWith(QStringLiteral("无法写入文件：")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("磁盘空间")), qPrintable(error));
+    for (const QString &f : std::as_const(earlier))
+        QCOMPARE(FileBytes(f), QByteArray("earlier"));
+    QStringList names;
+    for (const QString &f : std::as_const(earlier))
+        names << QFileInfo(f).fileName();
+    QStringList found = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    found.sort();
+    QCOMPARE(found, names);
 }
 
 void TestReport::previewShowsProgressAndCancels_data()
