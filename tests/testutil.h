@@ -218,3 +218,18 @@ bool AgeFile(const QString &path);
 QByteArray FileBytes(const QString &path);
 /// Makes or replaces the file at path with bytes; whether all of them were written.
 bool WriteFileBytes(const QString &path, const QByteArray &bytes);
+
+/// While it lives, no file this process writes grows beyond bytes: a write past it fails as on
+/// a full disk (EFBIG, the signal ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    quint64 m_before = 0;
+    bool m_set = false;
+};

@@ -22,11 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
 #include <cstring>
 #include <memory>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -336,14 +333,10 @@ void TestGridSave::fullDiskKeepsTheEarlierFile()
     QVERIFY(WriteFileBytes(path(name), "the earlier file"));
     m_answer = path(name);
     m_messages->answer(IdOk);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    SaveGridAs(m_grid.get());
-    setrlimit(RLIMIT_FSIZE, &before);
+    {
+        const FileSizeLimit limit(100);
+        SaveGridAs(m_grid.get());
+    }
     QCOMPARE(m_messages->count(), 2);
     QCOMPARE(m_messages->shown().at(1).caption, QStringLiteral("错误"));
     QCOMPARE(m_messages->shown().at(1).text,

@@ -13,11 +13,9 @@
 #include <QTest>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 
 namespace {
 
@@ -148,15 +146,12 @@ void TestDbCopy::failedCopyKeepsTheOldOne()
     }
     // The disk fills up half-way through the copy.
     {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit before{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        rlimit small = before;
-        small.rlim_cur = 16 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         error.clear();
-        const bool copied = CopyDatabaseTo(target(), &error);
-        setrlimit(RLIMIT_FSIZE, &before);
+        bool copied = true;
+        {
+            const FileSizeLimit limit(16 * 1024);
+            copied = CopyDatabaseTo(target(), &error);
+        }
         QVERIFY(!copied);
         QVERIFY2(error.contains(QStringLiteral("备份数据库失败")), qPrintable(error));
     }

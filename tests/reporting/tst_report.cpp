@@ -33,10 +33,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <csignal>
-
-#include <sys/resource.h>
-
 namespace {
 
 const QString Title = QStringLiteral("汇总明细表");
@@ -966,14 +962,9 @@ void TestReport::fullDiskKeepsTheEarlierFiles()
         : QStringList{path};
     for (const QString &f : std::as_const(earlier))
         QVERIFY(WriteFileBytes(f, "earlier"));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 1000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
     bool ok = true;
+    auto limit = std::make_unique<FileSizeLimit>(1000);
     if (output == QLatin1String("pdf")) {
         ok = WriteReportPdf(doc, path, &error);
     } else if (output == QLatin1String("jpg")) {
@@ -986,7 +977,7 @@ void TestReport::fullDiskKeepsTheEarlierFiles()
         printer.setOutputFileName(path);
         ok = PrintReportDocument(doc, printer, &error);
     }
-    setrlimit(RLIMIT_FSIZE, &before);
+    limit.reset();
     QVERIFY(!ok);
     QVERIFY2(error.startsWith(QStringLiteral("无法写入文件：")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("磁盘空间")), qPrintable(error));
