@@ -75,6 +75,27 @@ bool isTextKind(FieldKind kind)
     return kind == FieldKind::Text || kind == FieldKind::Unknown;
 }
 
+/// The codes a clerk reads and types: employee, step, style, document and operator. A grid
+/// shows them whole, never shortened to "…".
+bool isKeyField(const QString &field)
+{
+    static const QStringList keys{QStringLiteral("ygbh"), QStringLiteral("gxbh"),
+                                  QStringLiteral("hh"), QStringLiteral("djh"),
+                                  QStringLiteral("dm")};
+    return keys.contains(field, Qt::CaseInsensitive);
+}
+
+/// Room a cell takes beside its text: the style's text margin on both sides, a pixel for the
+/// text's fractional width and one for the grid line drawn inside the cell.
+int cellPadding(const QWidget *grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+}
+
+/// The footer's text sits 3 pixels in from either side of its cell, before the cell's line;
+/// a pixel more for the text's fractional width.
+constexpr int FooterPadding = 8;
+
 QString quotedName(QString name)
 {
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -161,6 +182,18 @@ TDbGrid::TDbGrid(QWidget *parent)
     connect(titles, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
             qOverload<>(&QWidget::update));
+    // The widths the texts need: measured anew for every result, widened by the rows that come
+    // on screen and by every changed row.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_textWidths.clear(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (measureRows(topLeft.row(), bottomRight.row()))
+                    fitColumns();
+            });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (measureShownRows())
+            fitColumns();
+    });
 }
 
 TDbGrid::~TDbGrid() = default;
@@ -243,6 +276,7 @@ void TDbGrid::applyColumns()
         setColumnHidden(i, !c.visible);
         footer = footer || c.footer != FooterKind::None;
     }
+    measureShownRows();
     fitColumns();
     if (footer != m_footer->isVisibleTo(this)) {
         m_footer->setVisible(footer);
@@ -342,6 +376,8 @@ void TDbGrid::refreshFooter()
             }
         });
     }
+    // A sum is read whole: its column makes room for it.
+    fitColumns();
     m_footer->update();
 }
 
@@ -350,48 +386,142 @@ QString TDbGrid::footerText(int column) const
     return m_footerTexts.value(column);
 }
 
+bool TDbGrid::keepsWhole(int column) const
+{
+    const GridColumn &c = m_model->columns().at(column);
+    if (c.field.isEmpty() || isKeyField(c.field))
+        return true;
+    const int field = m_model->fieldIndex(column);
+    if (field < 0)
+        return false;
+    const FieldKind kind = query()->fields().at(field).kind;
+    return kind == FieldKind::Date || (IsNumericKind(kind) && kind != FieldKind::Boolean);
+}
+
+bool TDbGrid::measureRows(int first, int last)
+{
+    const QList<GridColumn> &cols = m_model->columns();
+    if (m_textWidths.size() != cols.size())
+        m_textWidths = QList<int>(cols.size(), 0);
+    last = qMin(last, m_model->rowCount() - 1);
+    if (first < 0 || last < first)
+        return false;
+    const QFontMetrics metrics(font());
+    bool grew = false;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!cols.at(c).visible || cols.at(c).tick)
+            continue;
+        int widest = m_textWidths.at(c);
+        for (int r = first; r <= last; ++r)
+            widest = qMax(widest, metrics.horizontalAdvance(m_model->displayText(r, c)));
+        if (widest > m_textWidths.at(c)) {
+            m_textWidths[c] = widest;
+            grew = true;
+        }
+    }
+    return grew;
+}
+
+bool TDbGrid::measureShownRows()
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return false;
+    // Before the grid is laid out, the first screenful it will show.
+    constexpr int Screenful = 100;
+    const int top = qMax(0, rowAt(0));
+    int bottom = rowAt(viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = rows - 1;
+    return measureRows(top, qMin(bottom, top + Screenful));
+}
+
+int TDbGrid::neededWidth(int column) const
+{
+    int need = qMax(horizontalHeader()->sectionSizeHint(column),
+                    m_textWidths.value(column) + cellPadding(this));
+    const QString footer = footerText(column);
+    if (m_footer->isVisibleTo(this) && !footer.isEmpty())
+        need = qMax(need, m_footer->fontMetrics().horizontalAdvance(footer) + FooterPadding);
+    return need;
+}
+
 void TDbGrid::fitColumns()
 {
     if (m_fitting)
         return;
     QHeaderView *titles = horizontalHeader();
     const QList<GridColumn> &cols = m_model->columns();
-    QList<int> shown;
-    int wanted = 0;
-    for (int i = 0; i < cols.size(); ++i) {
-        if (cols.at(i).visible && i < titles->count()) {
-            shown << i;
-            wanted += cols.at(i).width;
+    // size: what the column gets; need: narrowed to this it still shows every text measured;
+    // least: the narrowest it may become.
+    struct Fit
+    {
+        int column;
+        int size;
+        int need;
+        int least;
+    };
+    QList<Fit> fits;
+    int total = 0;
+    for (int i = 0; i < cols.size() && i < titles->count(); ++i) {
+        const GridColumn &c = cols.at(i);
+        if (!c.visible)
+            continue;
+        Fit f{i, c.width, c.width, c.width};
+        if (!m_userWidths && !c.tick) {
+            const int need = neededWidth(i);
+            if (keepsWhole(i)) {
+                f.size = qMax(c.width, need);
+                f.need = f.least = need;
+            } else {
+                f.need = qMin(c.width, need);
+                const int title = titles->sectionSizeHint(i);
+                f.least = qMin(f.need, qMax(title, (c.width * 3 + 4) / 5));
+            }
         }
+        total += f.size;
+        fits << f;
     }
-    QList<int> sizes;
-    for (int i : std::as_const(shown))
-        sizes << cols.at(i).width;
     const int room = viewport()->width();
-    if (!m_userWidths && wanted > room && room > 0) {
-        // Too wide for the grid: every column gives up part of its width, so the columns a
-        // clerk reads side by side stay on screen. None becomes narrower than its title or
-        // than three fifths of its own width; when even that is too wide, the grid scrolls.
-        QList<int> least;
-        int leastSum = 0;
-        for (int i : std::as_const(shown)) {
-            const int width = cols.at(i).width;
-            const int title = titles->sectionSizeHint(i);
-            least << qMin(width, qMax(title, (width * 3 + 4) / 5));
-            leastSum += least.last();
+    // Every column that is wider than its target gives up its share of the excess.
+    auto shrinkTowards = [&](int Fit::*target) {
+        int slack = 0;
+        for (const Fit &f : std::as_const(fits))
+            slack += f.size - f.*target;
+        const int take = qMin(total - room, slack);
+        if (take <= 0)
+            return;
+        int given = 0;
+        for (Fit &f : fits) {
+            const int give = int(qint64(f.size - f.*target) * take / slack);
+            f.size -= give;
+            given += give;
         }
-        const int slack = wanted - leastSum;
-        const int share = qMax(0, room - leastSum);
-        for (int k = 0; k < shown.size(); ++k) {
-            const int give = sizes.at(k) - least.at(k);
-            sizes[k] = least.at(k)
-                + (slack > 0 ? int(qint64(give) * qMin(share, slack) / slack) : 0);
+        for (Fit &f : fits) {
+            if (given < take && f.size > f.*target) {
+                --f.size;
+                ++given;
+            }
         }
+        total -= given;
+    };
+    if (!m_userWidths && room > 0 && total > room) {
+        // Too wide for the grid: first every column down to what its texts need, which hides
+        // nothing. When that is not enough, the free texts (names, remarks) give up part of
+        // the rest, keeping their titles and three fifths of their widths, but only where that
+        // spares the scrolling: a grid that scrolls anyway keeps every text whole. Numbers,
+        // dates and keys are never cut.
+        shrinkTowards(&Fit::need);
+        int least = 0;
+        for (const Fit &f : std::as_const(fits))
+            least += f.least;
+        if (total > room && least <= room)
+            shrinkTowards(&Fit::least);
     }
     m_fitting = true;
-    for (int k = 0; k < shown.size(); ++k) {
-        if (titles->sectionSize(shown.at(k)) != sizes.at(k))
-            titles->resizeSection(shown.at(k), sizes.at(k));
+    for (const Fit &f : std::as_const(fits)) {
+        if (titles->sectionSize(f.column) != f.size)
+            titles->resizeSection(f.column, f.size);
     }
     m_fitting = false;
 }
@@ -399,6 +529,7 @@ void TDbGrid::fitColumns()
 void TDbGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
+    measureShownRows();
     fitColumns();
 }
 

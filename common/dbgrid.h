@@ -122,8 +122,18 @@ private:
     bool toggleCurrentTick();
     void placeFooter();
     /// Gives the visible columns their widths, narrowed to the grid's room when they are too
-    /// wide for it (until the user drags a width).
+    /// wide for it (until the user drags a width): first down to what their texts need, then
+    /// the free texts further; a number, a date or a key is never cut, the grid scrolls instead.
     void fitColumns();
+    /// Widens the measured text widths by the cells of rows first to last; true when one grew.
+    bool measureRows(int first, int last);
+    /// Measures the rows on screen (before the grid is laid out, its first rows); true when a
+    /// column's text grew.
+    bool measureShownRows();
+    /// The column shows what must be read whole: a number, a date, the row number or a key.
+    bool keepsWhole(int column) const;
+    /// The least width that shows the column's title, measured cells and footer whole.
+    int neededWidth(int column) const;
     int firstVisibleColumn() const;
 
     QueryModel *m_model = nullptr;
@@ -133,6 +143,7 @@ private:
     QList<QPair<int, Qt::SortOrder>> m_sort; // column and direction, in sort order
     QString m_sortApplied;                   // the order this grid gave the query
     QStringList m_footerTexts;
+    QList<int> m_textWidths; // per column: the widest cell text measured since the last reload
     Qt::KeyboardModifiers m_titleModifiers;
     bool m_applyQueued = false;
     bool m_syncing = false;

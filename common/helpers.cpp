@@ -6,9 +6,11 @@
 #include "enterkeys.h"
 #include "guard.h"
 #include "messages.h"
+#include "pinyin.h"
 
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
+#include <data/valuetext.h>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -183,7 +185,7 @@ void InstallNumericKeyFilter(QLineEdit *edit)
 
 QString KeyText(const QString &typed)
 {
-    return Trim(typed);
+    return TypedKey(typed);
 }
 
 QString KeyText(const QLineEdit *edit)
@@ -200,4 +202,23 @@ QString RequireKey(QLineEdit *edit, const QString &message)
         Abort();
     }
     return key;
+}
+
+QString UnknownEmployeeMessage(const QString &number)
+{
+    return QStringLiteral("员工编号%1在员工资料中不存在，不能保存！").arg(QuotedText(number));
+}
+
+ListedEmployee RequireListedEmployee(QLineEdit *edit)
+{
+    const QString number = KeyText(edit);
+    std::optional<ListedEmployee> employee = FindListedEmployee(number);
+    if (!employee) {
+        ShowMessage(UnknownEmployeeMessage(number));
+        FocusField(edit);
+        Abort();
+    }
+    // The records' initials follow the name, as a rename of the employee writes them.
+    employee->pyzjh = PinyinInitials(employee->ygxm);
+    return *employee;
 }

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <data/employees.h>
+
 #include <QChar>
 #include <QString>
 
@@ -28,7 +30,7 @@ void FilterNumericKey(QChar &key);
 void InstallNumericKeyFilter(QLineEdit *edit);
 
 /// A key a user typed (employee number, operator code, style, step number) as the program
-/// stores and compares it: the text without surrounding blanks (characters up to U+0020).
+/// stores and compares it: TypedKey, the text without the blanks of any kind around it.
 QString KeyText(const QString &typed);
 QString KeyText(const QLineEdit *edit);
 
@@ -36,3 +38,12 @@ QString KeyText(const QLineEdit *edit);
 /// dialog, takes the focus back and ends the handler silently. Serves every required field
 /// whose blanks alone count as empty, keys or not.
 QString RequireKey(QLineEdit *edit, const QString &message);
+
+/// What a save says of an employee number the employee list does not hold.
+QString UnknownEmployeeMessage(const QString &number);
+
+/// The employee the list holds under the number typed in edit (FindListedEmployee), whose
+/// name, department and initials a typed record stores, whatever name the window shows; the
+/// initials are those of the list's name (PinyinInitials). A number the list does not hold
+/// shows UnknownEmployeeMessage, takes the focus back to edit and ends the handler silently.
+ListedEmployee RequireListedEmployee(QLineEdit *edit);

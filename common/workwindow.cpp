@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -31,6 +33,42 @@ bool isField(const QWidget *w)
 {
     return takesInput(w) || qobject_cast<const QRadioButton *>(w)
            || qobject_cast<const QCheckBox *>(w);
+}
+
+/// The first widget of area's Tab chain that takes typing or a choice from a list.
+QWidget *firstFieldIn(const QWidget *area)
+{
+    for (QWidget *w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (!area->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy()
+            || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (takesInput(w))
+            return w;
+    }
+    return nullptr;
+}
+
+/// The page step of a page key: Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp
+/// back; 0 for any other key.
+int pageStep(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier) {
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_PageDown:
+            return 1;
+        case Qt::Key_Backtab: // some platforms send Ctrl+Shift+Tab without the Shift
+        case Qt::Key_PageUp:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)
+        && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+        return -1;
+    return 0;
 }
 
 } // namespace
@@ -48,8 +86,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        m_window->watchInput(watched, event);
-        return false;
+        return m_window->watchInput(watched, event);
     }
 
 private:
@@ -72,9 +109,17 @@ TWorkWindow::~TWorkWindow()
     delete m_watch;
 }
 
-void TWorkWindow::watchInput(QObject *watched, QEvent *event)
+bool TWorkWindow::watchInput(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The page keys are taken before anything else sees them: the MDI area would switch
+    // windows by Ctrl+Tab, a grid would page by Ctrl+PgDn.
+    if (type == QEvent::KeyPress && watched->isWidgetType()
+        && isAncestorOf(static_cast<QWidget *>(watched))) {
+        const int step = pageStep(static_cast<QKeyEvent *>(event));
+        if (step != 0 && turnPage(static_cast<QWidget *>(watched), step))
+            return true;
+    }
     if (m_openingField && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
         && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched)))
         m_openingField = nullptr;
@@ -100,18 +145,42 @@ void TWorkWindow::watchInput(QObject *watched, QEvent *event)
             }
         }
     }
+    return false;
+}
+
+bool TWorkWindow::turnPage(QWidget *from, int step)
+{
+    // The pages the keyboard is on, else the window's own page control.
+    QTabWidget *tabs = nullptr;
+    for (QWidget *w = from; w && w != this && !tabs; w = w->parentWidget())
+        tabs = qobject_cast<QTabWidget *>(w);
+    if (!tabs)
+        tabs = findChild<QTabWidget *>();
+    if (!tabs || !tabs->isVisible() || tabs->count() < 2)
+        return false;
+    const int count = tabs->count();
+    for (int k = 1; k < count; ++k) {
+        const int i = ((tabs->currentIndex() + step * k) % count + count) % count;
+        if (tabs->isTabEnabled(i) && tabs->isTabVisible(i)) {
+            // A page may run its query as it is shown; its error is shown, not thrown here.
+            Guard([&] { tabs->setCurrentIndex(i); });
+            break;
+        }
+    }
+    if (QWidget *page = tabs->currentWidget())
+        FocusField(pageFirstField(page));
+    return true;
+}
+
+QWidget *TWorkWindow::pageFirstField(QWidget *page) const
+{
+    QWidget *first = firstField();
+    return first && page->isAncestorOf(first) ? first : firstFieldIn(page);
 }
 
 QWidget *TWorkWindow::firstField() const
 {
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy()
-            || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (takesInput(w))
-            return w;
-    }
-    return nullptr;
+    return firstFieldIn(this);
 }
 
 void TWorkWindow::focusFirstField()
@@ -161,6 +230,12 @@ bool TWorkWindow::event(QEvent *event)
         return handled;
     }
     if (event->type() == QEvent::Polish) {
+        // Tab walks the fields and never stops on a tab strip; the page keys turn the page.
+        const QList<QTabWidget *> pages = findChildren<QTabWidget *>();
+        for (QTabWidget *tabs : pages) {
+            tabs->setFocusPolicy(Qt::NoFocus);
+            tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+        }
         // The style gives a captioned button at least 80 pixels; a row of short captions
         // ("查询", "返回") may go narrower where the screen is small.
         const QList<QPushButton *> buttons = findChildren<QPushButton *>();

@@ -14,6 +14,10 @@
 ///
 /// A window opens with the keyboard in its first field (firstField()), with its text selected,
 /// unless its own opening put the focus on a field.
+///
+/// A window with tab pages turns them by Ctrl+Tab and Ctrl+PgDn (forward), Ctrl+Shift+Tab and
+/// Ctrl+PgUp (back), the new page's first field then taking the focus; its tab strips take no
+/// focus, so Tab walks only fields.
 class TWorkWindow : public QWidget
 {
     Q_OBJECT
@@ -40,12 +44,19 @@ protected:
     /// widget of its Tab chain on the shown page that takes typing or a choice from a list
     /// (an edit, a list, a grid), never a button or a tab strip.
     virtual QWidget *firstField() const;
+    /// The field a page opens on when a page key turns to it: firstField() when the page holds
+    /// it, else the page's first field in the same sense.
+    virtual QWidget *pageFirstField(QWidget *page) const;
 
 private:
     class InputWatch;
     InputWatch *m_watch = nullptr;
-    /// Every event of the program passes here: the keyboard's way through this window.
-    void watchInput(QObject *watched, QEvent *event);
+    /// Every event of the program passes here: the keyboard's way through this window. True
+    /// when the event was a page key this window took.
+    bool watchInput(QObject *watched, QEvent *event);
+    /// Turns the pages that from is on (else the window's first page control) by step, with
+    /// the focus into the new page's first field; false when there are no pages to turn.
+    bool turnPage(QWidget *from, int step);
     /// Gives the focus back to where it last was in this window (after a refused close).
     void restoreFocus();
     /// At the first show: the focus into firstField() unless the window put it on a field;

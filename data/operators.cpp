@@ -5,6 +5,7 @@
 #include "dbhouse.h"
 #include "password.h"
 #include "sharedquery.h"
+#include "valuetext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,18 +21,6 @@ void nameOperatorRow(SharedQuery &quserk)
 {
     quserk.setRowCheck({QStringLiteral("dm"), QStringLiteral("loginuser"),
                         QStringLiteral("userid")});
-}
-
-QString trimmed(const QString &text)
-{
-    // The program's trimming: characters up to U+0020 only.
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= 0x20)
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= 0x20)
-        --to;
-    return text.mid(from, to - from);
 }
 
 /// Runs one statement with positional values.
@@ -99,7 +88,7 @@ bool codeTaken(const QList<StoredCode> &stored, const QString &code, const QVari
 
 QString OperatorCode(const QString &typed)
 {
-    return trimmed(typed);
+    return TypedKey(typed);
 }
 
 bool SameOperatorCode(const QString &a, const QString &b)

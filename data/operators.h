@@ -11,8 +11,8 @@ class SharedQuery;
 // Operators (userk) and their menu rights (yhqxb). The windows only ask and show; every write
 // happens here, each change in one transaction.
 
-/// An operator code as the program stores and compares it: the text without surrounding
-/// blanks (characters up to U+0020). Letter case is kept; comparisons ignore it.
+/// An operator code as the program stores and compares it: TypedKey, the text without the
+/// blanks of any kind around it. Letter case is kept; comparisons ignore it.
 QString OperatorCode(const QString &typed);
 
 /// Whether two operator codes name one operator: equal ignoring ASCII letter case, as the

@@ -96,3 +96,24 @@ QString InvalidValueMessage(const QString &text, const QString &kind)
 {
     return QStringLiteral("%1不是有效的%2。").arg(QuotedText(text), kind);
 }
+
+namespace {
+
+bool isKeyBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 0x20 || c.isSpace() || u == 0x200B || u == 0x2060 || u == 0xFEFF;
+}
+
+} // namespace
+
+QString TypedKey(const QString &typed)
+{
+    qsizetype from = 0;
+    qsizetype to = typed.size();
+    while (from < to && isKeyBlank(typed.at(from)))
+        ++from;
+    while (to > from && isKeyBlank(typed.at(to - 1)))
+        --to;
+    return typed.mid(from, to - from);
+}

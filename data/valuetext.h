@@ -40,3 +40,10 @@ QString InvalidValueMessage(const QString &text, const QString &kind);
 /// The form under which the database's text columns (COLLATE NOCASE) compare: ASCII letters
 /// folded to lower case, every other character as it is.
 QString NocaseKey(const QString &text);
+
+/// A key a user typed (employee number, operator code, style, step number) as the program
+/// stores and compares it: the text without the blanks around it, whatever blank they are:
+/// the characters up to U+0020, the full-width U+3000 a Chinese input method types, the
+/// no-break U+00A0 and every other Unicode space, and the invisible zero-width space, word
+/// joiner and byte-order mark a pasted text may carry. A text of blanks only is empty.
+QString TypedKey(const QString &typed);

@@ -9,7 +9,9 @@
 #include <common/pinyin.h>
 #include <common/statuspanels.h>
 #include <data/dbhouse.h>
+#include <data/employees.h>
 #include <data/sharedquery.h>
+#include <data/valuetext.h>
 #include <data/workstate.h>
 
 #include <QStringList>
@@ -335,7 +337,7 @@ void EntryBuffer::deleteCurrentRow()
     reopenWith(QStringLiteral("order by iid "));
 }
 
-void EntryBuffer::checkSaveHeader(const EntryHeader &h)
+void EntryBuffer::checkSaveHeader(EntryHeader &h)
 {
     requireHeaderField(h.date, QStringLiteral("日期不能为空！"), EntryField::Date, false);
     if (styleKeyed()) {
@@ -346,11 +348,47 @@ void EntryBuffer::checkSaveHeader(const EntryHeader &h)
     }
     requireHeaderField(h.year, QStringLiteral("年份不能为空！"), EntryField::Year, false);
     requireHeaderField(h.month, QStringLiteral("月份不能为空！"), EntryField::Month, false);
+    if (m_mode == 2)
+        requireStyleSteps(h.style);
+    if (!styleKeyed()) {
+        // The sheet's records go under the employee the list holds for the number, with his
+        // name and department as the list holds them, whatever the header shows.
+        const std::optional<ListedEmployee> e = FindListedEmployee(h.ygbh);
+        if (!e) {
+            ShowMessage(UnknownEmployeeMessage(h.ygbh));
+            m_source->focusField(EntryField::Ygbh);
+            Abort();
+        }
+        h.ygbh = e->ygbh;
+        h.ygxm = e->ygxm;
+        h.bmmc = e->bmmc;
+    }
+}
+
+void EntryBuffer::requireStyleSteps(const QString &style)
+{
+    // The posting rules stamp the header style into the rows: a style without steps would
+    // give records of steps the style does not have.
+    SharedQuery &steps = shared(QStringLiteral("qcx"));
+    steps.close();
+    steps.clearSql();
+    steps.addSql(QStringLiteral("select count(*) as expr1001 from sgkgx where hh= :hh "));
+    steps.setText(QStringLiteral("hh"), style);
+    steps.open();
+    const bool known = steps.asInteger(QStringLiteral("expr1001")) > 0;
+    steps.close();
+    if (known)
+        return;
+    ShowMessage(QStringLiteral("在随工卡工序表中没有找到货号“%1”，不能保存！").arg(style));
+    m_source->focusField(EntryField::Style);
+    Abort();
 }
 
 bool EntryBuffer::save()
 {
-    const EntryHeader h = typedHeader();
+    EntryHeader h = typedHeader();
+    // The header is checked before the current row takes its values: a refused header
+    // changes no row.
     checkSaveHeader(h);
     SharedQuery &q = query();
     if (!q.isOpen() || q.isEmpty())
@@ -361,14 +399,14 @@ bool EntryBuffer::save()
         q.edit();
         q.post();
     }
-    trimRowKeys();
-    checkRows(h);
     const EntryStamp stamp = convertHeader(h);
     int written = 0;
     {
-        // All or nothing: a failure leaves jjgzbak without a partial copy and the sheet as
-        // it was, to be saved again. So does a sheet with no row to store.
+        // All or nothing: a failure or a refused row leaves jjgzbak without a partial copy
+        // and the sheet as it was, to be saved again. So does a sheet with no row to store.
         Transaction t;
+        trimRowKeys();
+        checkRows(h);
         execOn(QStringLiteral("qc"),
                {QStringLiteral("delete from jjgz_sgk where ygbh is null and ygxm is null ")});
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk where ygbh= :ygbh ")},
@@ -377,6 +415,7 @@ bool EntryBuffer::save()
                {QStringLiteral("delete from jjgz_sgk where gxbh  is null ")});
         execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk where gxbh= :gxbh ")},
                [](SharedQuery &d) { d.setText(QStringLiteral("gxbh"), QString()); });
+        resolveEmployees();
         written = copyToRecords(h, stamp);
         if (written > 0) {
             execOn(QStringLiteral("qc"), {QStringLiteral("delete from jjgz_sgk ")});
@@ -462,30 +501,16 @@ void EntryBuffer::trimRowKeys()
         }
         values.close();
     }
-    if (changes.isEmpty())
-        return;
-    SharedQuery &q = query();
-    const int row = q.row();
-    {
-        Transaction t(dbhouse(), Tdbhouse::Writes::PrivateOnly);
-        for (const auto &[column, typed] : std::as_const(changes)) {
-            execOn(QStringLiteral("qc"),
-                   {QStringLiteral("update jjgz_sgk set %1= :key where %1= :typed collate binary ")
-                        .arg(column)},
-                   [&](SharedQuery &u) {
-                       u.setText(QStringLiteral("key"), KeyText(typed));
-                       u.setText(QStringLiteral("typed"), typed);
-                   });
-        }
-        t.commit();
+    for (const auto &[column, typed] : std::as_const(changes)) {
+        execOn(QStringLiteral("qc"),
+               {QStringLiteral("update jjgz_sgk set %1= :key where %1= :typed collate binary ")
+                    .arg(column)},
+               [&](SharedQuery &u) {
+                   u.setText(QStringLiteral("key"), KeyText(typed));
+                   u.setText(QStringLiteral("typed"), typed);
+               });
     }
     shared(QStringLiteral("qc")).close();
-    // The sheet shows the keys as they will be stored, on the row it was on.
-    q.reopen();
-    if (row >= 0)
-        q.seek(row);
-    if (m_grid)
-        m_grid->refresh();
 }
 
 void EntryBuffer::fillRowInitials()
@@ -513,43 +538,116 @@ void EntryBuffer::fillRowInitials()
 
 void EntryBuffer::checkRows(const EntryHeader &h)
 {
-    if (!styleKeyed())
-        return;
-    // Rows are stored under the header style: a style without steps would give records of
-    // steps the style does not have.
-    SharedQuery &steps = shared(QStringLiteral("qcx"));
-    steps.close();
-    steps.clearSql();
-    steps.addSql(QStringLiteral("select count(*) as expr1001 from sgkgx where hh= :hh "));
-    steps.setText(QStringLiteral("hh"), h.style);
-    steps.open();
-    const bool known = steps.asInteger(QStringLiteral("expr1001")) > 0;
-    steps.close();
-    if (!known) {
-        ShowMessage(QStringLiteral("在随工卡工序表中没有找到货号“%1”，不能保存！").arg(h.style));
-        m_source->focusField(EntryField::Style);
-        Abort();
+    if (styleKeyed()) {
+        // A step with a quantity but no employee is typed work the clean-up would drop: the
+        // operator is told which rows they are, and the sheet stays as it is.
+        const QList<RowKeys> rows = probeRows(
+            QStringLiteral("ifnull(gxbh,'')<> :empty and ifnull(sl,0)<>0 "
+                           "and (ygbh= :empty or (ygbh is null and ygxm is null))"),
+            h);
+        if (!rows.isEmpty()) {
+            ShowMessage(QStringLiteral("第%1行有工序和数量，但没有员工，请先输入员工再保存！")
+                            .arg(rowNumbers(rows)));
+            m_source->focusRow(rows.first().row - 1, QStringLiteral("ygbh"));
+            Abort();
+        }
     }
-    // A step with a quantity but no employee is typed work the clean-up would drop: the
-    // operator is told which rows they are, and the sheet stays as it is.
+    checkRowKeys(h);
+}
+
+QString EntryBuffer::keptRows() const
+{
+    // What the clean-up of a save leaves: a step, and an employee number or at least a name.
+    return QStringLiteral("ifnull(gxbh,'')<> :empty and (ygbh<> :empty or "
+                          "(ygbh is null and ygxm is not null))");
+}
+
+QString EntryBuffer::rowStyle() const
+{
+    return QStringLiteral("ifnull(s.hh,'')");
+}
+
+QList<EntryBuffer::RowKeys> EntryBuffer::probeRows(const QString &condition,
+                                                   const EntryHeader &h) const
+{
+    // The rows are numbered as the grid shows them, in entry order.
     SharedQuery &probe = shared(QStringLiteral("qsum"));
     probe.close();
     probe.clearSql();
-    probe.addSql(QStringLiteral(
-        "select n from (select row_number() over (order by iid) as n, ygbh, ygxm, gxbh, sl "
-        "from jjgz_sgk) where ifnull(gxbh,'')<> :empty and ifnull(sl,0)<>0 "
-        "and (ygbh= :empty or (ygbh is null and ygxm is null)) order by n "));
+    probe.addSql(QStringLiteral("select n, ifnull(ygbh,'') as ygbh, %1 as hh, "
+                                "ifnull(gxbh,'') as gxbh from (select row_number() over "
+                                "(order by iid) as n, * from jjgz_sgk) s where %2 order by n ")
+                     .arg(rowStyle(), condition));
     probe.setText(QStringLiteral("empty"), QString());
+    if (probe.sql().contains(QLatin1String(":hh")))
+        probe.setText(QStringLiteral("hh"), h.style);
     probe.open();
-    QStringList rows;
-    for (probe.first(); !probe.eof(); probe.next())
-        rows.append(QString::number(probe.asInteger(QStringLiteral("n"))));
+    QList<RowKeys> rows;
+    for (probe.first(); !probe.eof(); probe.next()) {
+        rows.append({int(probe.asInteger(QStringLiteral("n"))),
+                     probe.asString(QStringLiteral("ygbh")), probe.asString(QStringLiteral("hh")),
+                     probe.asString(QStringLiteral("gxbh"))});
+    }
     probe.close();
+    return rows;
+}
+
+QString EntryBuffer::rowNumbers(const QList<RowKeys> &rows)
+{
+    QStringList numbers;
+    for (const RowKeys &r : rows)
+        numbers.append(QString::number(r.row));
+    return numbers.join(QStringLiteral("、"));
+}
+
+void EntryBuffer::checkRowKeys(const EntryHeader &h)
+{
+    if (styleKeyed()) {
+        // Each row's number must name an employee of the list, whose name and department the
+        // save then stores: a number typed over a looked-up row, one that names nobody.
+        const QList<RowKeys> rows = probeRows(
+            keptRows() + QStringLiteral(" and not exists (select 1 from ryk r "
+                                        "where r.ygbh=s.ygbh)"),
+            h);
+        if (!rows.isEmpty()) {
+            QStringList numbers;
+            for (const RowKeys &r : rows) {
+                if (!numbers.contains(QuotedText(r.ygbh)))
+                    numbers.append(QuotedText(r.ygbh));
+            }
+            ShowMessage(QStringLiteral("第%1行的员工编号%2在员工资料中不存在，请改正后再保存！")
+                            .arg(rowNumbers(rows), numbers.join(QStringLiteral("、"))));
+            m_source->focusRow(rows.first().row - 1, QStringLiteral("ygbh"));
+            Abort();
+        }
+    }
+    // Each row's step must be a step of the style it is stored under.
+    const QList<RowKeys> rows = probeRows(
+        keptRows() + QStringLiteral(" and not exists (select 1 from sgkgx g where g.hh=%1 "
+                                    "and g.gxbh=s.gxbh)")
+                         .arg(rowStyle()),
+        h);
     if (rows.isEmpty())
         return;
-    ShowMessage(QStringLiteral("第%1行有工序和数量，但没有员工，请先输入员工再保存！")
-                    .arg(rows.join(QStringLiteral("、"))));
+    const RowKeys &first = rows.first();
+    ShowMessage(QStringLiteral("第%1行的工序不是所填型号的工序(型号%2没有工序编号%3)，"
+                               "请改正后再保存！")
+                    .arg(rowNumbers(rows), QuotedText(first.hh), QuotedText(first.gxbh)));
+    m_source->focusRow(first.row - 1, QStringLiteral("gxbh"));
     Abort();
+}
+
+void EntryBuffer::resolveEmployees()
+{
+    if (!styleKeyed())
+        return;
+    // One statement for the whole sheet: every row takes the number, name and department the
+    // employee list holds for its number (the row checks have refused a number it does not).
+    execOn(QStringLiteral("qc"),
+           {QStringLiteral("update jjgz_sgk set (ygbh,ygxm,bmmc)=(select ifnull(r.ygbh,''),"
+                           "ifnull(r.ygxm,''),ifnull(r.bmmc,'') from ryk r "
+                           "where r.ygbh=jjgz_sgk.ygbh order by r.iid limit 1) "
+                           "where exists (select 1 from ryk r where r.ygbh=jjgz_sgk.ygbh) ")});
 }
 
 bool EntryBuffer::hasUnsavedWork(bool editorOpen) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,9 @@ public:
     virtual EntryHeader header() const = 0;
     /// Puts the focus on a header field (a required field left empty).
     virtual void focusField(EntryField field) { (void)field; }
+    /// Puts the focus on the cell of field in buffer row row (0-based, in grid order), whose
+    /// value a save refused.
+    virtual void focusRow(int row, const QString &field) { (void)row; (void)field; }
     /// A sheet has been saved; runs before "数据保存成功！" is shown.
     virtual void sheetSaved() {}
 };
@@ -127,8 +131,11 @@ protected:
     virtual void beforePostRow(SharedQuery &q);
     virtual void afterPostRow(SharedQuery &q);
     /// Required header fields of a save, each with its message; the first empty one ends the
-    /// save silently after the message.
-    virtual void checkSaveHeader(const EntryHeader &header);
+    /// save silently after the message. Runs before the current row is posted, so a refused
+    /// header changes no row. A style-keyed sheet of mode 2 needs a style with steps; a sheet
+    /// of one employee needs a number the employee list holds, and the header then takes
+    /// that employee's number, name and department as the list holds them.
+    virtual void checkSaveHeader(EntryHeader &header);
     /// Copies the cleaned buffer into jjgzbak (inside the save's transaction); the rows
     /// written.
     virtual int copyToRecords(const EntryHeader &header, const EntryStamp &stamp);
@@ -146,16 +153,41 @@ protected:
     virtual QString voidOrderLine() const { return QStringLiteral(" order by iid "); }
     /// The close check's question.
     virtual QString unsavedQuestion() const;
-    /// Checks of the rows before a save, after the current row was posted; a refusal shows
-    /// its message and ends the save silently.
+    /// Checks of the rows before a save, after the current row was posted, inside the save's
+    /// transaction; a refusal shows its message naming the rows and ends the save silently.
     virtual void checkRows(const EntryHeader &header);
+    /// The keys of the rows the save keeps (keptRows): in a sheet whose rows carry their
+    /// employee, every number must name an employee of the list; in every sheet, each row's
+    /// step must be a step of the style it is stored under (rowStyle).
+    void checkRowKeys(const EntryHeader &header);
+    /// The condition, over the buffer rows as s, of the rows a save stores.
+    virtual QString keptRows() const;
+    /// The style a buffer row s is stored under: its own (":hh" names the header's).
+    virtual QString rowStyle() const;
+    /// A row of the buffer as the row checks name it: its number in the grid and its keys.
+    struct RowKeys
+    {
+        int row;
+        QString ygbh;
+        QString hh;
+        QString gxbh;
+    };
+    /// The buffer rows (as s) for which condition holds, in grid order; ":empty" is the empty
+    /// text and ":hh" the header style.
+    QList<RowKeys> probeRows(const QString &condition, const EntryHeader &header) const;
+    static QString rowNumbers(const QList<RowKeys> &rows);
+    /// Rows that carry their own employee take his number, name and department from the
+    /// employee list, in one statement (inside the save's transaction, after the checks).
+    void resolveEmployees();
+    /// A mode-2 header style without steps shows its message and ends the save silently.
+    void requireStyleSteps(const QString &style);
     /// Runs one statement of lines on the named shared query, bind setting its parameters;
     /// the rows it changed.
     static int execOn(const QString &queryName, const QStringList &lines,
                        const std::function<void(SharedQuery &)> &bind = {});
     /// The employee number, step number and style of every buffer row as keys (KeyText): a
-    /// value of blanks becomes the empty text. The sheet is reopened on its row when anything
-    /// changed.
+    /// value of blanks becomes the empty text. Runs inside the save's transaction; the sheet
+    /// is not reopened (a refused save rolls it back to what the sheet shows).
     void trimRowKeys();
     /// Sets pyzjh of every buffer row to the initials of its employee name.
     static void fillRowInitials();

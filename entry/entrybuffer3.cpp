@@ -103,12 +103,19 @@ void EntryBuffer3::checkRows(const EntryHeader &h)
 {
     // The rows hold the steps, names and prices of the style they were listed for; stored
     // under another style's name they would be wrong records.
-    if (m_listedStyle.isEmpty() || h.style == m_listedStyle)
-        return;
-    ShowMessage(QStringLiteral("列出的是型号“%1”的工序，型号/名称已改为“%2”：请改回型号，"
-                               "或重新列出工序后再保存！")
-                    .arg(m_listedStyle, h.style));
-    Abort();
+    if (!m_listedStyle.isEmpty() && h.style != m_listedStyle) {
+        ShowMessage(QStringLiteral("列出的是型号“%1”的工序，型号/名称已改为“%2”：请改回型号，"
+                                   "或重新列出工序后再保存！")
+                        .arg(m_listedStyle, h.style));
+        Abort();
+    }
+    checkRowKeys(h);
+}
+
+QString EntryBuffer3::keptRows() const
+{
+    // Only the rows with a quantity are copied.
+    return EntryBuffer::keptRows() + QStringLiteral(" and ifnull(sl,0)<>0");
 }
 
 QString EntryBuffer3::nothingToSaveMessage() const

@@ -37,6 +37,8 @@ protected:
     QString voidOrderLine() const override { return QStringLiteral("order by hh,gxbh "); }
     QString unsavedQuestion() const override;
     void checkRows(const EntryHeader &header) override;
+    QString keptRows() const override;
+    QString rowStyle() const override { return QStringLiteral(":hh"); }
     int copyToRecords(const EntryHeader &header, const EntryStamp &stamp) override;
     QString nothingToSaveMessage() const override;
 

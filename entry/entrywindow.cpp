@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -110,10 +109,6 @@ TEntryWindow::TEntryWindow(const QString &objectName, const QString &caption, in
     layout->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    // Tab walks the fields and never stops on the tab strip; a click or Ctrl+Tab turns the
-    // page.
-    PageControl1->setFocusPolicy(Qt::NoFocus);
-    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(PageControl1);
 
     TabSheet1 = new QWidget(PageControl1);
@@ -371,6 +366,21 @@ void TEntryWindow::focusField(EntryField field)
             FocusField(m_styleField);
         break;
     default: break;
+    }
+}
+
+void TEntryWindow::focusRow(int row, const QString &field)
+{
+    SharedQuery &q = sheet();
+    if (!q.isOpen() || !q.seek(row))
+        return;
+    DBGrid1->queryModel()->syncFetched();
+    const QList<GridColumn> &columns = DBGrid1->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0) {
+            backToCell(c);
+            return;
+        }
     }
 }
 

@@ -57,6 +57,7 @@ public:
     /// of a window whose sheet is one style's.
     EntryHeader header() const override;
     void focusField(EntryField field) override;
+    void focusRow(int row, const QString &field) override;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1;              // "计件工资录入"

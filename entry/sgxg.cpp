@@ -139,7 +139,8 @@ void TFormsgxg::fillFrom(const SharedQuery &list)
     Edit4->setText(FloatToStr(list.asFloat(QStringLiteral("sl"))));
     const double price = list.asFloat(QStringLiteral("gxdj"));
     setPrice(price, FormatFloat(QStringLiteral("0.00000"), price));
-    Edit6->setText(list.asString(QStringLiteral("ygbh")));
+    m_loadedNumber = list.asString(QStringLiteral("ygbh"));
+    Edit6->setText(m_loadedNumber);
     Edit7->setText(list.asString(QStringLiteral("ygxm")));
     ComboBox1->setEditText(list.asString(QStringLiteral("bmmc")));
     Edit8->setText(list.isNull(QStringLiteral("rq"))
@@ -257,6 +258,18 @@ void TFormsgxg::spSkinButton2Click()
 
         if (!m_hasRecord)
             Abort();
+        // Another number must name an employee of the list: the record then takes his name,
+        // department and initials as the list holds them. The record's own employee may have
+        // left the list since.
+        QString number = KeyText(Edit6);
+        QString name = Edit7->text();
+        QString department = ComboBox1->currentText();
+        if (number != KeyText(m_loadedNumber)) {
+            const ListedEmployee employee = RequireListedEmployee(Edit6);
+            number = employee.ygbh;
+            name = employee.ygxm;
+            department = employee.bmmc;
+        }
         // A list still reading jjgzbak would be read to its end before the table changes; the
         // caller reads it again anyway once the dialog has closed.
         SharedQuery &list = dbhouse().query(QStringLiteral("qsgcx"));
@@ -275,11 +288,11 @@ void TFormsgxg::spSkinButton2Click()
         qup.setText(QStringLiteral("gxmc"), Edit3->text());
         qup.setDouble(QStringLiteral("sl"), quantity);
         qup.setDouble(QStringLiteral("gxdj"), price);
-        qup.setText(QStringLiteral("ygbh"), KeyText(Edit6));
-        qup.setText(QStringLiteral("ygxm"), Edit7->text());
+        qup.setText(QStringLiteral("ygbh"), number);
+        qup.setText(QStringLiteral("ygxm"), name);
         // The initials always follow the name, so a search by initials finds the new name.
-        qup.setText(QStringLiteral("pyzjh"), PinyinInitials(Edit7->text()));
-        qup.setText(QStringLiteral("bmmc"), ComboBox1->currentText());
+        qup.setText(QStringLiteral("pyzjh"), PinyinInitials(name));
+        qup.setText(QStringLiteral("bmmc"), department);
         qup.setDateTime(QStringLiteral("rq"), date);
         qup.setInt(QStringLiteral("nf"), year);
         qup.setInt(QStringLiteral("yf"), month);

@@ -57,6 +57,7 @@ private:
 
     qint64 m_iid = 0;
     bool m_hasRecord = false;
+    QString m_loadedNumber; // the record's employee number as stored
     double m_price = 0;
     QString m_priceText;
     bool m_hasPrice = false;

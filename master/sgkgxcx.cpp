@@ -200,8 +200,10 @@ TFormsgkgxcx::TFormsgkgxcx(QWidget *parent)
     DBGrid1->addColumn(QStringLiteral("gxbh"), QStringLiteral("工序编号"), 120);
     DBGrid1->addColumn(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 220);
     DBGrid1->addColumn(QStringLiteral("dw"), QStringLiteral("单位"), 70);
-    DBGrid1->addColumn(QStringLiteral("gxdj"), QStringLiteral("工序单价"), 100).footer =
-        FooterKind::Sum;
+    // A unit price reads to five decimals here as in every other list, its sum too.
+    GridColumn &price = DBGrid1->addColumn(QStringLiteral("gxdj"), QStringLiteral("工序单价"), 100);
+    price.displayFormat = QStringLiteral("0.00000");
+    price.footer = FooterKind::Sum;
     DBGrid1->addColumn(QStringLiteral("pyzjh"), QStringLiteral("拼音助记符"), 130);
     DBGrid1->setQuery(&steps());
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);

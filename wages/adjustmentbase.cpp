@@ -530,15 +530,17 @@ void TPayAdjustmentWindow::spSkinButton1Click()
             row.hours = StrToFloat(m_edit15->text());
             row.rate = StrToFloat(m_edit16->text());
         }
-        row.ygbh = KeyText(m_edit1);
-        row.ygxm = m_edit2->text();
-        row.pyzjh = PinyinInitials(row.ygxm);
-        row.bmmc = m_edit8->text();
         row.amount = StrToFloat(m_edit3->text());
         row.yy = m_edit4->text();
         row.rq = StrToDateTime(m_edit5->text());
         row.nf = StrToInt(m_edit6->text());
         row.yf = WageMonthOfText(m_edit7->text());
+        // The employee the list holds for the number, whatever name the window shows.
+        const ListedEmployee employee = RequireListedEmployee(m_edit1);
+        row.ygbh = employee.ygbh;
+        row.ygxm = employee.ygxm;
+        row.pyzjh = employee.pyzjh;
+        row.bmmc = employee.bmmc;
         InsertAdjustment(m_kind, row);
         for (QLineEdit *e : {m_edit1, m_edit2, m_edit8, m_edit3, m_edit4})
             e->clear();
@@ -750,7 +752,8 @@ TPayAdjustmentDialog::TPayAdjustmentDialog(AdjustmentKind kind, QWidget *parent)
 void TPayAdjustmentDialog::loadRow(const SharedQuery &q)
 {
     m_iid = q.asInteger(QStringLiteral("iid"));
-    m_edit1->setText(q.asString(QStringLiteral("ygbh")));
+    m_loadedNumber = q.asString(QStringLiteral("ygbh"));
+    m_edit1->setText(m_loadedNumber);
     m_edit2->setText(q.asString(QStringLiteral("ygxm")));
     if (m_edit8) {
         m_edit8->setText(q.asString(QStringLiteral("sl")));
@@ -792,9 +795,20 @@ void TPayAdjustmentDialog::spSkinButton5Click()
         row.rq = StrToDateTime(m_edit5->text());
         row.nf = StrToInt(m_edit6->text());
         row.yf = WageMonthOfText(m_edit7->text());
+        // Another number must name an employee of the list, whose name, initials and
+        // department the row then takes; the row's own employee may have left the list.
+        const bool newEmployee = row.ygbh != KeyText(m_loadedNumber);
+        if (newEmployee) {
+            const ListedEmployee employee = RequireListedEmployee(m_edit1);
+            row.ygbh = employee.ygbh;
+            row.ygxm = employee.ygxm;
+            row.pyzjh = employee.pyzjh;
+            row.bmmc = employee.bmmc;
+        }
         // A row removed elsewhere meanwhile: nothing is written, and the dialog closes after
         // the message for the list to be read anew.
-        RereadOnRowChanged([&] { UpdateAdjustment(m_kind, m_iid, row); }, [this] { reject(); });
+        RereadOnRowChanged([&] { UpdateAdjustment(m_kind, m_iid, row, newEmployee); },
+                           [this] { reject(); });
         ShowMessage(QStringLiteral("修改成功！"));
         accept();
     });

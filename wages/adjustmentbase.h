@@ -128,6 +128,7 @@ private:
 
     const AdjustmentKind m_kind;
     qint64 m_iid = 0;
+    QString m_loadedNumber; // the row's employee number as stored
     QLineEdit *m_edit1 = nullptr;
     QLineEdit *m_edit2 = nullptr;
     QLineEdit *m_edit8 = nullptr; // hours (overtime)

@@ -14,6 +14,7 @@
 #include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
 #include <data/dberror.h>
@@ -165,7 +166,12 @@ void TFormjsgzcx::BitBtn2Click()
         RequireFields({{m_fields->Edit4, "员工编号不能为空！"},
                        {m_fields->Edit5, "员工姓名不能为空！"}});
         m_fields->zeroEmptyFigures();
-        const TimedWork row = m_fields->record();
+        TimedWork row = m_fields->record();
+        // The employee the list holds for the number, whatever name the window shows.
+        const ListedEmployee employee = RequireListedEmployee(m_fields->Edit4);
+        row.ygbh = employee.ygbh;
+        row.ygxm = employee.ygxm;
+        row.bmmc = employee.bmmc;
         InsertTimedWork(row);
         if (TGlobal *global = TGlobal::instance()) {
             global->strjbzsm = row.bzsm;

@@ -112,7 +112,8 @@ void TTimedWorkFields::loadRow(const SharedQuery &q)
     Edit1->setText(q.asString(QStringLiteral("nf")));
     Edit2->setText(q.asString(QStringLiteral("yf")));
     Edit3->setText(q.asString(QStringLiteral("drq")));
-    Edit4->setText(q.asString(QStringLiteral("ygbh")));
+    m_loadedNumber = q.asString(QStringLiteral("ygbh"));
+    Edit4->setText(m_loadedNumber);
     Edit5->setText(q.asString(QStringLiteral("ygxm")));
     Edit6->setText(FloatToStr(q.asFloat(QStringLiteral("jsdj"))));
     Edit7->setText(FloatToStr(q.asFloat(QStringLiteral("xss"))));

@@ -40,6 +40,8 @@ public:
     /// Fills the fields from the current row of a timed-work list; the amount comes after
     /// rate and hours, so the stored amount shows.
     void loadRow(const SharedQuery &row);
+    /// The employee number of the row loadRow filled in, as stored.
+    QString loadedNumber() const { return m_loadedNumber; }
     /// Empty rate, hours and amount become "0"; the amount is not recomputed.
     void zeroEmptyFigures();
     /// Every field converted; throws ConversionError (and ends silently on a bad month)
@@ -54,4 +56,5 @@ private:
 
     bool m_quietAmount;
     bool m_keepAmount = false;
+    QString m_loadedNumber;
 };

@@ -99,15 +99,21 @@ void InsertAdjustment(AdjustmentKind kind, const PayAdjustment &row)
     q.exec();
 }
 
-void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row)
+void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row,
+                      bool newEmployee)
 {
     SharedQuery &q = statement(
         "qup", QStringLiteral("update %1 set ygbh= :ygbh,ygxm= :ygxm,%2= :amount,yy= :yy,rq= :rq,"
-                              "nf= :nf,yf= :yf%3 where iid= :iid ")
+                              "nf= :nf,yf= :yf%3%4 where iid= :iid ")
                    .arg(AdjustmentTable(kind), AdjustmentAmountColumn(kind),
                         kind == AdjustmentKind::Overtime ? QStringLiteral(",dj= :dj,sl= :sl")
-                                                         : QString()));
+                                                         : QString(),
+                        newEmployee ? QStringLiteral(",pyzjh= :pyzjh,bmmc= :bmmc") : QString()));
     bindAdjustment(q, kind, row);
+    if (newEmployee) {
+        q.setText(QStringLiteral("pyzjh"), row.pyzjh);
+        q.setText(QStringLiteral("bmmc"), row.bmmc);
+    }
     q.setInt(QStringLiteral("iid"), iid);
     q.execOnRow();
 }

@@ -38,8 +38,10 @@ QString AdjustmentAmountColumn(AdjustmentKind kind);
 /// Adds a row (bz "否", the tick cleared).
 void InsertAdjustment(AdjustmentKind kind, const PayAdjustment &row);
 /// The edit dialog's update: number, name, amount, reason, date and period (overtime also hours
-/// and rate); initials, department and bz keep their stored values.
-void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row);
+/// and rate); initials, department and bz keep their stored values, unless newEmployee (the
+/// row names another employee): then his initials and department are written too.
+void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row,
+                      bool newEmployee = false);
 void DeleteAdjustment(AdjustmentKind kind, qint64 iid);
 
 /// Deletes the ticked rows among those the overtime entry list shows, in one transaction;

@@ -6,7 +6,9 @@
 
 #include <common/buttonrow.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -35,6 +37,14 @@ void TFormxgjs::BitBtn1Click()
     Guard([this] {
         RequireFields({{m_fields->Edit4, "员工编号不能为空！"},
                        {m_fields->Edit5, "员工姓名不能为空！"}});
+        // Another number must name an employee of the list: the row takes his name and
+        // department. The row's own employee may have left the list.
+        if (KeyText(m_fields->Edit4) != KeyText(m_fields->loadedNumber())) {
+            const ListedEmployee employee = RequireListedEmployee(m_fields->Edit4);
+            m_fields->Edit4->setText(employee.ygbh);
+            m_fields->Edit5->setText(employee.ygxm);
+            m_fields->ComboBox1->setEditText(employee.bmmc);
+        }
         accept();
     });
 }

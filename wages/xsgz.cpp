@@ -14,6 +14,7 @@
 #include <common/enterkeys.h>
 #include <common/gridexport.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
 #include <data/dberror.h>
@@ -195,7 +196,12 @@ void TFormxsgz::BitBtn3Click()
         RequireFields({{m_fields->edit(1), "员工编号不能为空！"},
                        {m_fields->edit(2), "员工姓名不能为空！"},
                        {m_fields->edit(4), "含税销售额不能为空,可以填0！"}});
-        const bool updated = SaveSalesWage(m_fields->record());
+        SalesWage row = m_fields->record();
+        // The employee the list holds for the number, whatever name the window shows.
+        const ListedEmployee employee = RequireListedEmployee(m_fields->edit(1));
+        row.ygbh = employee.ygbh;
+        row.ygxm = employee.ygxm;
+        const bool updated = SaveSalesWage(row);
         reloadEntryList();
         if (updated) {
             entryList().locate(QStringLiteral("iid"), SelectedRecordId);

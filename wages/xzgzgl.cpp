@@ -15,6 +15,7 @@
 #include <common/dbgrid.h>
 #include <common/enterkeys.h>
 #include <common/guard.h>
+#include <common/helpers.h>
 #include <common/messages.h>
 #include <common/statuspanels.h>
 #include <data/dberror.h>
@@ -208,7 +209,11 @@ void TFormxzgzgl::BitBtn6Click()
 void TFormxzgzgl::BitBtn2Click()
 {
     Guard([this] {
-        const AdminWageRecord record = m_fields->read();
+        AdminWageRecord record = m_fields->read();
+        // The employee the list holds for the number, whatever name the window shows.
+        const ListedEmployee employee = RequireListedEmployee(m_fields->Edit4);
+        record.ygbh = employee.ygbh;
+        record.ygxm = employee.ygxm;
         bool updated = false;
         const qint64 iid = SaveAdminWage(record, &updated);
         loadHeaderMonth();

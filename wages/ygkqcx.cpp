@@ -246,7 +246,10 @@ void TFormygkqcx::FormShow()
 
 void TFormygkqcx::BitBtn5Click()
 {
-    Guard([this] { newEntry(); });
+    Guard([this] {
+        newEntry();
+        FocusField(m_fields->Edit1);
+    });
 }
 
 void TFormygkqcx::newEntry()
@@ -269,6 +272,8 @@ void TFormygkqcx::BitBtn1Click()
         }
         InsertAttendanceRow(record);
         newEntry();
+        // Year, month and date stay: the next record starts with its employee.
+        FocusField(m_fields->Edit1);
     });
 }
 

@@ -70,7 +70,7 @@ QMap<QString, Walk> walks()
              {[] { return new TFormjsgzcx; },
               {{"Edit1", ""}, {"Edit2", ""}, {"Edit3", ""}, {"Edit4", "A01"}, {"Edit5", "zw"},
                {"Edit6", "12.5"}, {"Edit7", "6"}, {"Edit10", ""}, {"BitBtn2", ""}},
-              "select count(*) from x_jsgzb where ygbh='A01' and ygxm='zw' and nf=2025 and yf=5 "
+              "select count(*) from x_jsgzb where ygbh='A01' and ygxm='周文' and nf=2025 and yf=5 "
               "and jsdj=12.5 and xss=6 and jsje=75"});
     w.insert(QStringLiteral("扣款"),
              {[] { return new TFormgzkk; },

@@ -13,8 +13,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +60,8 @@ private slots:
     void opensInFirstField();
     void refusedCloseByButtonGivesFocusBack_data();
     void refusedCloseByButtonGivesFocusBack();
+    void pageKeysTurnPages_data();
+    void pageKeysTurnPages();
 
 private:
     /// The main window with className open in it.
@@ -162,6 +166,73 @@ void TestWindowFocus::refusedCloseByButtonGivesFocusBack()
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     // 否: the keyboard is back in the field, not on the button.
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+}
+
+void TestWindowFocus::pageKeysTurnPages_data()
+{
+    // Every window with tab pages, and the field each page opens on.
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("pageFields");
+    const QStringList entry{QStringLiteral("Edit1"), QStringLiteral("Edit6")};
+    QTest::newRow("计件工资录入1") << "TFormgzlr2" << entry;
+    QTest::newRow("计件工资录入2") << "TFormsglr" << entry;
+    QTest::newRow("计件工资录入3") << "TFormgzlr3" << entry;
+    QTest::newRow("员工考勤管理") << "TFormygkqcx" << QStringList{"Edit3", "Edit6"};
+    QTest::newRow("扣款") << "TFormgzkk" << QStringList{"Edit1", "Edit9", "Edit12"};
+    QTest::newRow("加班") << "TFormjbgzlr" << QStringList{"Edit1", "Edit9", "Edit12"};
+    QTest::newRow("计时") << "TFormjsgzcx" << QStringList{"Edit1", "Edit17"};
+    QTest::newRow("销售人员工资") << "TFormxsgz" << QStringList{"Edit13", "Edit17"};
+    QTest::newRow("行政人员工资") << "TFormxzgzgl" << QStringList{"Edit1", "Edit17"};
+}
+
+void TestWindowFocus::pageKeysTurnPages()
+{
+    QFETCH(QString, className);
+    QFETCH(QStringList, pageFields);
+    QWidget *window = open(className);
+    QVERIFY(window);
+    auto *tabs = window->findChild<QTabWidget *>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), pageFields.size());
+    // Tab walks fields only: the strip is reached by the page keys, never by Tab.
+    QCOMPARE(tabs->tabBar()->focusPolicy(), Qt::NoFocus);
+    QMdiSubWindow *frame = m_main->mdiArea()->activeSubWindow();
+    QVERIFY(frame);
+
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } keys[] = {
+        {"Ctrl+PgUp round to the last page", Qt::Key_PageUp, Qt::ControlModifier, -1},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+        {"Ctrl+Tab again", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Tab round", Qt::Key_Tab, Qt::ControlModifier, 1},
+    };
+    for (const auto &k : keys) {
+        const int from = tabs->currentIndex();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && window->isAncestorOf(focus), qPrintable(describe(focus)));
+        QTest::keyClick(focus, k.key, k.modifiers);
+        ProcessPendingEvents();
+        const int page = (from + k.step + tabs->count()) % tabs->count();
+        QVERIFY2(tabs->currentIndex() == page, k.name);
+        // The page's first field has the keyboard, with its text ready to be typed over.
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && now->objectName() == pageFields.at(page)
+                     && tabs->currentWidget()->isAncestorOf(now),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.name), describe(now))));
+        if (auto *edit = qobject_cast<QLineEdit *>(now))
+            QCOMPARE(edit->selectedText(), edit->text());
+        // The MDI area kept its window.
+        QCOMPARE(m_main->mdiArea()->activeSubWindow(), frame);
+    }
+    QCOMPARE(m_messages->count(), 0);
 }
 
 QTEST_MAIN(TestWindowFocus)

@@ -5,8 +5,10 @@
 #include "workwindowlist.h"
 
 #include <app/main.h>
+#include <common/clock.h>
 #include <common/dbgrid.h>
 #include <common/messages.h>
+#include <common/querymodel.h>
 #include <reporting/reportdesigner.h>
 #include <reporting/reportpreview.h>
 
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +37,8 @@ private slots:
     void workWindowsFit_data();
     void workWindowsFit();
     void reportWindowsFitTheScreen();
+    void gridsShowKeysAndFiguresWhole_data();
+    void gridsShowKeysAndFiguresWhole();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -213,6 +218,128 @@ void TestWindowsFit::reportWindowsFitTheScreen()
         window->hide();
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestWindowsFit::gridsShowKeysAndFiguresWhole_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("gridName");
+    // Read whole wherever they stand; and the columns a clerk checks, without scrolling.
+    QTest::addColumn<QStringList>("whole");
+    QTest::addColumn<QStringList>("onScreen");
+    const QStringList saved{"hh", "djh", "ygbh", "bmmc", "gxbh", "gxdj", "sl", "je2", "rq"};
+    const QStringList checked{"hh", "bmmc", "gxdj", "rq"};
+    QTest::newRow("型号/名称工序设置")
+        << "TFormsgkgxcx" << -1 << "DBGrid1" << QStringList{"hh", "gxbh", "gxdj"}
+        << QStringList{"hh", "gxbh", "gxmc", "gxdj"};
+    QTest::newRow("计件工资录入1") << "TFormgzlr2" << 0 << "DBGrid1"
+                               << QStringList{"hh", "gxbh", "gxdj", "sl", "je"}
+                               << QStringList{"hh", "gxbh", "gxdj", "sl", "je"};
+    QTest::newRow("计件工资录入2") << "TFormsglr" << 0 << "DBGrid1"
+                               << QStringList{"ygbh", "gxbh", "gxdj", "sl", "je", "hh"}
+                               << QStringList{"ygbh", "gxbh", "gxdj", "sl", "je"};
+    QTest::newRow("计件工资查询1") << "TFormgzlr2" << 1 << "DBGrid2" << saved << checked;
+    QTest::newRow("计件工资查询2") << "TFormsglr" << 1 << "DBGrid2" << saved << checked;
+    QTest::newRow("计件工资查询3") << "TFormgzlr3" << 1 << "DBGrid2" << saved << checked;
+}
+
+void TestWindowsFit::gridsShowKeysAndFiguresWhole()
+{
+    QFETCH(QString, className);
+    QFETCH(int, page);
+    QFETCH(QString, gridName);
+    QFETCH(QStringList, whole);
+    QFETCH(QStringList, onScreen);
+
+    SetClockForTest(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    TFormmain main;
+    main.resize(1024, 768);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.loginTimer()->stop();
+    child<QToolButton>(&main, "ExPanel1Roll")->click();
+    // Long keys, a price of many decimals and a month of saved records.
+    const QString style = QStringLiteral("运动服-2024春季长袖");
+    TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('%1')").arg(style));
+    TestProgram::exec(QStringLiteral("insert into ryk(ygbh,ygxm,bmmc,pyzjh) values"
+                                     "('20240001','欧阳明月','质检部','oymy')"));
+    const char *const steps[][3] = {{"2024030100001", "前片拼接", "0.233333333333333"},
+                                    {"2024030100002", "后片拼接", "1.05"},
+                                    {"2024030100003", "上领", "3.71050000000000"}};
+    for (const auto &step : steps) {
+        TestProgram::exec(QStringLiteral("insert into sgkgx(hh,gxbh,gxmc,dw,gxdj,pyzjh) values"
+                                         "('%1','%2','%3','件',%4,'')")
+                              .arg(style, QString::fromLatin1(step[0]),
+                                   QString::fromUtf8(step[1]), QString::fromLatin1(step[2])));
+        TestProgram::exec(
+            QStringLiteral("insert into jjgzbak(ygbh,ygxm,pyzjh,hh,gxbh,gxmc,dw,gxdj,sl,nf,yf,"
+                           "rq,bmmc,czy,djh,bzsm) values('20240001','欧阳明月','oymy','%1','%2',"
+                           "'%3','件',%4,1200,2024,3,'2024-03-15 14:30:05','质检部','admin',"
+                           "'DH2024031500001','')")
+                .arg(style, QString::fromLatin1(step[0]), QString::fromUtf8(step[1]),
+                     QString::fromLatin1(step[2])));
+    }
+
+    QVERIFY(main.openWorkWindow(className));
+    QWidget *window = main.openInstance(className);
+    QVERIFY(window);
+    ProcessPendingEvents();
+    auto *grid = child<TDbGrid>(window, qPrintable(gridName));
+    if (page >= 0) {
+        auto *tabs = window->findChild<QTabWidget *>();
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(page);
+    }
+    if (page == 0) {
+        // The sheet's first row as the lookups fill it.
+        TestProgram::exec(
+            QStringLiteral("update jjgz_sgk set ygbh='20240001',ygxm='欧阳明月',bmmc='质检部',"
+                           "hh='%1',gxbh='2024030100001',gxmc='前片拼接',dw='件',"
+                           "gxdj=0.233333333333333,sl=1200 "
+                           "where iid=(select min(iid) from jjgz_sgk)")
+                .arg(style));
+        grid->reopenQuery();
+    }
+    ProcessPendingEvents();
+    SaveScreenshot(&main, QStringLiteral("whole-%1-%2").arg(className).arg(page));
+
+    const QueryModel *model = grid->queryModel();
+    const QHeaderView *titles = grid->horizontalHeader();
+    QVERIFY(model->rowCount() > 0);
+    QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.widget = grid;
+    QStringList faults;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString field = model->columns().at(c).field;
+        if (titles->isSectionHidden(c) || !whole.contains(field))
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, c);
+            // The grid line is drawn inside the cell.
+            if (grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + 1
+                > titles->sectionSize(c))
+                faults << QStringLiteral("%1 \"%2\" cut to %3 pixels")
+                              .arg(field, model->displayText(r, c))
+                              .arg(titles->sectionSize(c));
+        }
+        const QString footer = grid->footerText(c);
+        if (!footer.isEmpty()
+            && grid->fontMetrics().horizontalAdvance(footer) + 6 > titles->sectionSize(c))
+            faults << QStringLiteral("footer %1 \"%2\" cut").arg(field, footer);
+        if (onScreen.contains(field) && model->columnOf(field) == c
+            && titles->sectionViewportPosition(c) + titles->sectionSize(c)
+                   > grid->viewport()->width())
+            faults << field + QStringLiteral(" needs scrolling");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    if (className == QLatin1String("TFormsgkgxcx")) {
+        // The sum of the prices at the prices' own five decimals.
+        QCOMPARE(grid->footerText(model->columnOf(QStringLiteral("gxdj"))),
+                 QStringLiteral("4.99383"));
+    }
 }
 
 QTEST_MAIN(TestWindowsFit)

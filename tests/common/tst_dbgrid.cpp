@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -59,6 +60,8 @@ private slots:
     void tickWritesThrough();
     void tickOnRowRemovedElsewhere();
     void footerSumsFollowSql();
+    void narrowGridKeepsFiguresAndKeysWhole_data();
+    void narrowGridKeepsFiguresAndKeysWhole();
     void footerOverAnySql_data();
     void footerOverAnySql();
     void footerSumOfQuantities();
@@ -417,6 +420,64 @@ void TstDbGrid::footerSumsFollowSql()
     steps().open();
     m_grid->refresh();
     QCOMPARE(m_grid->footerText(gxdj), QStringLiteral("1.50000"));
+}
+
+void TstDbGrid::narrowGridKeepsFiguresAndKeysWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("room for every width") << 900 << false;
+    QTest::newRow("texts give up their room") << 560 << false;
+    QTest::newRow("too narrow for the keys: it scrolls") << 300 << true;
+}
+
+void TstDbGrid::narrowGridKeepsFiguresAndKeysWhole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, scrolls);
+    // A 13-digit step number, a long style and a price whose sum runs to many decimals.
+    TestProgram::exec(QStringLiteral(
+        "insert into sgkgx(hh,gxbh,gxmc,gxdj,pyzjh) values "
+        "('运动服-2024春季长袖','1234567890123','前片后片拼接缝合',0.333333333333333,'qphp')"));
+    openSteps();
+    makeGrid(GridOptions(GridOption::RowNumbers));
+    m_dialog->resize(width, 360);
+    ProcessPendingEvents();
+
+    const QueryModel *model = m_grid->queryModel();
+    const QHeaderView *titles = m_grid->horizontalHeader();
+    // What the cell's text needs, as the grid's own delegate draws it.
+    QStyleOptionViewItem option;
+    option.initFrom(m_grid);
+    option.widget = m_grid;
+    auto needed = [&](int row, int col) {
+        const QModelIndex index = model->index(row, col);
+        // The grid line is drawn inside the cell.
+        return m_grid->itemDelegateForIndex(index)->sizeHint(option, index).width() + 1;
+    };
+    for (const char *field : {"hh", "gxbh", "gxdj"}) {
+        const int col = model->columnOf(QString::fromLatin1(field));
+        for (int r = 0; r < model->rowCount(); ++r)
+            QVERIFY2(needed(r, col) <= titles->sectionSize(col),
+                     qPrintable(QStringLiteral("%1 row %2: %3 in %4 pixels")
+                                    .arg(QLatin1String(field))
+                                    .arg(r)
+                                    .arg(model->displayText(r, col))
+                                    .arg(titles->sectionSize(col))));
+    }
+    // The sum at the column's decimals, not cut.
+    const int gxdj = model->columnOf(QStringLiteral("gxdj"));
+    QCOMPARE(m_grid->footerText(gxdj), QStringLiteral("14.18333"));
+    QVERIFY(m_grid->fontMetrics().horizontalAdvance(m_grid->footerText(gxdj)) + 6
+            <= titles->sectionSize(gxdj));
+    // A free text keeps its title readable; where there is room, its own width.
+    const int gxmc = model->columnOf(QStringLiteral("gxmc"));
+    QVERIFY(titles->sectionSize(gxmc) >= titles->sectionSizeHint(gxmc));
+    if (width >= 900)
+        QCOMPARE(titles->sectionSize(gxmc), 110);
+    else
+        QVERIFY(titles->sectionSize(gxmc) < 110);
+    QCOMPARE(m_grid->horizontalScrollBar()->maximum() > 0, scrolls);
 }
 
 void TstDbGrid::footerOverAnySql_data()

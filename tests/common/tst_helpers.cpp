@@ -6,6 +6,7 @@
 #include <common/clock.h>
 #include <common/helpers.h>
 #include <data/dbhouse.h>
+#include <data/operators.h>
 #include <data/sharedquery.h>
 
 #include <QApplication>
@@ -37,6 +38,9 @@ private slots:
     void pasteKeepsNumericCharacters();
     void inputMethodCommitIsFiltered();
     void secondInstallDoesNothing();
+
+    void keyText_data();
+    void keyText();
 };
 
 void TestHelpers::nextProcessNumber_data()
@@ -180,6 +184,38 @@ void TestHelpers::typedKeys()
         QTest::sendKeyEvent(QTest::Click, &edit, key, QString(c), Qt::NoModifier);
     }
     QCOMPARE(edit.text(), expected);
+}
+
+void TestHelpers::keyText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("key");
+    const auto u = [](std::initializer_list<char16_t> chars) {
+        QString s;
+        for (char16_t c : chars)
+            s += QChar(c);
+        return s;
+    };
+    QTest::newRow("ASCII blanks and controls") << u({' ', '\t'}) + "001" + u({'\r', '\n'}) << "001";
+    QTest::newRow("full-width") << u({0x3000, 0x3000}) + "001" + u({0x3000}) << "001";
+    QTest::newRow("no-break") << u({0x00A0}) + "001" + u({0x202F}) << "001";
+    QTest::newRow("em and thin spaces") << u({0x2003}) + "001" + u({0x2009}) << "001";
+    QTest::newRow("zero-width space and byte-order mark")
+        << u({0xFEFF}) + "001" + u({0x200B, 0x2060}) << "001";
+    QTest::newRow("blanks inside are part of the key")
+        << u({0x3000}) + "A 1" + u({0x3000}) + "2 " << "A 1" + u({0x3000}) + "2";
+    QTest::newRow("blanks only") << u({0x3000, ' ', 0x00A0, 0x200B}) << "";
+    // Full-width digits are other characters than digits: they stay as typed.
+    QTest::newRow("full-width digits") << u({0xFF10, 0xFF10, 0xFF11}) << u({0xFF10, 0xFF10, 0xFF11});
+}
+
+void TestHelpers::keyText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, key);
+    QCOMPARE(KeyText(typed), key);
+    // The data layer's operator codes follow the same rule.
+    QCOMPARE(OperatorCode(typed), key);
 }
 
 void TestHelpers::editingKeysStillWork()

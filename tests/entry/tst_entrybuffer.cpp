@@ -112,6 +112,15 @@ void TestEntryBuffer::init()
     m_panels = std::make_unique<StatusPanels>(4, 100);
     m_header = FakeHeader();
     m_header.h = employeeHeader();
+    // The employees and the steps of A100 the sheets name.
+    TestProgram::exec(QStringLiteral(
+        "insert into ryk(ygbh,ygxm,bmmc) values ('001','张三','车缝'),('002','李四','包装'),"
+        "('003','王五','包装'),('004','李四','包装')"));
+    TestProgram::exec(QStringLiteral(
+        "insert into sgkgx(hh,gxbh,gxmc,gxdj) values ('A100','01','上领',0.35),"
+        "('A100','02','钉扣',0.2),('A100','03','锁眼',0.1),('A100','04','整烫',0.3),"
+        "('A100','05','包装',0.1),('A100','07','打结',1.5),('A100','08','剪线',1),"
+        "('A100','bad','',0)"));
 }
 
 void TestEntryBuffer::cleanup()
@@ -381,6 +390,7 @@ void TestEntryBuffer::saveStopsOnUnpostableRow()
     start(1);
     typeRow(0, QStringLiteral("01"), 1, 1);
     QVERIFY(qsg().seek(1));
+    qsg().setFieldText(QStringLiteral("hh"), QStringLiteral("A100"));
     qsg().setFieldText(QStringLiteral("gxbh"), QStringLiteral("02"));
     qsg().setFieldDouble(QStringLiteral("sl"), 7);
     m_header.h.date = QStringLiteral("2024-02-30");

@@ -48,6 +48,8 @@ private slots:
     void styleCheckedWhateverTakesTheFocus();
     void tabWalksTheHeaderFields();
     void saveRefusesStyleWithoutSteps();
+    void refusedStyleChangesNoRow();
+    void saveChecksEachRowsStep();
     void gridEnterNeedsTheStyle();
     void closeWithTypedRowsAnsweredNo();
     void savedRecordTab();
@@ -407,6 +409,70 @@ void TestSglr::saveRefusesStyleWithoutSteps()
     QCOMPARE(count("select count(*) from jjgzbak where hh='A100' and gxbh='02' and ygbh='002' "
                    "and sl=4"),
              1);
+}
+
+void TestSglr::refusedStyleChangesNoRow()
+{
+    startSheet();
+    typeRow(QStringLiteral("002"), QStringLiteral("02"), QStringLiteral("7"));
+    press(Qt::Key_Up);
+    QCOMPARE(current().row(), 0);
+    // Another style typed into the header and saved at once: refused, and the row it was on
+    // keeps its style.
+    QTest::mouseClick(w().Edit1, Qt::LeftButton);
+    w().Edit1->selectAll();
+    type(QStringLiteral("Q9"));
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("在随工卡工序表中没有找到货号“Q9”，不能保存！")});
+    QCOMPARE(TestProgram::rows("select hh from jjgz_sgk where gxbh<>''"), QStringList{"A100"});
+    QCOMPARE(qsg().asString(QStringLiteral("hh")), QStringLiteral("A100"));
+    // Back to the sheet's style; saved from another row, the row keeps its own.
+    m_messages->clear();
+    w().Edit1->setText(QStringLiteral("A100"));
+    press(Qt::Key_Tab);
+    TDbGrid *g = w().DBGrid1;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->visualRect(cell(1, TFormsglr::ColEmployee)).center());
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据保存成功！")});
+    QCOMPARE(TestProgram::rows("select ygbh||'|'||ygxm||'|'||hh||'|'||gxbh||'|'||sl from jjgzbak"),
+             QStringList{"002|李四|A100|02|7.0"});
+}
+
+void TestSglr::saveChecksEachRowsStep()
+{
+    startSheet();
+    typeRow(QStringLiteral("002"), QStringLiteral("02"), QStringLiteral("7"));
+    typeRow(QStringLiteral("001"), QStringLiteral("21"), QStringLiteral("3"));
+    // A click on the first row while the header names a style without its steps stamps it.
+    w().Edit1->setText(QStringLiteral("B200"));
+    TDbGrid *g = w().DBGrid1;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->visualRect(cell(0, TFormsglr::ColQuantity)).center());
+    QCOMPARE(TestProgram::rows("select hh from jjgz_sgk where gxbh<>'' order by iid"),
+             (QStringList{"B200", "A100"}));
+    // The header is a style with steps again; the row's own pair is not one of them.
+    w().Edit1->setText(QStringLiteral("A100"));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->visualRect(cell(2, TFormsglr::ColEmployee)).center());
+    m_messages->clear();
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("第1行的工序不是所填型号的工序(型号“B200”没有工序编号“02”)，"
+                                        "请改正后再保存！")});
+    QCOMPARE(count("select count(*) from jjgzbak"), 0);
+    QCOMPARE(count("select count(*) from jjgz_sgk where gxbh<>''"), 2);
+    // The keyboard is in the refused row's step cell.
+    QCOMPARE(current(), cell(0, TFormsglr::ColStep));
+    QVERIFY(w().DBGrid1->isEditing());
+    // The row taken again under the header style saves with the other.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      g->visualRect(cell(0, TFormsglr::ColQuantity)).center());
+    press(Qt::Key_F2);
+    QCOMPARE(m_messages->lastText(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(TestProgram::rows("select hh||'/'||gxbh||'/'||ygbh from jjgzbak order by iid"),
+             (QStringList{"A100/02/002", "A100/21/001"}));
 }
 
 void TestSglr::gridEnterNeedsTheStyle()

@@ -153,7 +153,7 @@ void TestSgkgxcx::opensOnFirstStyle()
     QCOMPARE(titles, (QStringList{"型号/名称", "工序编号", "工序名称", "单位", "工序单价",
                                   "拼音助记符"}));
     QCOMPARE(m_window->DBGrid1->footerText(0), QStringLiteral("合计："));
-    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("1.05"));
+    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("1.05000"));
     QCOMPARE(m_window->sb1->panelText(0), QStringLiteral("记录数："));
     QCOMPARE(m_window->sb1->panelText(1), QStringLiteral("3"));
 }
@@ -162,10 +162,10 @@ void TestSgkgxcx::styleListDrivesSteps()
 {
     clickRow(m_window->DBGrid2, 1);
     QCOMPARE(shownSteps(), (QStringList{"B200/01", "B200/12"}));
-    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("0.5"));
+    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("0.50000"));
     clickRow(m_window->DBGrid2, 2);
     QVERIFY(shownSteps().isEmpty());
-    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("0"));
+    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("0.00000"));
 
     // "查询型号" finds the text anywhere in the name and shows the first style's steps.
     m_window->ehh->setText(QStringLiteral("2"));
@@ -285,7 +285,7 @@ void TestSgkgxcx::deleteStep()
     QCOMPARE(count("select count(*) from sgkgx where iid=" + QByteArray::number(iid)), 0);
     QCOMPARE(shownSteps(), (QStringList{"A100/01", "A100/03"}));
     QCOMPARE(m_window->sb1->panelText(1), QStringLiteral("2"));
-    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("0.55"));
+    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("0.55000"));
     // Saved piece work keeps the step it used.
     QCOMPARE(count("select count(*) from jjgzbak where gxbh='02'"), 1);
 }
@@ -421,7 +421,7 @@ void TestSgkgxcx::listsAfterDialogs()
     m_window->spSkinButton9->click();
     QCOMPARE(shown, 3);
     QCOMPARE(shownSteps(), (QStringList{"A100/01", "A100/02", "A100/03", "A100/04"}));
-    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("1.15"));
+    QCOMPARE(m_window->DBGrid1->footerText(4), QStringLiteral("1.15000"));
 }
 
 void TestSgkgxcx::editReturnsToClickedRow()

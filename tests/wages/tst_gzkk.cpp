@@ -273,6 +273,7 @@ void TestGzkk::typedAmountKept()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
 
+    TestProgram::exec(QStringLiteral("insert into ryk(ygbh,ygxm) values ('009','手填')"));
     QWidget *w = open<TFormjbgzlr>();
     typeInto(w, "Edit1", QStringLiteral("009"));
     typeInto(w, "Edit2", QStringLiteral("手填"));

@@ -95,6 +95,7 @@ void TestJsgzcx::cleanup()
 
 void TestJsgzcx::saveKeepsTypedAmountAndRemark()
 {
+    TestProgram::exec(QStringLiteral("insert into ryk(ygbh,ygxm) values ('009','手填')"));
     open();
     TTimedWorkFields *f = fields();
     QCOMPARE(f->Edit1->text(), QStringLiteral("2024"));

@@ -3,7 +3,11 @@
 // alone are refused with the window's own message and write nothing; blanks around the key are
 // not stored, so the row reaches its employee, style or step. The piece-work entry windows
 // count too: the employee of the header (one employee per sheet) or of a grid row, and the
-// style of the header, by which the grid's step lookup finds the steps.
+// style of the header, by which the grid's step lookup finds the steps. Blanks are any blanks:
+// full-width from a Chinese input method, no-break. A window that stores an employee's record
+// stores a number only if it names an employee of the list, and then with the name, department
+// and initials the list holds, whatever name the window showed: full-width digits are no
+// number of the list, and a number typed over another employee's name takes its own.
 
 #include "windowdriver.h"
 
@@ -11,10 +15,14 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <common/dbgrid.h>
+#include <common/pinyin.h>
+#include <data/dbhouse.h>
+#include <data/sharedquery.h>
 #include <data/tglobal.h>
 #include <entry/gzlr2.h>
 #include <entry/gzlr3.h>
 #include <entry/sglr.h>
+#include <entry/sgxg.h>
 #include <master/gxcopy.h>
 #include <master/plxzgx.h>
 #include <master/tcygsz.h>
@@ -93,7 +101,23 @@ struct KeyWindow
     const char *blankMessage;
     const char *savedMessage; // what a save says, or null
     std::function<void(QWidget *window)> found;
+    // Windows that store an employee's record: a select of the stored number, name and as
+    // many of department and initials as the table keeps, joined by "/" (null: the key is no
+    // employee number), and whether a refusal names the sheet's row.
+    const char *employee = nullptr;
+    int employeeColumns = 0;
+    bool rowMessage = false;
 };
+
+/// What the employee list holds for number, as employee selects it.
+QString listed(const QString &number, int columns)
+{
+    const QStringList values =
+        number == QLatin1String("001")
+            ? QStringList{"001", "张三", "车缝", PinyinInitials(QStringLiteral("张三"))}
+            : QStringList{"002", "李四", "包装", PinyinInitials(QStringLiteral("李四"))};
+    return values.mid(0, columns).join(QLatin1Char('/'));
+}
 
 } // namespace
 
@@ -134,7 +158,8 @@ void TestTypedKeys::init()
     SetClockForTest(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
     m_program->global().strautobh = QStringLiteral("N");
     TestProgram::exec(QStringLiteral(
-        "insert into ryk(ygbh,ygxm,bmmc,pyzjh) values ('001','张三','车缝','zs')"));
+        "insert into ryk(ygbh,ygxm,bmmc,pyzjh) values ('001','张三','车缝','zs'),"
+        "('002','李四','包装','ls')"));
     TestProgram::exec(QStringLiteral(
         "insert into sgkgx(hh,gxbh,gxmc,gxdj) values ('A100','01','上领',0.5)"));
     // March's piece work puts 001 on the wage sheet, where the other money joins him.
@@ -197,7 +222,7 @@ QList<KeyWindow> TestTypedKeys::windows()
              return w;
          },
          "select group_concat(ygbh,'|') from jjgzbak where iid>1", "员工号不能为空！",
-         "数据保存成功！", pieceWorkFound},
+         "数据保存成功！", pieceWorkFound, "select group_concat(ygbh||'/'||ygxm||'/'||bmmc||'/'||pyzjh,'|') from jjgzbak where iid>1", 4},
         {"entry mode 2, grid employee", nullptr,
          [=](const QString &key) {
              // A row filled by its lookups, then the number typed over.
@@ -207,7 +232,8 @@ QList<KeyWindow> TestTypedKeys::windows()
              return w;
          },
          "select group_concat(ygbh,'|') from jjgzbak where iid>1",
-         "第1行有工序和数量，但没有员工，请先输入员工再保存！", "数据保存成功！", pieceWorkFound},
+         "第1行有工序和数量，但没有员工，请先输入员工再保存！", "数据保存成功！", pieceWorkFound,
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc||'/'||pyzjh,'|') from jjgzbak where iid>1", 4, true},
         {"entry mode 3, grid employee", nullptr,
          [this](const QString &key) {
              // The number typed without Enter: no lookup fills the row.
@@ -220,7 +246,8 @@ QList<KeyWindow> TestTypedKeys::windows()
              return w;
          },
          "select group_concat(ygbh,'|') from jjgzbak where iid>1",
-         "没有要保存的数据：没有一行同时填有员工和数量！", "数据保存成功！", pieceWorkFound},
+         "没有要保存的数据：没有一行同时填有员工和数量！", "数据保存成功！", pieceWorkFound,
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc||'/'||pyzjh,'|') from jjgzbak where iid>1", 4, true},
         {"entry mode 2, header style", styleSteps,
          [=](const QString &key) {
              // A style of blanks stops the grid at once: it is typed over the filled sheet.
@@ -249,11 +276,13 @@ QList<KeyWindow> TestTypedKeys::windows()
         {"deductions", nullptr,
          [=, this](const QString &key) { return payAdjustment(show(new TFormgzkk), key); },
          "select group_concat(ygbh,'|') from gzkk", "员工工号不能为空！", nullptr,
-         [](QWidget *) { QCOMPARE(sheetValue("kkje"), 30.0); }},
+         [](QWidget *) { QCOMPARE(sheetValue("kkje"), 30.0); },
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc||'/'||pyzjh,'|') from gzkk", 4},
         {"overtime", nullptr,
          [=, this](const QString &key) { return payAdjustment(show(new TFormjbgzlr), key); },
          "select group_concat(ygbh,'|') from gzjb", "员工工号不能为空！", nullptr,
-         [](QWidget *) { QCOMPARE(sheetValue("jbje"), 30.0); }},
+         [](QWidget *) { QCOMPARE(sheetValue("jbje"), 30.0); },
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc||'/'||pyzjh,'|') from gzjb", 4},
         {"deduction edit",
          "insert into gzkk(ygbh,ygxm,kkje,nf,yf,rq) values ('009','张三',30,2024,3,'2024-03-10')",
          [this](const QString &key) {
@@ -267,7 +296,8 @@ QList<KeyWindow> TestTypedKeys::windows()
              return w;
          },
          "select group_concat(ygbh,'|') from gzkk", "员工工号不能为空！", "修改成功！",
-         [](QWidget *) { QCOMPARE(sheetValue("kkje"), 30.0); }},
+         [](QWidget *) { QCOMPARE(sheetValue("kkje"), 30.0); },
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc||'/'||pyzjh,'|') from gzkk", 4},
         {"timed work edit",
          "insert into x_jsgzb(nf,yf,ygbh,ygxm,jsje,drq) values "
          "(2024,3,'009','张三',160.5,'2024-03-12')",
@@ -281,7 +311,25 @@ QList<KeyWindow> TestTypedKeys::windows()
              return w;
          },
          "select group_concat(ygbh,'|') from x_jsgzb", "员工编号不能为空！", nullptr,
-         [](QWidget *) { QCOMPARE(sheetValue("jsje"), 160.5); }},
+         [](QWidget *) { QCOMPARE(sheetValue("jsje"), 160.5); },
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc,'|') from x_jsgzb", 3},
+        {"piece-work edit",
+         "insert into jjgzbak(ygbh,ygxm,hh,gxbh,gxmc,gxdj,sl,nf,yf,rq) values "
+         "('009','张三','A100','01','上领',0.5,10,2024,3,'2024-03-04')",
+         [this](const QString &key) {
+             SharedQuery &list = dbhouse().query(QStringLiteral("qsgcx"));
+             list.close();
+             list.clearSql();
+             list.addSql(QStringLiteral("select * from jjgzbak where iid>1"));
+             list.open();
+             auto *d = show(new TFormsgxg(m_owner.get()));
+             d->fillFrom(list);
+             set(d, "Edit6", key);
+             press(d, "spSkinButton2");
+             return d;
+         },
+         "select group_concat(ygbh,'|') from jjgzbak where iid>1", "员工编号不能为空！",
+         "修成保存成功！", pieceWorkFound, "select group_concat(ygbh||'/'||ygxm||'/'||bmmc||'/'||pyzjh,'|') from jjgzbak where iid>1", 4},
         {"timed work", nullptr,
          [this](const QString &key) {
              auto *w = show(new TFormjsgzcx);
@@ -296,7 +344,8 @@ QList<KeyWindow> TestTypedKeys::windows()
              return w;
          },
          "select group_concat(ygbh,'|') from x_jsgzb", "员工编号不能为空！", nullptr,
-         [](QWidget *) { QCOMPARE(sheetValue("jsje"), 160.5); }},
+         [](QWidget *) { QCOMPARE(sheetValue("jsje"), 160.5); },
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc,'|') from x_jsgzb", 3},
         {"attendance", nullptr,
          [this](const QString &key) {
              auto *w = show(new TFormygkqcx);
@@ -335,7 +384,8 @@ QList<KeyWindow> TestTypedKeys::windows()
              press(w, "BitBtn3");
              QCOMPARE(text(QStringLiteral("select group_concat(ygbh||':'||hsxsje) from x_xsgzb")),
                       QStringLiteral("001:2260.0"));
-         }},
+         },
+         "select group_concat(ygbh||'/'||ygxm,'|') from x_xsgzb", 2},
         {"administrative wages", nullptr,
          [this](const QString &key) {
              auto *w = show(new TFormxzgzgl);
@@ -353,7 +403,8 @@ QList<KeyWindow> TestTypedKeys::windows()
              press(w, "BitBtn2");
              QCOMPARE(text(QStringLiteral("select group_concat(ygbh||':'||dxje) from x_xzgzb")),
                       QStringLiteral("001:3500.0"));
-         }},
+         },
+         "select group_concat(ygbh||'/'||ygxm,'|') from x_xzgzb", 2},
         {"employees", "delete from ryk",
          [this](const QString &key) {
              auto *w = show(new TFormxzyg(m_owner.get()));
@@ -477,9 +528,26 @@ void TestTypedKeys::typedKey_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("outcome"); // "blank", "stored" (the key), "unknown"
+    const QString fullWidth(QChar(0x3000));
+    const QString noBreak(QChar(0x00A0));
     for (const KeyWindow &w : windows()) {
-        QTest::addRow("%s: blanks", w.name) << QString::fromUtf8(w.name) << QStringLiteral("   ");
-        QTest::addRow("%s: padded", w.name) << QString::fromUtf8(w.name) << QStringLiteral(" 001 ");
+        const auto row = [&w](const char *name, const QString &typed, const char *outcome) {
+            QTest::addRow("%s: %s", w.name, name)
+                << QString::fromUtf8(w.name) << typed << QString::fromLatin1(outcome);
+        };
+        row("blanks", QStringLiteral("   "), "blank");
+        row("full-width blanks", fullWidth.repeated(3), "blank");
+        row("no-break blanks", noBreak + QLatin1Char(' ') + noBreak, "blank");
+        row("padded", QStringLiteral(" 001 "), "stored");
+        row("full-width padded", fullWidth + QStringLiteral("001") + noBreak, "stored");
+        if (!w.employee)
+            continue;
+        // The number an input method types in full-width mode is no number of the list.
+        row("full-width digits", QStringLiteral("００１"), "unknown");
+        row("unknown number", QStringLiteral(" 003 "), "unknown");
+        // Typed over the name the window shows (looked up, or typed) for 001.
+        row("another employee's number", QStringLiteral("002"), "stored");
     }
 }
 
@@ -487,6 +555,7 @@ void TestTypedKeys::typedKey()
 {
     QFETCH(QString, window);
     QFETCH(QString, typed);
+    QFETCH(QString, outcome);
     const QList<KeyWindow> all = windows();
     const auto it = std::find_if(all.begin(), all.end(), [&](const KeyWindow &w) {
         return QString::fromUtf8(w.name) == window;
@@ -498,15 +567,38 @@ void TestTypedKeys::typedKey()
     const QString before = text(storedSql);
 
     QWidget *w = it->save(typed);
-    if (typed.trimmed().isEmpty()) {
+    // QString's own trimming knows every Unicode blank.
+    const QString key = typed.trimmed();
+    if (outcome == QLatin1String("blank")) {
         QCOMPARE(m_messages->texts(), QStringList{QString::fromUtf8(it->blankMessage)});
         QCOMPARE(text(storedSql), before);
         return;
     }
+    if (outcome == QLatin1String("unknown")) {
+        const QString message =
+            it->rowMessage
+                ? QStringLiteral("第1行的员工编号“%1”在员工资料中不存在，请改正后再保存！")
+                : QStringLiteral("员工编号“%1”在员工资料中不存在，不能保存！");
+        QCOMPARE(m_messages->texts(), QStringList{message.arg(key)});
+        QCOMPARE(text(storedSql), before);
+        if (it->rowMessage) {
+            // The keyboard is in the refused number's cell.
+            auto *entry = qobject_cast<TEntryWindow *>(w);
+            QVERIFY(entry);
+            const QModelIndex at = entry->DBGrid1->currentIndex();
+            QCOMPARE(at.row(), 0);
+            QCOMPARE(entry->DBGrid1->columns().at(at.column()).field, QStringLiteral("ygbh"));
+        }
+        return;
+    }
     QCOMPARE(m_messages->texts(), it->savedMessage ? QStringList{QString::fromUtf8(it->savedMessage)}
                                                    : QStringList());
-    QCOMPARE(text(storedSql), QStringLiteral("001"));
-    it->found(w);
+    QCOMPARE(text(storedSql), key);
+    if (it->employee) {
+        QCOMPARE(text(QString::fromLatin1(it->employee)), listed(key, it->employeeColumns));
+    }
+    if (key == QLatin1String("001"))
+        it->found(w);
 }
 
 void TestTypedKeys::paddedKeyLooksUp_data()

@@ -127,8 +127,12 @@ void TestYgkqcx::typedMonthFeedsTheWageSheet()
     QCOMPARE(text(w, "Edit13"), QStringLiteral("0"));
     type(w, "Edit5", QStringLiteral("24"));
     QCOMPARE(text(w, "Edit13"), QStringLiteral("100"));
-    child<QPushButton>(w, "BitBtn1")->click();
+    // Saved from the keyboard: the next employee is typed at once.
+    auto *save = child<QPushButton>(w, "BitBtn1");
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
     QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(w->focusWidget(), child<QLineEdit>(w, "Edit1"));
     // The employee fields are emptied for the next one; the month stays.
     QCOMPARE(text(w, "Edit1"), QString());
     QCOMPARE(text(w, "Edit13"), QStringLiteral("0"));
