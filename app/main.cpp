@@ -16,6 +16,7 @@
 #include <data/dbcopy.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
+#include <data/stagedfiles.h>
 #include <data/tglobal.h>
 #include <wages/kqsz.h>
 

@@ -11,10 +11,10 @@
 #include "querymodel.h"
 
 #include <data/sharedquery.h>
+#include <data/stagedfiles.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <exception>
@@ -172,29 +172,24 @@ class FileWriter
 {
 public:
     explicit FileWriter(const QString &path)
-        : m_file(path)
+        : m_files(UserFileNames())
+        , m_path(path)
     {
     }
 
     bool open(QString *error)
     {
-        if (m_file.open(QIODevice::WriteOnly))
-            return true;
-        *error = m_file.errorString();
-        return false;
+        m_file = m_files.add(m_path, error);
+        return m_file >= 0;
     }
-    void write(const QByteArray &bytes) { m_file.write(bytes); }
-    void write(const QString &text) { m_file.write(text.toUtf8()); }
-    bool commit(QString *error)
-    {
-        if (m_file.commit())
-            return true;
-        *error = m_file.errorString();
-        return false;
-    }
+    void write(const QByteArray &bytes) { m_files.write(m_file, bytes); }
+    void write(const QString &text) { m_files.write(m_file, text.toUtf8()); }
+    bool commit(QString *error) { return m_files.commit(error); }
 
 private:
-    QSaveFile m_file;
+    StagedFiles m_files;
+    QString m_path;
+    int m_file = -1;
 };
 
 const QByteArray Bom("\xEF\xBB\xBF");

@@ -3,8 +3,9 @@
 
 #include "xlswriter.h"
 
+#include <data/stagedfiles.h>
+
 #include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -360,9 +361,11 @@ bool XlsBook::save(const QString &path, QString *error) const
     const QByteArray file = CompoundDocument(QStringLiteral("Book"), workbookStream());
     if (file.isEmpty())
         return fail(QStringLiteral("工作簿太大，无法写入：%1").arg(QDir::toNativeSeparators(path)));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
-        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                 out.errorString()));
-    return true;
+    StagedFiles out(UserFileNames());
+    const int staged = out.add(path, error);
+    if (staged < 0)
+        return false;
+    // A failed write is reported by the commit.
+    out.write(staged, file);
+    return out.commit(error);
 }

@@ -1,8 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "xlswriter.h"
 
+#include <data/stagedfiles.h>
+
 #include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -114,8 +115,8 @@ XlsFile::XlsFile() = default;
 
 XlsFile::~XlsFile()
 {
-    // An unclosed QSaveFile removes its temporary file; the named file is never touched.
-    m_file.reset();
+    // An unclosed file's temporary goes; the named file is never touched.
+    m_files.reset();
     if (m_codec)
         iconv_close(static_cast<iconv_t>(m_codec));
 }
@@ -125,10 +126,10 @@ void XlsFile::writeRecord(quint16 id, const char *body, int size)
     char head[4];
     put16(head, id);
     put16(head + 2, quint16(size));
-    // A failed write is remembered by QSaveFile and reported when the file is closed.
-    m_file->write(head, sizeof head);
+    // A failed write is remembered and reported when the file is closed.
+    m_files->write(m_index, QByteArrayView(head, sizeof head));
     if (size > 0)
-        m_file->write(body, size);
+        m_files->write(m_index, QByteArrayView(body, size));
 }
 
 QByteArray XlsFile::toAnsi(const QString &text) const
@@ -189,18 +190,14 @@ std::unique_ptr<XlsFile> XlsCreate(const QString &fileName, QString *error)
     const iconv_t cd = iconv_open("CP936", "UTF-8");
     if (cd == iconv_t(-1)) {
         if (error)
-            *error = QStringLiteral("The GBK text conversion is not available");
+            *error = QStringLiteral("无法转换为GBK编码");
         return nullptr;
     }
     xls->m_codec = cd;
-    xls->m_file = std::make_unique<QSaveFile>(fileName);
-    if (!xls->m_file->open(QIODevice::WriteOnly)) {
-        if (error) {
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName),
-                                                  xls->m_file->errorString());
-        }
+    xls->m_files = std::make_unique<StagedFiles>(UserFileNames());
+    xls->m_index = xls->m_files->add(fileName, error);
+    if (xls->m_index < 0)
         return nullptr;
-    }
 
     char body[4];
     put16(body, BofVersion);
@@ -258,18 +255,11 @@ void XlsWriteNumber(XlsFile &xls, int row, int column, double value)
 
 bool XlsClose(XlsFile &xls, QString *error)
 {
-    if (!xls.m_file || !xls.m_file->isOpen()) {
+    if (!xls.m_files || xls.m_files->handle(xls.m_index) < 0) {
         if (error)
-            *error = QStringLiteral("The file is already closed");
+            *error = QStringLiteral("文件已经关闭");
         return false;
     }
     xls.writeRecord(RecEof, nullptr, 0);
-    if (!xls.m_file->commit()) {
-        if (error) {
-            *error = QStringLiteral("%1: %2").arg(
-                QDir::toNativeSeparators(xls.m_file->fileName()), xls.m_file->errorString());
-        }
-        return false;
-    }
-    return true;
+    return xls.m_files->commit(error);
 }

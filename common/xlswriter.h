@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QSaveFile;
+class StagedFiles;
 
 /// An Excel 2.x (BIFF2) worksheet being written: the file under a temporary name until it is
 /// closed, and the converter of its texts to GBK (code page 936).
@@ -36,7 +36,8 @@ private:
     friend bool XlsClose(XlsFile &xls, QString *error);
     XlsFile();
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<StagedFiles> m_files;
+    int m_index = -1;
     void *m_codec = nullptr; // iconv_t, opened with the file
     char m_attributes[3] = {0, 0, 0};
 };

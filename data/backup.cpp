@@ -7,6 +7,7 @@
 #include "programfolder.h"
 #include "schema.h"
 #include "sortkey.h"
+#include "stagedfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -329,10 +330,17 @@ bool checkContent(sqlite3 *db, QString *why)
     return true;
 }
 
-/// The name of the restore's working file beside the live database, before PartFile's suffix.
+/// The name of the restore's working file beside the live database, before the suffix of a
+/// staged file.
 QString restoreWorkName()
 {
     return QFileInfo(liveDatabase()).fileName() + QStringLiteral(".restore");
+}
+
+QRegularExpression restoreWorkNames()
+{
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(restoreWorkName())));
 }
 
 std::function<void()> &checkedHook()
@@ -380,10 +388,7 @@ BackupOutcome BackupDatabase(const QString &folder, QString *error)
 
 void RemoveStaleRestoreFiles()
 {
-    RemoveStalePartFiles(QFileInfo(liveDatabase()).absolutePath(),
-                         QRegularExpression(QRegularExpression::anchoredPattern(
-                             QRegularExpression::escape(restoreWorkName()))),
-                         true);
+    RemoveStalePartFiles(QFileInfo(liveDatabase()).absolutePath(), restoreWorkNames(), true);
 }
 
 void SetRestoreCheckedHook(std::function<void()> hook)
@@ -414,13 +419,15 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
     // The source is copied once, as bytes, into a working file of this program's own beside
     // the live database; everything after opens only that copy, so a file put in the source's
     // place meanwhile changes nothing, and nothing is written beside the source.
-    RemoveStaleRestoreFiles();
-    PartFile work(QDir(QFileInfo(live).absolutePath()).filePath(restoreWorkName()));
+    // (Staging it removes what killed restores left there.) It is never put in place.
+    StagedFiles work(restoreWorkNames(), true);
     QString reason;
-    if (!CopyDatabaseFileInto(path, work, &reason))
+    const int workFile =
+        work.add(QDir(QFileInfo(live).absolutePath()).filePath(restoreWorkName()), &reason);
+    if (workFile < 0 || !CopyDatabaseFileInto(path, work, workFile, &reason))
         return out(RestoreOutcome::Failed, reason);
     Connection copy;
-    const int opened = sqlite3_open_v2(QFile::encodeName(work.path()).constData(), copy.out(),
+    const int opened = sqlite3_open_v2(QFile::encodeName(work.path(workFile)).constData(), copy.out(),
                                        SQLITE_OPEN_READWRITE, nullptr);
     if (opened != SQLITE_OK)
         return out(RestoreOutcome::Failed, errorOf(copy.db(), opened));

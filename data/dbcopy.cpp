@@ -3,6 +3,7 @@
 
 #include "dberror.h"
 #include "dbhouse.h"
+#include "stagedfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -21,7 +21,6 @@
 #include <ctime>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,47 +213,6 @@ qint64 pragmaValue(sqlite3 *db, const char *pragma)
     return value;
 }
 
-void removeWithSideFiles(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-/// What a failed file operation means, in the words a clerk reads, with the system's own text
-/// after it.
-QString errnoText(int error)
-{
-    const char *what = nullptr;
-    switch (error) {
-    case ENOSPC:
-    case EFBIG:
-        what = "磁盘空间不足";
-        break;
-    case EDQUOT:
-        what = "超出磁盘配额";
-        break;
-    case EACCES:
-    case EPERM:
-        what = "没有权限";
-        break;
-    case EROFS:
-        what = "磁盘是只读的";
-        break;
-    case ENOENT:
-    case ENOTDIR:
-        what = "文件或文件夹不存在";
-        break;
-    case EIO:
-        what = "读写磁盘时出错";
-        break;
-    default:
-        what = "文件操作出错";
-        break;
-    }
-    return QStringLiteral("%1（%2）").arg(QString::fromUtf8(what),
-                                         QString::fromLocal8Bit(std::strerror(error)));
-}
-
 enum class Loop { Done, Unsupported, Failed };
 
 /// Calls call(bytes left) until *in reaches size; Unsupported when the first call fails with
@@ -270,7 +228,7 @@ Loop copyLoop(const off_t *in, qint64 size, Call call, std::initializer_list<int
         if (n < 0 && *in == 0 && std::find(unsupported.begin(), unsupported.end(), errno)
                 != unsupported.end())
             return Loop::Unsupported;
-        *why = n == 0 ? QStringLiteral("源文件比预计的短") : errnoText(errno);
+        *why = n == 0 ? QStringLiteral("源文件比预计的短") : FileErrorText(errno);
         return Loop::Failed;
     }
     return Loop::Done;
@@ -302,7 +260,7 @@ bool copyBytes(int from, int to, qint64 size, QString *why)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            *why = n == 0 ? QStringLiteral("源文件比预计的短") : errnoText(errno);
+            *why = n == 0 ? QStringLiteral("源文件比预计的短") : FileErrorText(errno);
             return false;
         }
         for (ssize_t done = 0; done < n;) {
@@ -310,7 +268,7 @@ bool copyBytes(int from, int to, qint64 size, QString *why)
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0) {
-                *why = errnoText(w < 0 ? errno : ENOSPC);
+                *why = FileErrorText(w < 0 ? errno : ENOSPC);
                 return false;
             }
             done += w;
@@ -337,7 +295,7 @@ bool finishCopy(int fd, QString *why)
     if (header[18] == 2 || header[19] == 2) {
         const unsigned char legacy[2] = {1, 1};
         if (pwrite(fd, legacy, 2, 18) != 2) {
-            *why = errnoText(errno);
+            *why = FileErrorText(errno);
             return false;
         }
     }
@@ -346,7 +304,7 @@ bool finishCopy(int fd, QString *why)
     const qint64 pages = bigEndian(header + 28);
     struct stat st{};
     if (fstat(fd, &st) != 0) {
-        *why = errnoText(errno);
+        *why = FileErrorText(errno);
         return false;
     }
     // The page count in the header is valid when its stamp matches the change counter.
@@ -521,140 +479,21 @@ bool backupCopy(sqlite3 *source, const QString &path, QString *why)
     return why->isEmpty();
 }
 
-// The suffix PartFile gives its files: a dot, the six letters and digits mkstemp draws, ".part".
-constexpr int SuffixLetters = 6;
-const char *const PartExtension = ".part";
-
-/// The file at path when it is a regular file of this user (never a link, whatever it points
-/// at) that has not been written for a minute: what a file this program made and a copy of it
-/// left behind looks like. st receives its identity.
-bool isOwnIdleFile(const QByteArray &path, struct stat *st)
-{
-    if (lstat(path.constData(), st) != 0 || !S_ISREG(st->st_mode) || st->st_uid != geteuid())
-        return false;
-    return st->st_mtime < time(nullptr) - 60;
-}
-
-/// Removes path when it is still the file st describes.
-void removeIfSame(const QByteArray &path, const struct stat &st)
-{
-    struct stat now{};
-    if (lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-        ::unlink(path.constData());
-}
-
 } // namespace
 
-PartFile::PartFile(const QString &target)
-    : m_target(QFileInfo(target).absoluteFilePath())
-{
-    QByteArray name = QFile::encodeName(m_target) + '.' + QByteArray(SuffixLetters, 'X')
-        + PartExtension;
-    m_fd = mkostemps(name.data(), int(qstrlen(PartExtension)), O_CLOEXEC);
-    if (m_fd < 0) {
-        m_error = errnoText(errno);
-        return;
-    }
-    m_path = QFile::decodeName(name);
-    flock(m_fd, LOCK_EX | LOCK_NB);
-}
-
-PartFile::~PartFile()
-{
-    if (m_fd >= 0 && !m_committed)
-        removeWithSideFiles(m_path);
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-bool PartFile::commit(unsigned mode, QString *error)
-{
-    if (m_fd < 0)
-        return fail(error, m_error);
-    if (fchmod(m_fd, mode_t(mode & 07777)) != 0)
-        return fail(error, errnoText(errno));
-    // The new file is on the disk before its name replaces the earlier one, and the new name is
-    // on the disk once the folder is synced: after a power cut the folder holds either the old
-    // file or the whole new one. (A file system that cannot sync says so with EINVAL.)
-    if (::fsync(m_fd) != 0 && errno != EINVAL)
-        return fail(error, QStringLiteral("无法写入备份文件：%1\n%2").arg(m_target, errnoText(errno)));
-    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData())
-        != 0)
-        return fail(error, QStringLiteral("无法写入备份文件：%1").arg(m_target));
-    m_committed = true;
-    const int folder = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
-void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targetNames,
-                          bool sideFiles)
-{
-    // A name is this program's own when it is a target name the caller writes in this folder,
-    // then exactly PartFile's suffix, then (where the caller's copies make them) one of SQLite's
-    // side files of that file. Anything else, however like it, belongs to someone else.
-    static const QRegularExpression suffix(
-        QStringLiteral("^(.+)(\\.[A-Za-z0-9]{%1}%2)(-journal|-wal|-shm)?$")
-            .arg(SuffixLetters)
-            .arg(QRegularExpression::escape(QLatin1String(PartExtension))));
-    QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = suffix.match(name);
-        if (!m.hasMatch() || !targetNames.match(m.captured(1)).hasMatch()
-            || (!sideFiles && m.hasCaptured(3)))
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        struct stat st{};
-        if (!isOwnIdleFile(path, &st))
-            continue;
-        const QByteArray main = QFile::encodeName(dir.filePath(m.captured(1) + m.captured(2)));
-        if (m.hasCaptured(3)) {
-            // A side file goes with its file, below; one whose file is gone, on its own.
-            struct stat mainSt{};
-            if (lstat(main.constData(), &mainSt) != 0 && errno == ENOENT)
-                removeIfSame(path, st);
-            continue;
-        }
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened{};
-        // A copy that is still running holds its file locked.
-        if (fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino
-            && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (sideFiles) {
-                for (const char *side : {"-journal", "-wal", "-shm"}) {
-                    const QByteArray sidePath = path + side;
-                    struct stat sideSt{};
-                    if (lstat(sidePath.constData(), &sideSt) == 0 && S_ISREG(sideSt.st_mode)
-                        && sideSt.st_uid == geteuid())
-                        removeIfSame(sidePath, sideSt);
-                }
-            }
-            removeIfSame(path, st);
-        }
-        ::close(fd);
-    }
-}
-
-bool CopyDatabaseInto(sqlite3 *source, PartFile &part, QString *error)
+bool CopyDatabaseInto(sqlite3 *source, StagedFiles &files, int file, QString *error)
 {
     if (!source)
         return fail(error, QStringLiteral("数据库未连接，无法备份。"));
-    if (!part.isOpen())
-        return fail(error, part.error());
+    const int fd = files.handle(file);
     QString why;
-    const KernelCopy kernel = kernelCopy(source, part.handle(), &why);
-    if (kernel == KernelCopy::NotHere && ftruncate(part.handle(), 0) == 0)
-        backupCopy(source, part.path(), &why);
+    const KernelCopy kernel = kernelCopy(source, fd, &why);
+    if (kernel == KernelCopy::NotHere && ftruncate(fd, 0) == 0)
+        backupCopy(source, files.path(file), &why);
     // Every page must have reached the file: a write that failed late (a full disk) leaves it
     // short, and a short copy must never replace a good one.
     if (why.isEmpty())
-        finishCopy(part.handle(), &why);
+        finishCopy(fd, &why);
     if (!why.isEmpty())
         return fail(error, why);
     return true;
@@ -721,19 +560,19 @@ bool copySideFile(const QByteArray &from, const QByteArray &to, QString *why)
     if (in < 0 && errno == ENOENT)
         return true;
     if (in < 0) {
-        *why = errnoText(errno);
+        *why = FileErrorText(errno);
         return false;
     }
     struct stat st{};
     bool ok = fstat(in, &st) == 0;
     if (!ok) {
-        *why = errnoText(errno);
+        *why = FileErrorText(errno);
     } else if (S_ISREG(st.st_mode)) {
         const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                0600);
         ok = out >= 0;
         if (!ok)
-            *why = errnoText(errno);
+            *why = FileErrorText(errno);
         else
             ok = copyBytes(in, out, qint64(st.st_size), why) && ::close(out) == 0;
         if (out >= 0 && !ok)
@@ -745,26 +584,24 @@ bool copySideFile(const QByteArray &from, const QByteArray &to, QString *why)
 
 } // namespace
 
-bool CopyDatabaseFileInto(const QString &source, PartFile &part, QString *error)
+bool CopyDatabaseFileInto(const QString &source, StagedFiles &files, int file, QString *error)
 {
-    if (!part.isOpen())
-        return fail(error, part.error());
     const QByteArray path = QFile::encodeName(QFileInfo(source).absoluteFilePath());
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return fail(error, QStringLiteral("无法读取文件：%1").arg(errnoText(errno)));
+        return fail(error, QStringLiteral("无法读取文件：%1").arg(FileErrorText(errno)));
     QString why;
     struct stat st{};
     if (!sharedLock(fd))
         why = QStringLiteral("文件正被其他程序写入，请稍后再试");
     else if (fstat(fd, &st) != 0)
-        why = errnoText(errno);
+        why = FileErrorText(errno);
     else if (!S_ISREG(st.st_mode))
         why = QStringLiteral("不是文件");
-    else if (copyBytes(fd, part.handle(), qint64(st.st_size), &why)
-             && copySideFile(path + "-wal", QFile::encodeName(part.path()) + "-wal", &why)
+    else if (copyBytes(fd, files.handle(file), qint64(st.st_size), &why)
+             && copySideFile(path + "-wal", QFile::encodeName(files.path(file)) + "-wal", &why)
              && !reservedHeld(fd))
-        copySideFile(path + "-journal", QFile::encodeName(part.path()) + "-journal", &why);
+        copySideFile(path + "-journal", QFile::encodeName(files.path(file)) + "-journal", &why);
     // Closing the descriptor ends the shared lock.
     ::close(fd);
     if (!why.isEmpty())
@@ -779,23 +616,20 @@ bool CopyDatabaseFrom(sqlite3 *source, const QString &targetFile, QString *error
     const QFileInfo target(targetFile);
     if (!target.absoluteDir().exists())
         return fail(error, QStringLiteral("备份文件夹不存在：%1").arg(target.absolutePath()));
-    RemoveStalePartFiles(target.absolutePath(),
-                         QRegularExpression(QRegularExpression::anchoredPattern(
-                             QRegularExpression::escape(target.fileName()))));
     // A unique name beside the target, so two programs copying at the same time never write
     // into one file.
-    PartFile part(target.absoluteFilePath());
-    if (!part.isOpen())
-        return fail(error, QStringLiteral("无法在%1写入备份文件：%2")
-                               .arg(target.absolutePath(), part.error()));
+    StagedFiles files;
+    const int part = files.add(target.absoluteFilePath(), error);
+    if (part < 0)
+        return false;
     QString why;
-    if (!CopyDatabaseInto(source, part, &why))
+    if (!CopyDatabaseInto(source, files, part, &why))
         return fail(error, QStringLiteral("备份数据库失败：%1").arg(why));
     // The copy may be read by whoever may read the database.
     struct stat st{};
     const char *file = sqlite3_db_filename(source, "main");
-    const unsigned mode = file && *file && ::stat(file, &st) == 0 ? unsigned(st.st_mode) : 0644u;
-    return part.commit(mode, error);
+    files.setMode(part, file && *file && ::stat(file, &st) == 0 ? unsigned(st.st_mode) : 0644u);
+    return files.commit(error);
 }
 
 bool CopyDatabaseTo(const QString &targetFile, QString *error)

@@ -2,12 +2,12 @@
 #include "tglobal.h"
 
 #include "programfolder.h"
+#include "stagedfiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -257,8 +257,9 @@ void TGlobal::Save()
         bytes += '\n';
     }
 
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    StagedFiles out;
+    const int file = out.add(m_path, nullptr);
+    if (file < 0 || !out.write(file, bytes) || !out.commit(nullptr))
         throw SettingsError(error);
 }
 

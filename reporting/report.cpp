@@ -5,12 +5,12 @@
 #include <common/waitcursor.h>
 
 #include <data/sharedquery.h>
+#include <data/stagedfiles.h>
 #include <data/valuetext.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -839,15 +839,19 @@ bool LoadReportTemplate(const QString &path, ReportLayout *layout, QString *erro
 
 bool SaveReportTemplate(const ReportLayout &layout, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ReportLayoutToXml(layout)) < 0
-        || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法保存报表模板文件：%1\n%2")
-                         .arg(QFileInfo(path).absoluteFilePath(), file.errorString());
-        return false;
+    StagedFiles file;
+    QString why;
+    const int staged = file.add(path, &why);
+    if (staged >= 0) {
+        // A failed write is reported by the commit.
+        file.write(staged, ReportLayoutToXml(layout));
+        if (file.commit(&why))
+            return true;
     }
-    return true;
+    if (error)
+        *error = QStringLiteral("无法保存报表模板文件：%1\n%2")
+                     .arg(QFileInfo(path).absoluteFilePath(), why.section(QLatin1Char('\n'), 1));
+    return false;
 }
 
 // --- Data --------------------------------------------------------------------------------------

@@ -3,8 +3,8 @@
 
 #include <common/clock.h>
 #include <common/convert.h>
-#include <common/stagedfiles.h>
 #include <common/xlswriter.h>
+#include <data/stagedfiles.h>
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,6 @@
 #include <QPen>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -1031,38 +1030,39 @@ bool WriteReportPdf(const ReportDocument &document, const QString &path, QString
 {
     if (refuses(document, error))
         return false;
-    auto failWith = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("无法写入文件：%1\n%2")
-                         .arg(QFileInfo(path).absoluteFilePath(), why);
-        return false;
-    };
     // The file named appears only when every page is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failWith(file.errorString());
+    StagedFiles staged(UserFileNames());
+    const int file = staged.add(path, error);
+    if (file < 0)
+        return false;
     {
-        QPdfWriter writer(&file);
+        StagedFileDevice device(staged, file);
+        QPdfWriter writer(&device);
         writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("riridivu"));
         writer.setPageLayout(ReportPageLayout(document));
         QPainter painter;
-        if (!painter.begin(&writer))
-            return failWith(QStringLiteral("PDF文件无法开始"));
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("无法写入文件：%1\nPDF文件无法开始")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+            return false;
+        }
         const double dotsPerMm = writer.resolution() / 25.4;
         const int pages = document.pageCount();
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
                 writer.newPage();
             PaintReportPage(painter, document, i, dotsPerMm);
+            // What the writer has sent to the file so far goes to the disk as the pages go.
+            if (!staged.syncWritten(file, error))
+                return false;
             if (stopped(progress, i + 1, pages, error))
                 return false;
         }
         painter.end();
     }
-    if (!file.commit())
-        return failWith(file.errorString());
-    return true;
+    return staged.commit(error);
 }
 
 QStringList ReportImageFileNames(const QString &path, int pageCount)
@@ -1089,20 +1089,22 @@ bool WriteReportImages(const ReportDocument &document, const QString &path, cons
     const QStringList names = ReportImageFileNames(path, document.pageCount());
     // The pages go to temporary files and replace the files of their names together at the
     // end: a half-written set of pages is no use, and a stop leaves the earlier set whole.
-    StagedFiles staged;
+    StagedFiles staged(UserFileNames());
     for (int i = 0; i < names.size(); ++i) {
-        const QString temporary = staged.add(names.at(i), error);
-        if (temporary.isEmpty())
+        const int file = staged.add(names.at(i), error);
+        if (file < 0)
             return false;
-        const QImage image = RenderReportPageImage(document, i, dpi);
-        QFile file(temporary);
-        bool saved = file.open(QIODevice::WriteOnly) && image.save(&file, format, 90);
-        file.close();
-        saved = saved && file.error() == QFileDevice::NoError;
+        StagedFileDevice device(staged, file);
+        const bool saved = RenderReportPageImage(document, i, dpi).save(&device, format, 90);
+        // Each page is on the disk before its progress is told: nothing is left to wait for
+        // after the last one, and a stop is heard at once.
+        if (!staged.finish(file, error))
+            return false;
         if (!saved) {
             if (error)
-                *error = QStringLiteral("无法写入图片文件：%1\n%2")
-                             .arg(QFileInfo(names.at(i)).absoluteFilePath(), file.errorString());
+                *error = QStringLiteral("无法写入图片文件：%1")
+                             .arg(QDir::toNativeSeparators(
+                                 QFileInfo(names.at(i)).absoluteFilePath()));
             return false;
         }
         if (stopped(progress, i + 1, int(names.size()), error))
@@ -1202,16 +1204,9 @@ bool WriteReportXls(const ReportDocument &document, const QString &path, QString
         return false;
     }
     // The workbook is kept only when it is closed: a stop leaves no file.
-    const auto failWith = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("无法写入文件：%1\n%2")
-                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
-        return false;
-    };
-    QString why;
-    std::unique_ptr<XlsFile> xls = XlsCreate(path, &why);
+    std::unique_ptr<XlsFile> xls = XlsCreate(path, error);
     if (!xls)
-        return failWith(why);
+        return false;
     for (int r = 0; r < rows.size(); ++r) {
         QSet<int> used;
         for (const ReportSheetCell &cell : rows.at(r)) {
@@ -1227,7 +1222,7 @@ bool WriteReportXls(const ReportDocument &document, const QString &path, QString
         if (stopped(progress, r + 1, int(rows.size()), error))
             return false;
     }
-    return XlsClose(*xls, &why) || failWith(why);
+    return XlsClose(*xls, error);
 }
 
 bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QString *error,
@@ -1241,12 +1236,12 @@ bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QStr
     // A print to a file goes to a temporary file beside it, which takes the file's place only
     // when the job is complete: a stopped or failed job leaves the earlier file as it was.
     const QString target = printer.outputFileName();
-    StagedFiles staged;
+    StagedFiles staged(UserFileNames());
+    const int file = target.isEmpty() ? -1 : staged.add(target, error);
     if (!target.isEmpty()) {
-        const QString temporary = staged.add(target, error);
-        if (temporary.isEmpty())
+        if (file < 0)
             return false;
-        printer.setOutputFileName(temporary);
+        printer.setOutputFileName(staged.path(file));
     }
     const auto restoreName = qScopeGuard([&] {
         if (!target.isEmpty())
@@ -1271,6 +1266,11 @@ bool PrintReportDocument(const ReportDocument &document, QPrinter &printer, QStr
         if (i > from - 1)
             printer.newPage();
         PaintReportPage(painter, document, i, dotsPerMm);
+        if (file >= 0 && !staged.syncWritten(file, error)) {
+            printer.abort();
+            painter.end();
+            return false;
+        }
         if (stopped(progress, i - from + 2, to - from + 1, error)) {
             printer.abort();
             painter.end();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -30,6 +31,12 @@
 #include <QTest>
 
 #include <chrono>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -346,4 +353,85 @@ bool SpillingWriter::finish()
                            QString::fromLocal8Bit(m_process->readAllStandardError()));
     }
     return committed;
+}
+
+KilledExport::KilledExport(const QString &kind, const QString &path)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start(QStringLiteral(RIRI_KILLEDEXPORT), {kind, path});
+    while (!m_process->canReadLine() && m_process->state() != QProcess::NotRunning
+           && m_process->waitForReadyRead(30000)) {
+    }
+    m_writing = m_process->readLine().trimmed() == "writing";
+    if (!m_writing) {
+        m_error = QStringLiteral("the export did not begin: %1 %2")
+                      .arg(m_process->errorString(),
+                           QString::fromLocal8Bit(m_process->readAllStandardError()));
+        kill();
+    }
+}
+
+KilledExport::~KilledExport()
+{
+    kill();
+}
+
+void KilledExport::kill()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished();
+    }
+}
+
+namespace {
+SyncRecorder *s_syncRecorder = nullptr;
+} // namespace
+
+SyncRecorder::SyncRecorder(const QString &watched)
+    : m_watched(watched)
+{
+    s_syncRecorder = this;
+}
+
+SyncRecorder::~SyncRecorder()
+{
+    s_syncRecorder = nullptr;
+}
+
+void SyncRecorder::record(int fd)
+{
+    char path[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = readlink(link.constData(), path, sizeof path);
+    QByteArray watched;
+    if (!m_watched.isEmpty()) {
+        QFile f(m_watched);
+        if (f.open(QIODevice::ReadOnly))
+            watched = f.readAll();
+    }
+    m_syncs.append({QFile::decodeName(QByteArray(path, n > 0 ? int(n) : 0)), watched});
+}
+
+// Stand in for the C library's in every test program, and do what they do.
+extern "C" int fsync(int fd)
+{
+    if (s_syncRecorder)
+        s_syncRecorder->record(fd);
+    return int(syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    if (s_syncRecorder)
+        s_syncRecorder->record(fd);
+    return int(syscall(SYS_fdatasync, fd));
+}
+
+bool AgeFile(const QString &path)
+{
+    const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW)
+        == 0;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -161,3 +163,49 @@ private:
     std::chrono::steady_clock::time_point m_committing;
     QString m_error;
 };
+
+/// An export that a process of its own begins and the test then kills, with its temporaries
+/// half-written (tests/killedexport.cpp): "xls", a worksheet; "bmp", report pages as images.
+class KilledExport
+{
+public:
+    KilledExport(const QString &kind, const QString &path);
+    ~KilledExport();
+    KilledExport(const KilledExport &) = delete;
+    KilledExport &operator=(const KilledExport &) = delete;
+    /// Whether the export is under way; error() says what stopped it.
+    bool writing() const { return m_writing; }
+    QString error() const { return m_error; }
+    /// Kills it (SIGKILL) and waits until it is gone.
+    void kill();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_writing = false;
+    QString m_error;
+};
+
+/// Records every sync (fsync, fdatasync) the program asks for while it lives: the path of what
+/// was synced and the bytes a watched file held at that moment.
+class SyncRecorder
+{
+public:
+    struct Sync
+    {
+        QString path;
+        QByteArray watched;
+    };
+    explicit SyncRecorder(const QString &watched = QString());
+    ~SyncRecorder();
+    SyncRecorder(const SyncRecorder &) = delete;
+    SyncRecorder &operator=(const SyncRecorder &) = delete;
+    QList<Sync> syncs() const { return m_syncs; }
+    void record(int fd);
+
+private:
+    QString m_watched;
+    QList<Sync> m_syncs;
+};
+
+/// Sets the access and change times of path (a link itself, not what it names) an hour back.
+bool AgeFile(const QString &path);

@@ -17,11 +17,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <cstring>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -62,6 +67,10 @@ private slots:
     void overwriteAsksFirst();
     void emptyGridExportsNothing();
     void unwritableFileShowsError();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
+    void killedExportIsClearedByTheNext_data();
+    void killedExportIsClearedByTheNext();
     void dialogFilterChoosesFormat();
 
 private:
@@ -322,6 +331,92 @@ void TestGridSave::unwritableFileShowsError()
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->shown().at(0).caption, QStringLiteral("错误"));
     QVERIFY(m_folders.isEmpty());
+}
+
+void TestGridSave::fullDiskKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Excel") << "steps.xls";
+    QTest::newRow("comma-separated") << "steps.csv";
+    QTest::newRow("RTF") << "steps.rtf";
+}
+
+// The disk fills up while the file is written: the clerk reads why in Chinese, and the file
+// saved before stays as it was, with nothing beside it.
+void TestGridSave::fullDiskKeepsTheEarlierFile()
+{
+    QFETCH(QString, name);
+    writeFile(path(name), "the earlier file");
+    m_answer = path(name);
+    m_messages->answer(IdOk);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaveGridAs(m_grid.get());
+    setrlimit(RLIMIT_FSIZE, &before);
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->shown().at(1).caption, QStringLiteral("错误"));
+    QCOMPARE(m_messages->shown().at(1).text,
+             QStringLiteral("无法写入文件：%1\n磁盘空间不足（%2）")
+                 .arg(path(name), QString::fromLocal8Bit(std::strerror(EFBIG))));
+    QCOMPARE(readAll(path(name)), QByteArray("the earlier file"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    QVERIFY(m_folders.isEmpty());
+}
+
+void TestGridSave::killedExportIsClearedByTheNext_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("earlier");
+    QTest::newRow("worksheet") << "xls" << "工资表.xls" << QStringList{"工资表.xls"};
+    QTest::newRow("page images") << "bmp" << "工资单.bmp"
+                                 << QStringList{"工资单_01.bmp", "工资单_02.bmp", "工资单_20.bmp"};
+}
+
+// An export killed half-way leaves its temporaries beside the clerk's files; the next export
+// into that folder removes them (they have lain there a minute), and never the clerk's files
+// of those names, nor the temporaries of an export that is still running.
+void TestGridSave::killedExportIsClearedByTheNext()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QStringList, earlier);
+    for (const QString &f : std::as_const(earlier))
+        writeFile(path(f), "earlier " + f.toUtf8());
+    const auto temporaries = [&] {
+        return QDir(m_dir->path()).entryList({QStringLiteral("*.part")}, QDir::Files);
+    };
+    const auto exportSteps = [&](const QString &file) {
+        m_messages->clear();
+        m_answer = path(file);
+        SaveGridAs(m_grid.get());
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("导出成功  ")});
+    };
+
+    KilledExport killed(kind, path(name));
+    QVERIFY2(killed.writing(), qPrintable(killed.error()));
+    const QStringList left = temporaries();
+    // The images of the pages written so far wait, closed, for the others.
+    QCOMPARE(left.size(), kind == QLatin1String("bmp") ? 3 : 1);
+    for (const QString &t : left)
+        QVERIFY(AgeFile(path(t)));
+    exportSteps(QStringLiteral("running.csv"));
+    QCOMPARE(temporaries(), left);
+
+    killed.kill();
+    exportSteps(QStringLiteral("later.csv"));
+    QCOMPARE(temporaries(), QStringList());
+    for (const QString &f : std::as_const(earlier))
+        QCOMPARE(readAll(path(f)), "earlier " + f.toUtf8());
+    QStringList files = earlier + QStringList{"running.csv", "later.csv"};
+    files.sort();
+    QStringList found = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    QCOMPARE(found, files);
 }
 
 void TestGridSave::dialogFilterChoosesFormat()

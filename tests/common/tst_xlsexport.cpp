@@ -145,6 +145,13 @@ struct Record
     QByteArray body;
 };
 
+// GCC's -Warray-bounds, in a build with AddressSanitizer only, takes the two-byte reads below
+// for reads of the one byte that an empty QByteArray points at: it does not see that the
+// loop's bound keeps every read inside the data. A false alarm, silenced here alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 // Splits a file into its records; false when a length runs past the end.
 bool splitRecords(const QByteArray &data, QList<Record> *records)
 {
@@ -161,6 +168,9 @@ bool splitRecords(const QByteArray &data, QList<Record> *records)
     }
     return pos == data.size();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 QByteArray le16(quint16 v)
 {

@@ -14,7 +14,6 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,30 +52,7 @@ QByteArray contents(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// What the backup file held at each sync of a file or folder the program asked for while
-// watched is set.
-struct Synced
-{
-    QString path;
-    QByteArray target;
-};
-QList<Synced> g_synced;
-QString g_watched;
-
 } // namespace
-
-// Stands in for the C library's fsync in this test program, and does what it does.
-extern "C" int fsync(int fd)
-{
-    if (!g_watched.isEmpty()) {
-        char path[4096];
-        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-        const ssize_t n = readlink(link.constData(), path, sizeof path);
-        g_synced.append({QFile::decodeName(QByteArray(path, n > 0 ? int(n) : 0)),
-                         contents(g_watched)});
-    }
-    return int(syscall(SYS_fsync, fd));
-}
 
 class TestDbCopy : public QObject
 {
@@ -224,21 +200,22 @@ void TestDbCopy::copyIsOnTheDiskBeforeItReplacesTheOldOne()
     QVERIFY2(CopyDatabaseTo(target(), &error), qPrintable(error));
     const QByteArray earlier = contents(target());
     TestProgram::exec(QStringLiteral("insert into x_hhb(hh) values('A1')"));
-    g_synced.clear();
-    g_watched = target();
-    const bool copied = CopyDatabaseTo(target(), &error);
-    g_watched.clear();
-    QVERIFY2(copied, qPrintable(error));
+    QList<SyncRecorder::Sync> synced;
+    {
+        SyncRecorder recorder(target());
+        QVERIFY2(CopyDatabaseTo(target(), &error), qPrintable(error));
+        synced = recorder.syncs();
+    }
     const QByteArray now = contents(target());
     QVERIFY(now != earlier);
     qsizetype file = -1;
     qsizetype dir = -1;
-    for (qsizetype i = 0; i < g_synced.size(); ++i) {
-        const Synced &s = g_synced.at(i);
+    for (qsizetype i = 0; i < synced.size(); ++i) {
+        const SyncRecorder::Sync &s = synced.at(i);
         if (file < 0 && s.path.startsWith(target() + QLatin1Char('.'))
-            && s.path.endsWith(QLatin1String(".part")) && s.target == earlier)
+            && s.path.endsWith(QLatin1String(".part")) && s.watched == earlier)
             file = i;
-        if (file >= 0 && s.path == QDir(folder).canonicalPath() && s.target == now)
+        if (file >= 0 && s.path == QDir(folder).canonicalPath() && s.watched == now)
             dir = i;
     }
     QVERIFY2(file >= 0, "the new file was not synced before the rename");

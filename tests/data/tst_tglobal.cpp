@@ -1,10 +1,13 @@
 // riridivu - piece-rate and hourly wage program
+#include "../testutil.h"
+
 #include <data/programfolder.h>
 #include <data/tglobal.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +31,7 @@ private slots:
     void readsValue();
     void saveKeepsOtherLines_data();
     void saveKeepsOtherLines();
+    void saveReachesTheDisk();
     void flags_data();
     void flags();
     void valueRoundTrip_data();
@@ -240,6 +244,37 @@ void TstTGlobal::saveKeepsOtherLines()
     // A second save of the same values changes nothing.
     g.Save();
     QCOMPARE(readFile(iniPath()), after);
+}
+
+// A power cut right after a save leaves the earlier settings or the new ones whole: the new
+// file is on the disk before its name replaces the old one, and the folder after.
+void TstTGlobal::saveReachesTheDisk()
+{
+    const QByteArray earlier = "[Judge]\n" + defaultSettings(QStringLiteral("op1"));
+    writeFile(iniPath(), earlier);
+    TGlobal g(iniPath());
+    g.strjczy = QStringLiteral("op5");
+    QList<SyncRecorder::Sync> syncs;
+    {
+        SyncRecorder recorder(iniPath());
+        g.Save();
+        syncs = recorder.syncs();
+    }
+    const QByteArray now = readFile(iniPath());
+    QCOMPARE(now, "[Judge]\n" + defaultSettings(QStringLiteral("op5")));
+    const QString ini = QFileInfo(iniPath()).canonicalFilePath();
+    qsizetype file = -1;
+    qsizetype folder = -1;
+    for (qsizetype i = 0; i < syncs.size(); ++i) {
+        const SyncRecorder::Sync &s = syncs.at(i);
+        if (file < 0 && s.path.startsWith(ini + QLatin1Char('.'))
+            && s.path.endsWith(QLatin1String(".part")) && s.watched == earlier)
+            file = i;
+        if (file >= 0 && s.path == QDir(m_dir->path()).canonicalPath() && s.watched == now)
+            folder = i;
+    }
+    QVERIFY2(file >= 0, "the new file was not synced before the rename");
+    QVERIFY2(folder > file, "the folder was not synced after the rename");
 }
 
 void TstTGlobal::flags_data()

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +263,7 @@ private slots:
     void previewPrinting();
     void wageSheetXlsKeepsItsColumns();
     void outputsStopWhenAsked();
+    void imagePagesReachTheDiskAsTheyGo();
     void previewShowsProgressAndCancels_data();
     void previewShowsProgressAndCancels();
     void bandTallerThanPage();
@@ -927,6 +929,39 @@ void TestReport::outputsStopWhenAsked()
                            [&](int done, int) { calls << done; return true; }));
     QCOMPARE(calls.size(), pages);
     QCOMPARE(calls.last(), pages);
+}
+
+// Each page image is on the disk before its progress is told: after the last one nothing is
+// left to sync, so the count never stands at its end while the disk catches up, and a stop is
+// heard at once.
+void TestReport::imagePagesReachTheDiskAsTheyGo()
+{
+    const ReportDocument doc = RenderReport(groupedLayout(), employeeData());
+    const int pages = doc.pageCount();
+    QVERIFY(pages >= 3);
+    const QString path = m_dir->filePath(QStringLiteral("pages.jpg"));
+    const auto pagesSynced = [](const QList<SyncRecorder::Sync> &syncs) {
+        QSet<QString> files;
+        for (const SyncRecorder::Sync &s : syncs) {
+            if (s.path.endsWith(QLatin1String(".part")))
+                files.insert(s.path);
+        }
+        return int(files.size());
+    };
+    SyncRecorder recorder;
+    QList<int> syncedAtProgress;
+    QString error;
+    QVERIFY2(WriteReportImages(doc, path, "JPEG", 50, nullptr, &error,
+                               [&](int, int) {
+                                   syncedAtProgress << pagesSynced(recorder.syncs());
+                                   return true;
+                               }),
+             qPrintable(error));
+    QList<int> expected;
+    for (int i = 1; i <= pages; ++i)
+        expected << i;
+    QCOMPARE(syncedAtProgress, expected);
+    QCOMPARE(pagesSynced(recorder.syncs()), pages);
 }
 
 void TestReport::previewShowsProgressAndCancels_data()

@@ -1,0 +1,407 @@
+// riridivu - piece-rate and hourly wage program
+#include "stagedfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The suffix of a temporary: a dot, six random letters and digits, ".part".
+constexpr int SuffixLetters = 6;
+const char *const PartExtension = ".part";
+const char *const SideFiles[] = {"-journal", "-wal", "-shm"};
+
+// A long output sends its bytes to the disk in steps of this size as its progress moves.
+constexpr qint64 SyncStep = 8 * 1024 * 1024;
+// Small writes (a cell record) are gathered into writes of this size.
+constexpr qsizetype WriteBuffer = 64 * 1024;
+
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+/// The file at path when it is a regular file of this user (never a link, whatever it points
+/// at) that has not been written for a minute: what a temporary of this program that a killed
+/// run left behind looks like. st receives its identity.
+bool isOwnIdleFile(const QByteArray &path, struct stat *st)
+{
+    if (lstat(path.constData(), st) != 0 || !S_ISREG(st->st_mode) || st->st_uid != geteuid())
+        return false;
+    return st->st_mtime < time(nullptr) - 60;
+}
+
+/// Removes path when it is still the file st describes.
+void removeIfSame(const QByteArray &path, const struct stat &st)
+{
+    struct stat now{};
+    if (lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        ::unlink(path.constData());
+}
+
+/// Writes all of bytes to fd; 0, or the errno of the failure.
+int writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+/// Syncs fd to the disk; 0, or the errno. A file system that cannot sync says so with EINVAL.
+int syncFd(int fd, bool dataOnly)
+{
+    const int rc = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
+    return rc == 0 || errno == EINVAL ? 0 : errno;
+}
+
+} // namespace
+
+QString FileErrorText(int error)
+{
+    const char *what = nullptr;
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+        what = "磁盘空间不足";
+        break;
+    case EDQUOT:
+        what = "超出磁盘配额";
+        break;
+    case EACCES:
+    case EPERM:
+        what = "没有权限";
+        break;
+    case EROFS:
+        what = "磁盘是只读的";
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        what = "文件或文件夹不存在";
+        break;
+    case EIO:
+        what = "读写磁盘时出错";
+        break;
+    default:
+        what = "文件操作出错";
+        break;
+    }
+    return QStringLiteral("%1（%2）").arg(QString::fromUtf8(what),
+                                         QString::fromLocal8Bit(std::strerror(error)));
+}
+
+const QRegularExpression &UserFileNames()
+{
+    static const QRegularExpression names(
+        QStringLiteral("^.+\\.(xls|xlsx|txt|csv|htm|html|rtf|pdf|jpg|jpeg|bmp|png)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return names;
+}
+
+StagedFiles::StagedFiles(const QRegularExpression &ownNames, bool sideFiles)
+    : m_ownNames(ownNames)
+    , m_sideFiles(sideFiles)
+{
+}
+
+StagedFiles::~StagedFiles()
+{
+    for (const Entry &e : std::as_const(m_entries)) {
+        if (e.fd >= 0)
+            ::close(e.fd);
+        if (e.placed)
+            continue;
+        ::unlink(e.temporary.constData());
+        if (m_sideFiles) {
+            for (const char *side : SideFiles)
+                ::unlink((e.temporary + side).constData());
+        }
+    }
+    // The temporaries are gone before the folders are free for a clean-up.
+    for (const int fd : std::as_const(m_folders)) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+bool StagedFiles::lockFolder(const QByteArray &folder, const QString &targetName)
+{
+    if (m_folders.contains(folder))
+        return true;
+    // What killed runs left here goes before this object takes the folder: once it holds it,
+    // no clean-up runs here until it is done.
+    const QString path = QFile::decodeName(folder);
+    RemoveStalePartFiles(path,
+                         QRegularExpression(QRegularExpression::anchoredPattern(
+                             QRegularExpression::escape(targetName))),
+                         m_sideFiles);
+    if (!m_ownNames.pattern().isEmpty())
+        RemoveStalePartFiles(path, m_ownNames, m_sideFiles);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A clean-up holds the folder for a moment only. Where the folder cannot be locked at
+    // all, no clean-up can run there either.
+    for (int attempt = 0; fd >= 0 && attempt < 100; ++attempt) {
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            break;
+        QThread::msleep(20);
+    }
+    m_folders.insert(folder, fd);
+    return fd >= 0;
+}
+
+QString StagedFiles::failureText(const Entry &e, int error) const
+{
+    return QStringLiteral("无法写入文件：%1\n%2")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(e.target)), FileErrorText(error));
+}
+
+int StagedFiles::add(const QString &target, QString *error)
+{
+    QFileInfo info(target);
+    // Written through a link, as a save of the file itself would be.
+    if (info.isSymLink())
+        info.setFile(info.symLinkTarget());
+    Entry e;
+    e.target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (!lockFolder(folder, info.fileName())) {
+        fail(error, failureText(e, errno));
+        return -1;
+    }
+    static constexpr char Alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = e.target + '.';
+        for (int i = 0; i < SuffixLetters; ++i)
+            name += Alphabet[QRandomGenerator::global()->bounded(int(sizeof Alphabet - 1))];
+        name += PartExtension;
+        // A name that exists is someone's file: another name is tried, the file left alone.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            fail(error, failureText(e, errno));
+            return -1;
+        }
+        // The mode a new file gets here (the user's umask), unless the target has its own.
+        struct stat st{};
+        if (::stat(e.target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            fstat(fd, &st);
+        e.mode = unsigned(st.st_mode & 07777);
+        // Nobody else reads it while it is written; a running copy keeps it locked.
+        fchmod(fd, S_IRUSR | S_IWUSR);
+        flock(fd, LOCK_EX | LOCK_NB);
+        e.fd = fd;
+        e.temporary = name;
+        m_entries.append(e);
+        return int(m_entries.size() - 1);
+    }
+    fail(error, failureText(e, EEXIST));
+    return -1;
+}
+
+QString StagedFiles::path(int file) const
+{
+    return QFile::decodeName(m_entries.at(file).temporary);
+}
+
+int StagedFiles::handle(int file) const
+{
+    return m_entries.at(file).fd;
+}
+
+void StagedFiles::flush(Entry &e, QByteArrayView bytes)
+{
+    if (e.error != 0 || bytes.isEmpty())
+        return;
+    e.error = writeAll(e.fd, bytes.data(), bytes.size());
+    e.written += bytes.size();
+    if (e.error == 0 && e.written - e.synced >= SyncStep) {
+        e.error = syncFd(e.fd, true);
+        e.synced = e.written;
+    }
+}
+
+bool StagedFiles::write(int file, QByteArrayView bytes)
+{
+    Entry &e = m_entries[file];
+    if (e.error == 0 && e.fd < 0)
+        e.error = EBADF;
+    if (e.error != 0)
+        return false;
+    if (e.buffer.size() + bytes.size() > WriteBuffer) {
+        flush(e, e.buffer);
+        e.buffer.clear();
+    }
+    if (bytes.size() >= WriteBuffer)
+        flush(e, bytes);
+    else
+        e.buffer.append(bytes.data(), bytes.size());
+    return e.error == 0;
+}
+
+bool StagedFiles::syncWritten(int file, QString *error)
+{
+    Entry &e = m_entries[file];
+    if (e.fd < 0)
+        return e.error == 0 || fail(error, failureText(e, e.error));
+    flush(e, e.buffer);
+    e.buffer.clear();
+    struct stat st{};
+    if (e.error != 0)
+        return fail(error, failureText(e, e.error));
+    if (fstat(e.fd, &st) != 0)
+        e.error = errno;
+    else if (qint64(st.st_size) - e.synced >= SyncStep) {
+        e.error = syncFd(e.fd, true);
+        e.synced = qint64(st.st_size);
+    }
+    return e.error == 0 || fail(error, failureText(e, e.error));
+}
+
+void StagedFiles::setMode(int file, unsigned mode)
+{
+    m_entries[file].mode = mode & 07777;
+}
+
+bool StagedFiles::finish(int file, QString *error)
+{
+    Entry &e = m_entries[file];
+    if (e.finished)
+        return true;
+    if (e.fd < 0)
+        return fail(error, failureText(e, e.error ? e.error : EBADF));
+    flush(e, e.buffer);
+    e.buffer.clear();
+    if (e.error == 0 && fchmod(e.fd, mode_t(e.mode)) != 0)
+        e.error = errno;
+    // The file is on the disk before its name can replace the earlier one.
+    if (e.error == 0)
+        e.error = syncFd(e.fd, false);
+    if (e.error == 0 && ::close(e.fd) != 0)
+        e.error = errno;
+    else if (e.error != 0)
+        ::close(e.fd);
+    e.fd = -1;
+    if (e.error != 0)
+        return fail(error, failureText(e, e.error));
+    e.finished = true;
+    return true;
+}
+
+bool StagedFiles::commit(QString *error)
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (!finish(i, error))
+            return false;
+    }
+    for (Entry &e : m_entries) {
+        if (e.placed)
+            continue;
+        if (std::rename(e.temporary.constData(), e.target.constData()) != 0)
+            return fail(error, failureText(e, errno));
+        e.placed = true;
+    }
+    // The new names last through a power cut once their folders are synced.
+    for (const int fd : std::as_const(m_folders)) {
+        if (fd >= 0)
+            ::fsync(fd);
+    }
+    return true;
+}
+
+StagedFileDevice::StagedFileDevice(StagedFiles &files, int file)
+    : m_files(files)
+    , m_file(file)
+{
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+qint64 StagedFileDevice::writeData(const char *data, qint64 size)
+{
+    return m_files.write(m_file, QByteArrayView(data, size)) ? size : -1;
+}
+
+void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targetNames,
+                          bool sideFiles)
+{
+    // A name is this program's own when it is a target name the caller writes in this folder,
+    // then exactly a temporary's suffix, then (where the caller's copies make them) one of
+    // SQLite's side files of that file. Anything else, however like it, belongs to someone
+    // else.
+    static const QRegularExpression suffix(
+        QStringLiteral("^(.+)(\\.[A-Za-z0-9]{%1}%2)(-journal|-wal|-shm)?$")
+            .arg(SuffixLetters)
+            .arg(QRegularExpression::escape(QLatin1String(PartExtension))));
+    const QDir dir(folder);
+    // A run that is staging files here holds the folder: its finished temporaries wait
+    // there, closed, for the others.
+    const int folderFd = ::open(QFile::encodeName(dir.absolutePath()).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    if (flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(folderFd);
+        return;
+    }
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = suffix.match(name);
+        if (!m.hasMatch() || !targetNames.match(m.captured(1)).hasMatch()
+            || (!sideFiles && m.hasCaptured(3)))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st{};
+        if (!isOwnIdleFile(path, &st))
+            continue;
+        const QByteArray main = QFile::encodeName(dir.filePath(m.captured(1) + m.captured(2)));
+        if (m.hasCaptured(3)) {
+            // A side file goes with its file, below; one whose file is gone, on its own.
+            struct stat mainSt{};
+            if (lstat(main.constData(), &mainSt) != 0 && errno == ENOENT)
+                removeIfSame(path, st);
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened{};
+        // A copy that is still running holds its file locked.
+        if (fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino
+            && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (sideFiles) {
+                for (const char *side : SideFiles) {
+                    const QByteArray sidePath = path + side;
+                    struct stat sideSt{};
+                    if (lstat(sidePath.constData(), &sideSt) == 0 && S_ISREG(sideSt.st_mode)
+                        && sideSt.st_uid == geteuid())
+                        removeIfSame(sidePath, sideSt);
+                }
+            }
+            removeIfSame(path, st);
+        }
+        ::close(fd);
+    }
+    ::close(folderFd);
+}
