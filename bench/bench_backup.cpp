@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 // The copy of the database made at every exit, against cp of the same file into the same
-// folder, on the factory-size database.
+// folder followed by an fsync of the copy (the exit copy syncs its file before it replaces an
+// earlier one), on the factory-size database.
 
 #include "benchdata.h"
 #include "benchfixture.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -80,20 +80,12 @@ double timeAutoBackup()
     return seconds;
 }
 
-/// Seconds of one cp of the same file, or a negative number when it failed.
+/// Seconds of one cp of the same file and the fsync of its copy, or a negative number when it
+/// failed.
 double timeCp()
 {
     clearBackupFolder();
-    const QString target = backupTarget();
-    QProcess cp;
-    const Clock::time_point start = Clock::now();
-    cp.start(g_setup.cp, {g_setup.database, target});
-    const bool ok = cp.waitForFinished(-1) && cp.exitStatus() == QProcess::NormalExit
-        && cp.exitCode() == 0;
-    const double seconds = secondsSince(start);
-    if (!ok || QFileInfo(target).size() != g_setup.bytes)
-        return -1;
-    return seconds;
+    return CopyFloorSeconds(g_setup.cp, g_setup.database, backupTarget(), g_setup.bytes);
 }
 
 void BM_CpCopy(benchmark::State &state)
@@ -102,7 +94,7 @@ void BM_CpCopy(benchmark::State &state)
     for (auto _ : state) {
         const double seconds = timeCp();
         if (seconds < 0) {
-            state.SkipWithError("cp failed");
+            state.SkipWithError("cp and fsync failed");
             break;
         }
         state.SetIterationTime(seconds);
@@ -114,9 +106,9 @@ void BM_CpCopy(benchmark::State &state)
     state.counters["file_MB"] = g_setup.bytes / 1e6;
 }
 
-// Each iteration makes the exit copy and a cp of the same file, in alternating order so that
-// neither always meets the page cache the other left behind. The iteration's time is the exit
-// copy's; ratio compares the two totals.
+// Each iteration makes the exit copy and a cp and fsync of the same file, in alternating order so
+// that neither always meets the page cache the other left behind. The iteration's time is the
+// exit copy's; ratio compares the two totals.
 void BM_AutoBackup(benchmark::State &state)
 {
     g_paired = Totals();
@@ -133,7 +125,7 @@ void BM_AutoBackup(benchmark::State &state)
         }
         cpFirst = !cpFirst;
         if (backup < 0 || cp < 0) {
-            state.SkipWithError(backup < 0 ? "AutoBackup failed" : "cp failed");
+            state.SkipWithError(backup < 0 ? "AutoBackup failed" : "cp and fsync failed");
             break;
         }
         state.SetIterationTime(backup);
@@ -146,7 +138,7 @@ void BM_AutoBackup(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * g_setup.bytes);
     state.counters["file_MB"] = g_setup.bytes / 1e6;
     if (g_paired.copies > 0) {
-        state.counters["cp_ms"] = g_paired.cpSeconds / g_paired.copies * 1000;
+        state.counters["floor_ms"] = g_paired.cpSeconds / g_paired.copies * 1000;
         state.counters["ratio"] = g_paired.backupSeconds / g_paired.cpSeconds;
     }
 }
@@ -161,11 +153,11 @@ void printSummary()
     const double backup = g_paired.backupSeconds / g_paired.backups;
     const double cp = g_paired.cpSeconds / g_paired.copies;
     const double ratio = g_paired.backupSeconds / g_paired.cpSeconds;
-    std::printf("\nExit copy of a %.1f MB database (target within %.1fx of cp):\n",
+    std::printf("\nExit copy of a %.1f MB database (target within %.1fx of cp and fsync):\n",
                 g_setup.bytes / 1e6, TargetRatio);
     std::printf("  AutoBackup %8.1f ms  (%.0f MB/s)\n", backup * 1000,
                 g_setup.bytes / 1e6 / backup);
-    std::printf("  cp         %8.1f ms  (%.0f MB/s)\n", cp * 1000, g_setup.bytes / 1e6 / cp);
+    std::printf("  cp, fsync  %8.1f ms  (%.0f MB/s)\n", cp * 1000, g_setup.bytes / 1e6 / cp);
     std::printf("  ratio      %8.2f     %s\n", ratio,
                 ratio <= TargetRatio ? "ok" : "TOO SLOW");
 }

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
@@ -53,16 +52,12 @@ double timeBackup()
     return ok ? seconds : -1;
 }
 
+// The backup syncs its file before it replaces an earlier one; cp is followed by an fsync.
 double timeCp()
 {
     const QString target = QDir(g_cpFolder).filePath(BackupFileName());
     QFile::remove(target);
-    QProcess cp;
-    const Clock::time_point start = Clock::now();
-    cp.start(g_cp, {DatabasePath(), target});
-    const bool ok = cp.waitForFinished(-1) && cp.exitCode() == 0;
-    const double seconds = secondsSince(start);
-    return ok && QFileInfo(target).size() == g_bytes ? seconds : -1;
+    return CopyFloorSeconds(g_cp, DatabasePath(), target, g_bytes);
 }
 
 // Backup and cp in alternating order, so neither always meets the page cache the other left.
@@ -185,8 +180,8 @@ void printSummary()
     };
     std::printf("\nMaintenance on a %.1f MB database:\n", g_bytes / 1e6);
     if (ms("backup") >= 0)
-        std::printf("  backup %.0f ms, cp %.0f ms: %.2fx (target within 1.5x)\n", ms("backup"),
-                    ms("cp"), ms("backup") / ms("cp"));
+        std::printf("  backup %.0f ms, cp and fsync %.0f ms: %.2fx (target within 1.5x)\n",
+                    ms("backup"), ms("cp"), ms("backup") / ms("cp"));
     if (ms("restore") >= 0)
         std::printf("  restore %.0f ms (target under 10 s)\n", ms("restore"));
     for (const char *name : {"grant all", "revoke all", "open operator window",

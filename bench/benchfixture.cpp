@@ -11,13 +11,20 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 BenchProgram::BenchProgram(int &argc, char **argv, const BenchOptions &options)
     : m_options(options)
@@ -133,4 +140,23 @@ void PrintClickFigures(const char *name, const ClickFigures &f, double targetSec
                 f.meanSeconds * 1000, f.worstSeconds * 1000,
                 f.worstSeconds < targetSeconds ? "ok" : "TOO SLOW",
                 qPrintable(QString(f.message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+}
+
+double CopyFloorSeconds(const QString &cpPath, const QString &source, const QString &target,
+                        qint64 bytes)
+{
+    using Clock = std::chrono::steady_clock;
+    QProcess cp;
+    const Clock::time_point start = Clock::now();
+    cp.start(cpPath, {source, target});
+    bool ok = cp.waitForFinished(-1) && cp.exitStatus() == QProcess::NormalExit
+        && cp.exitCode() == 0;
+    if (ok) {
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return ok && QFileInfo(target).size() == bytes ? seconds : -1;
 }

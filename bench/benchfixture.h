@@ -73,3 +73,9 @@ struct ClickFigures
 /// One summary line: name, mean and slowest in ms, "ok" or "TOO SLOW" against the target, and
 /// the message on one line.
 void PrintClickFigures(const char *name, const ClickFigures &figures, double targetSeconds);
+
+/// The floor a copy that must reach the disk is measured against: cp (the program at cpPath) of
+/// source into target, then an fsync of the copy, as a copy that is to survive a power cut
+/// needs. Seconds, or a negative number when cp failed or the copy is not bytes long.
+double CopyFloorSeconds(const QString &cpPath, const QString &source, const QString &target,
+                        qint64 bytes);

@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -54,22 +55,27 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-/// What a failed statement of the restore means, in Chinese, with SQLite's own text
-/// on a second line.
+/// SQLite's own words for a problem of the restore, for whoever reads the program's standard
+/// error; the clerk reads the Chinese.
+void logSqliteText(const QString &text)
+{
+    std::fprintf(stderr, "riridivu: restore: %s\n", text.toLocal8Bit().constData());
+}
+
+/// What a failed statement of the restore means, in Chinese.
 QString restoreErrorText(int rc, const QString &sqliteText)
 {
-    const QString own = sqliteText.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : sqliteText;
+    logSqliteText(sqliteText.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : sqliteText);
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
-        return QStringLiteral("不是数据库文件。\n") + own;
+        return QStringLiteral("不是数据库文件。");
     case SQLITE_CORRUPT:
-        return QStringLiteral("数据库文件已损坏。\n") + own;
+        return QStringLiteral("数据库文件已损坏。");
     default:
         break;
     }
-    const QString explained = DbErrorText(rc, own);
-    return explained != own ? explained
-                            : QStringLiteral("数据库操作出错（错误码%1）。\n%2").arg(rc).arg(own);
+    const QString explained = DbErrorExplanation(rc);
+    return !explained.isEmpty() ? explained : QStringLiteral("数据库操作出错（错误码%1）。").arg(rc);
 }
 
 QString errorOf(sqlite3 *db, int rc)
@@ -234,10 +240,21 @@ QString objectKind(const QString &type)
     return type;
 }
 
+/// The retired indexes of earlier builds, keyed and defined as readSchema gives them.
+QMap<QString, QString> retiredIndexes()
+{
+    QMap<QString, QString> indexes;
+    for (const RetiredIndex &r : RetiredIndexes)
+        indexes.insert(QStringLiteral("index ") + QLatin1String(r.name),
+                       normalisedSql(QString::fromUtf8(r.sql)));
+    return indexes;
+}
+
 /// Every table and index of the database is the program's own, defined as the program
-/// defines it, and none is missing: a database of this program's current schema, or of the
-/// earlier one made before the sort keys, which the restore upgrades.
-bool checkSchema(sqlite3 *db, QString *why)
+/// defines it, and none is missing. With earlierForms, the forms the open-time upgrade brings
+/// to the current one pass too: tables made before the sort keys, an index of the schema
+/// missing, an index earlier builds made in place of today's.
+bool checkSchema(sqlite3 *db, bool earlierForms, QString *why)
 {
     const QMap<QString, QString> &program = programSchema();
     if (program.isEmpty()) {
@@ -247,15 +264,21 @@ bool checkSchema(sqlite3 *db, QString *why)
     QMap<QString, QString> found;
     if (!readSchema(db, &found, why))
         return false;
-    const QMap<QString, QString> earlier = tablesBeforeSortKeys();
-    bool beforeSortKeys = true;
+    const QMap<QString, QString> earlier = earlierForms ? tablesBeforeSortKeys()
+                                                        : QMap<QString, QString>();
+    bool beforeSortKeys = earlierForms;
     for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
         beforeSortKeys = beforeSortKeys && found.value(it.key()) == it.value();
+    const QMap<QString, QString> retired = earlierForms ? retiredIndexes()
+                                                        : QMap<QString, QString>();
     QStringList problems;
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         const QString type = it.key().section(QLatin1Char(' '), 0, 0);
         const QString name = it.key().section(QLatin1Char(' '), 1);
         const auto own = program.constFind(it.key());
+        const auto former = retired.constFind(it.key());
+        if (former != retired.cend() && *former == it.value())
+            continue; // the upgrade drops it
         if (own == program.cend())
             problems.append(QStringLiteral("含有本系统没有的%1 %2").arg(objectKind(type), name));
         else if (*own != it.value() && !(beforeSortKeys && earlier.contains(it.key())))
@@ -263,8 +286,10 @@ bool checkSchema(sqlite3 *db, QString *why)
     }
     for (auto it = program.cbegin(); it != program.cend(); ++it) {
         const QString type = it.key().section(QLatin1Char(' '), 0, 0);
-        // The upgrade of a database made before the sort keys makes every index of the schema.
-        if (!found.contains(it.key()) && !(beforeSortKeys && type == QLatin1String("index")))
+        // The upgrade makes every index of the schema that is missing; SQLite's own indexes
+        // of a table's constraints (no CREATE text) come only with their table.
+        if (!found.contains(it.key())
+            && !(earlierForms && type == QLatin1String("index") && !it.value().isEmpty()))
             problems.append(QStringLiteral("缺少%1 %2")
                                 .arg(objectKind(type), it.key().section(QLatin1Char(' '), 1)));
     }
@@ -272,6 +297,65 @@ bool checkSchema(sqlite3 *db, QString *why)
         return true;
     *why = QStringLiteral("数据库结构与本系统不同：%1").arg(firstFew(problems));
     return false;
+}
+
+/// One problem that SQLite's integrity check reports, in Chinese words.
+QString integrityProblemText(const QString &line)
+{
+    struct Rule
+    {
+        const char *pattern;
+        const char *text; // %1, %2 … are the pattern's captures
+    };
+    static const Rule table[] = {
+        {"^row (-?\\d+) missing from index (\\S+)$", "索引 %2 缺少第%1行"},
+        {"^wrong # of entries in index (\\S+)$", "索引 %1 的条目数与数据表不符"},
+        {"^non-unique entry in index (\\S+)$", "索引 %1 有重复的条目"},
+        {"^rowid not at end-of-record for row (-?\\d+) of index (\\S+)$", "索引 %2 的第%1行不完整"},
+        {"^NULL value in ([^.\\s]+)\\.(\\S+)$", "数据表 %1 的列 %2 有不允许的空值"},
+        {"^non-\\S+ value in ([^.\\s]+)\\.(\\S+)$", "数据表 %1 的列 %2 有类型不对的值"},
+        {"^CHECK constraint failed in (\\S+)$", "数据表 %1 有不合检查约束的行"},
+        {"^Rowid (-?\\d+) out of order$", "行号%1的次序不对"},
+        {"^Offset \\d+ out of range", "记录的位置超出页面"},
+        {"^Extends off end of page$", "记录超出页面"},
+        {"^Child page depth differs$", "子页的深度不一"},
+        {"^invalid page number (\\d+)$", "页号%1无效"},
+        {"^2nd reference to page (\\d+)$", "第%1页被重复引用"},
+        {"^Multiple uses for byte (\\d+) of page (\\d+)$", "第%2页的第%1字节被重复使用"},
+        {"^Fragmentation of \\d+ bytes reported as \\d+ on page (\\d+)$", "第%1页的碎片字节数不对"},
+        {"^Page (\\d+)(?::| is) never used$", "第%1页没有用到"},
+        {"freelist", "空闲页列表损坏"},
+        {"^database disk image is malformed$", "文件已损坏，其余部分读不出，检查未能做完"},
+        {"page (\\d+)", "第%1页损坏"},
+    };
+    // Damage found inside a page names the page (and the cell) first.
+    static const QRegularExpression where(
+        QStringLiteral("^On (?:tree )?page (\\d+)(?: cell (\\d+)| at right child)?: (.*)$"));
+    const QRegularExpressionMatch inPage = where.match(line);
+    if (inPage.hasMatch()) {
+        const QString place = inPage.captured(2).isEmpty()
+            ? QStringLiteral("第%1页").arg(inPage.captured(1))
+            : QStringLiteral("第%1页第%2个单元").arg(inPage.captured(1), inPage.captured(2));
+        return place + QStringLiteral("：") + integrityProblemText(inPage.captured(3));
+    }
+    static const QList<std::pair<QRegularExpression, QString>> rules = [] {
+        QList<std::pair<QRegularExpression, QString>> compiled;
+        for (const Rule &rule : table)
+            compiled.append({QRegularExpression(QString::fromUtf8(rule.pattern),
+                                                QRegularExpression::CaseInsensitiveOption),
+                             QString::fromUtf8(rule.text)});
+        return compiled;
+    }();
+    for (const auto &[re, words] : rules) {
+        const QRegularExpressionMatch m = re.match(line);
+        if (!m.hasMatch())
+            continue;
+        QString text = words;
+        for (int i = m.lastCapturedIndex(); i >= 1; --i)
+            text.replace(QStringLiteral("%") + QString::number(i), m.captured(i));
+        return text;
+    }
+    return QStringLiteral("文件结构损坏");
 }
 
 /// SQLite's full integrity check: every page, every row against every index of its table.
@@ -284,20 +368,38 @@ bool checkIntegrity(sqlite3 *db, QString *why)
         return false;
     if (rows == QStringList{QStringLiteral("ok")})
         return true;
-    // Each row is one problem; the first starts with a line naming the database.
+    // Each line is one problem (the damage of the pages comes as one row of many lines, after a
+    // line naming the database).
     static const QRegularExpression header(QStringLiteral("^\\*\\*\\* in database \\S+ \\*\\*\\*$"));
     QStringList problems;
     for (const QString &row : std::as_const(rows)) {
-        QStringList lines = row.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        lines.removeIf([](const QString &line) { return header.match(line).hasMatch(); });
-        if (!lines.isEmpty())
-            problems.append(lines.join(QLatin1Char(' ')));
+        for (const QString &line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (header.match(line).hasMatch())
+                continue;
+            logSqliteText(line);
+            problems.append(integrityProblemText(line));
+        }
     }
     // The check stops at its limit: then there are more problems than it named.
-    const QString count = rows.size() >= Limit ? QStringLiteral("%1处以上").arg(problems.size())
-                                               : QStringLiteral("%1处").arg(problems.size());
+    const QString count = problems.size() >= Limit
+        ? QStringLiteral("%1处以上").arg(problems.size())
+        : QStringLiteral("%1处").arg(problems.size());
     *why = QStringLiteral("数据库文件已损坏，完整性检查发现%1问题。\n%2")
                .arg(count, firstFew(problems.mid(0, 3)));
+    return false;
+}
+
+/// The text encoding: the live connection reads every database in the one it was opened with
+/// (the program's is UTF-8), and a copy in another would leave it unable to read its own file.
+bool checkEncoding(sqlite3 *db, QString *why)
+{
+    QStringList encoding;
+    if (!column(db, "PRAGMA encoding", &encoding, why))
+        return false;
+    if (encoding.value(0) == QLatin1String("UTF-8"))
+        return true;
+    *why = QStringLiteral("文件的文字编码是%1，本系统只能用UTF-8编码的数据库")
+               .arg(encoding.value(0));
     return false;
 }
 
@@ -320,14 +422,17 @@ bool checkContent(sqlite3 *db, QString *why)
         *why = QStringLiteral("文件中没有数据");
         return false;
     }
-    if (!checkSchema(db, why) || !checkIntegrity(db, why))
+    if (!checkEncoding(db, why) || !checkSchema(db, true, why) || !checkIntegrity(db, why))
         return false;
-    if (!RegisterPinyinKeyFunction(db) || !UpgradeSortKeys(db, why)) {
-        *why = why->isEmpty() ? errorOf(db, sqlite3_errcode(db))
-                              : QStringLiteral("升级数据库时出错。\n") + *why;
+    QString upgradeError;
+    if (!RegisterPinyinKeyFunction(db) || !UpgradeSortKeys(db, &upgradeError)) {
+        const int rc = sqlite3_errcode(db);
+        *why = QStringLiteral("升级数据库时出错：%1")
+                   .arg(restoreErrorText(rc == SQLITE_OK ? SQLITE_ERROR : rc, upgradeError));
         return false;
     }
-    return true;
+    // What the live file receives is the program's schema as it is now.
+    return checkSchema(db, false, why);
 }
 
 /// The name of the restore's working file beside the live database, before the suffix of a

@@ -30,13 +30,14 @@ enum class RestoreOutcome { Done, Missing, LiveFile, NotUsable, Failed };
 /// Restores the database from a backup file: the source must exist, not be the live database
 /// (in any spelling or through a link) and be a database of this program. Its bytes (with its
 /// "-wal", and a journal a writer that died left) are copied once into a working file beside
-/// the live database; only that copy is opened and checked (SQLite's full integrity check; every
-/// table and index defined as the program's schema defines it, or as it was before the sort keys,
-/// which the copy then gets) and then copied into the open connection (its shared queries are
-/// closed first) under the database's own lock and journal: the live file only ever receives
-/// what passed the check, in the program's journal mode, and nothing is written beside the
-/// source. why names the fault for NotUsable and the reason for Failed, in Chinese; a refusal or
-/// failure leaves the database as it was.
+/// the live database; only that copy is opened and checked (SQLite's full integrity check; the
+/// text encoding the connection reads, UTF-8; every table and index defined as the program's
+/// schema defines it, or in an earlier form that the opening upgrades, which the copy then gets)
+/// and then copied into the open connection (its shared queries are closed first) under the
+/// database's own lock and journal: the live file only ever receives what passed the check, in
+/// the program's journal mode, and nothing is written beside the source. why names the fault for
+/// NotUsable and the reason for Failed, every line in Chinese (SQLite's own words go to standard
+/// error); a refusal or failure leaves the database as it was.
 RestoreOutcome RestoreDatabase(const QString &source, QString *why = nullptr);
 
 /// Removes the working file of a restore that was killed (the size of the database), which no

@@ -27,18 +27,25 @@ const Explained ExplainedErrors[] = {
 
 } // namespace
 
-QString DbErrorText(int sqliteCode, const QString &sqliteText)
+QString DbErrorExplanation(int sqliteCode)
 {
     const int primary = sqliteCode & 0xff;
     for (const Explained &e : ExplainedErrors) {
-        if (e.code == primary) {
-            const QString own = sqliteText.trimmed().isEmpty()
-                ? QString::fromUtf8(sqlite3_errstr(sqliteCode))
-                : sqliteText.trimmed();
-            return QString::fromUtf8(e.text) + QLatin1Char('\n') + own;
-        }
+        if (e.code == primary)
+            return QString::fromUtf8(e.text);
     }
-    return sqliteText;
+    return QString();
+}
+
+QString DbErrorText(int sqliteCode, const QString &sqliteText)
+{
+    const QString explained = DbErrorExplanation(sqliteCode);
+    if (explained.isEmpty())
+        return sqliteText;
+    const QString own = sqliteText.trimmed().isEmpty()
+        ? QString::fromUtf8(sqlite3_errstr(sqliteCode))
+        : sqliteText.trimmed();
+    return explained + QLatin1Char('\n') + own;
 }
 
 QString DbErrorText(const QSqlError &error)

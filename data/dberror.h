@@ -13,6 +13,9 @@ class QSqlQuery;
 /// Chinese what happened and what to do, with SQLite's own text on a second line; any other
 /// error keeps SQLite's text. sqliteCode is SQLite's result code (extended codes too).
 QString DbErrorText(int sqliteCode, const QString &sqliteText);
+/// The Chinese sentence alone that DbErrorText puts first for sqliteCode, or an empty text for
+/// an error it leaves in SQLite's words.
+QString DbErrorExplanation(int sqliteCode);
 /// The same for an error of Qt's SQLite driver, whose native code is SQLite's result code.
 QString DbErrorText(const QSqlError &error);
 

@@ -370,7 +370,18 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progres
                 tables.append(QByteArray(k.table));
         }
     }
-    if (missing.isEmpty())
+    const QSet<QByteArray> present = indexNames(db);
+    QList<QByteArray> retired;
+    for (const RetiredIndex &r : RetiredIndexes) {
+        if (present.contains(r.name))
+            retired.append(r.name);
+    }
+    QList<SchemaIndex> indexes;
+    for (SchemaIndex &index : schemaIndexes()) {
+        if (!present.contains(index.name))
+            indexes.append(index);
+    }
+    if (missing.isEmpty() && retired.isEmpty() && indexes.isEmpty())
         return true;
     if (!exec(db, "BEGIN IMMEDIATE", error))
         return false;
@@ -386,18 +397,17 @@ bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progres
     qint64 total = 0;
     for (const QByteArray &table : std::as_const(tables))
         total += rowsOf(table) * KeyRowCost;
-    QList<SchemaIndex> indexes;
-    const QSet<QByteArray> present = indexNames(db);
-    for (SchemaIndex &index : schemaIndexes()) {
-        if (!present.contains(index.name)) {
-            index.rows = rowsOf(index.table);
-            index.work = index.rows * IndexRowCost;
-            total += index.work;
-            indexes.append(index);
-        }
+    for (SchemaIndex &index : indexes) {
+        index.rows = rowsOf(index.table);
+        index.work = index.rows * IndexRowCost;
+        total += index.work;
     }
     std::atomic<qint64> done{0};
     auto run = [&] {
+        for (const QByteArray &name : std::as_const(retired)) {
+            if (!exec(db, "DROP INDEX IF EXISTS " + name, error))
+                return false;
+        }
         for (const SortKeyColumn *k : std::as_const(missing)) {
             if (!exec(db, QByteArray("ALTER TABLE ") + k->table + " ADD COLUMN " + k->key + " BLOB",
                       error))

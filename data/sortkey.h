@@ -45,7 +45,20 @@ bool InstallSortKeyTriggers(sqlite3 *db, QString *error);
 /// upgrade itself then runs on a thread of its own.
 using UpgradeProgress = std::function<void(qint64 done, qint64 total)>;
 
-/// A database made before the keys existed gets their columns, their values and the indexes
-/// on them, in one transaction; a database that has them is left alone (one look at the
-/// table's columns), and progress is never called. Needs pinyinkey().
+/// An index that earlier builds of the program made and the schema has since replaced, with its
+/// CREATE statement as they wrote it.
+struct RetiredIndex
+{
+    const char *name;
+    const char *sql;
+};
+inline constexpr RetiredIndex RetiredIndexes[] = {
+    {"jjgzbak_nf", "CREATE INDEX jjgzbak_nf ON jjgzbak (nf)"},
+};
+
+/// Brings a database of an earlier form of the program to the current one, in one transaction:
+/// one made before the keys existed gets their columns and their values; and whatever the
+/// columns, the indexes become the schema's own set: the retired ones go, the missing ones are
+/// made. A database in the current form is left alone (one look at the table's columns and the
+/// names of the indexes), and progress is never called. Needs pinyinkey().
 bool UpgradeSortKeys(sqlite3 *db, QString *error, const UpgradeProgress &progress = {});

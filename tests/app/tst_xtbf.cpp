@@ -13,6 +13,7 @@
 #include <data/backup.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
+#include <data/schema.h>
 #include <data/tglobal.h>
 #include <data/workstate.h>
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -171,6 +173,9 @@ void TestXtbf::restore_data()
     QTest::newRow("live file") << "live" << int(IdYes)
                                << "是正在使用的数据库，不能用它恢复！" << 2;
     QTest::newRow("text file") << "text.db" << int(IdYes) << "不是本系统可用的备份数据库" << 2;
+    // The copy would carry the encoding into the live file, which the connection then could
+    // not read.
+    QTest::newRow("UTF-16 database") << "utf16.db" << int(IdYes) << "文字编码是UTF-16le" << 2;
 }
 
 void TestXtbf::restore()
@@ -192,6 +197,12 @@ void TestXtbf::restore()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("text");
+    } else if (source == QLatin1String("utf16.db")) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        const QByteArray sql = "PRAGMA encoding='UTF-16le';" + SchemaScript().toUtf8();
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     } else if (source == QLatin1String("wal.db")) {
         QVERIFY(QFile::copy(QDir(copies).filePath(BackupFileName()), path));
         sqlite3 *db = nullptr;
@@ -218,6 +229,10 @@ void TestXtbf::restore()
     QCOMPARE(m_messages->count(), message.isEmpty() ? 1 : 2);
     if (!message.isEmpty())
         QVERIFY2(m_messages->lastText().contains(message), qPrintable(m_messages->lastText()));
+    // Every line the clerk reads is Chinese: no sentence of SQLite's own.
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]+\\s+[A-Za-z]+"));
+    for (const QString &line : m_messages->lastText().split(QLatin1Char('\n')))
+        QVERIFY2(!english.match(line).hasMatch(), qPrintable(m_messages->lastText()));
     QCOMPARE(count("ryk"), employees);
     if (employees == 2)
         QCOMPARE(digest(DatabasePath()), live);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -139,6 +140,106 @@ bool hasChinese(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(),
                        [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
+}
+
+/// Every line of a message is Chinese: names of tables and indexes stand in it, English
+/// sentences ("file is not a database") do not.
+void verifyChineseLines(const QString &message)
+{
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]+\\s+[A-Za-z]+"));
+    for (const QString &line : message.split(QLatin1Char('\n'))) {
+        QVERIFY2(hasChinese(line), qPrintable(message));
+        QVERIFY2(!english.match(line).hasMatch(), qPrintable(message));
+    }
+}
+
+/// The names of the indexes of a database, in order.
+QStringList indexNames(sqlite3 *db)
+{
+    QStringList names;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type='index' order by name", -1,
+                       &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+/// The indexes of the program's schema.
+QStringList schemaIndexNames()
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, SchemaScript().toUtf8().constData(), nullptr, nullptr, nullptr);
+    const QStringList names = indexNames(db);
+    sqlite3_close(db);
+    return names;
+}
+
+/// A database of the program's schema and its shipped rows, written in another text encoding,
+/// with one employee.
+void writeInEncoding(const QString &path, const char *encoding)
+{
+    const QByteArray sql = QByteArray("PRAGMA encoding='") + encoding + "';" + SchemaScript().toUtf8()
+        + "insert into ryk(ygbh,ygxm) values('001','张三');";
+    sqliteExec(path, sql.constData());
+}
+
+/// Garbles the records of three pages of x_hhb's table, as a disk that failed there would:
+/// the integrity check reports each page's damage on several lines of one row.
+void garbleThreePages(const QString &path)
+{
+    sqliteExec(path, "with recursive n(i) as (select 1 union all select i+1 from n where i<200) "
+                     "insert into x_hhb(hh) select printf('%.300c', 'x') || i from n");
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt *stmt = nullptr;
+    QList<int> leaves;
+    sqlite3_prepare_v2(db, "select pageno from dbstat where name='x_hhb' and pagetype='leaf' "
+                           "order by pageno desc limit 3", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        leaves.append(sqlite3_column_int(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const int pageSize = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (leaves.size() != 3)
+        qFatal("x_hhb has no three leaf pages");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s", qPrintable(path));
+    QByteArray bytes = f.readAll();
+    for (const int page : std::as_const(leaves)) {
+        const qsizetype start = qsizetype(page - 1) * pageSize;
+        for (qsizetype i = start + pageSize - 1000; i < start + pageSize; i += 7)
+            bytes[i] = char(0x5a);
+    }
+    f.seek(0);
+    f.write(bytes);
+}
+
+/// The rows and the lines of problems SQLite's integrity check gives for a file, without the
+/// line that names the database.
+std::pair<int, int> integrityReport(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check(100)", -1, &stmt, nullptr);
+    int rows = 0;
+    int lines = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (const QByteArray &line :
+             QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).split('\n'))
+            lines += line.startsWith("*** in database") || line.isEmpty() ? 0 : 1;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return {rows, lines};
 }
 
 } // namespace
@@ -280,7 +381,7 @@ void TestBackup::failedRestoreRollsBack()
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(outcome, RestoreOutcome::Failed);
-    QVERIFY(!error.isEmpty());
+    verifyChineseLines(error);
     QCOMPARE(employees(), 1);
     QCOMPARE(digest(DatabasePath()), live);
     QCOMPARE(QDir(QFileInfo(DatabasePath()).path()).entryList(QDir::Files),
@@ -316,6 +417,8 @@ void TestBackup::restoreSources_data()
     QTest::newRow("page size 1024") << "page 1024" << int(RestoreOutcome::Done);
     QTest::newRow("page size 65536") << "page 65536" << int(RestoreOutcome::Done);
     QTest::newRow("made before the sort keys") << "old" << int(RestoreOutcome::Done);
+    QTest::newRow("year index of earlier builds") << "nf index" << int(RestoreOutcome::Done);
+    QTest::newRow("an index missing") << "index missing" << int(RestoreOutcome::Done);
     QTest::newRow("replaced after the check") << "replaced" << int(RestoreOutcome::Done);
     QTest::newRow("missing file") << "missing" << int(RestoreOutcome::Missing);
     QTest::newRow("live file") << "live" << int(RestoreOutcome::LiveFile);
@@ -325,6 +428,9 @@ void TestBackup::restoreSources_data()
     QTest::newRow("empty file") << "empty" << int(RestoreOutcome::NotUsable);
     QTest::newRow("truncated") << "truncated" << int(RestoreOutcome::NotUsable);
     QTest::newRow("corrupt page") << "corrupt" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("three garbled pages") << "garbled" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("UTF-16le") << "UTF-16le" << int(RestoreOutcome::NotUsable);
+    QTest::newRow("UTF-16be") << "UTF-16be" << int(RestoreOutcome::NotUsable);
     QTest::newRow("another program's database") << "foreign" << int(RestoreOutcome::NotUsable);
     QTest::newRow("column missing") << "column" << int(RestoreOutcome::NotUsable);
     QTest::newRow("foreign trigger") << "trigger" << int(RestoreOutcome::NotUsable);
@@ -363,6 +469,9 @@ void TestBackup::restoreSources()
         {QStringLiteral("old"),
          "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; "
          "alter table jjgzbak drop column ygxmpx; alter table jjgzbak drop column hhpx"},
+        {QStringLiteral("nf index"),
+         "drop index jjgzbak_nf_entry; create index jjgzbak_nf on jjgzbak (nf)"},
+        {QStringLiteral("index missing"), "drop index jjgzbak_rq"},
         {QStringLiteral("foreign"), "create table notes(id integer, text varchar(20))"},
         {QStringLiteral("column"), "alter table ryk drop column jsdj"},
         {QStringLiteral("trigger"),
@@ -394,6 +503,11 @@ void TestBackup::restoreSources()
         writeFile(source, bytes.left(bytes.size() / 2));
     } else if (kind == QLatin1String("corrupt")) {
         writeFile(source, broken);
+    } else if (kind == QLatin1String("garbled")) {
+        writeFile(source, bytes);
+        garbleThreePages(source);
+    } else if (kind.startsWith(QLatin1String("UTF-16"))) {
+        writeInEncoding(source, kind.toLatin1().constData());
     } else if (kind == QLatin1String("replaced")) {
         writeFile(source, bytes);
         // A file of another schema put in the source's place once the source passed.
@@ -473,8 +587,14 @@ void TestBackup::restoreSources()
     QCOMPARE(QDir(datFolder).entryList(QDir::Files), QStringList{QStringLiteral("kvrdemo.db")});
     if (outcome == int(RestoreOutcome::NotUsable)) {
         // In Chinese, and the first few problems, not a page of them.
-        QVERIFY2(hasChinese(why.section(QLatin1Char('\n'), 0, 0)), qPrintable(why));
+        verifyChineseLines(why);
         QVERIFY2(why.size() < 400, qPrintable(why));
+    }
+    if (kind == QLatin1String("garbled")) {
+        // Every line SQLite reports is one problem.
+        const auto [rows, lines] = integrityReport(source);
+        QVERIFY(lines > rows);
+        QVERIFY2(why.contains(QStringLiteral("发现%1处问题").arg(lines)), qPrintable(why));
     }
     // The refusal names what it found: the object, or how many problems the check found.
     const QMap<QString, QString> named = {
@@ -485,7 +605,11 @@ void TestBackup::restoreSources()
         {QStringLiteral("check"), QStringLiteral("数据表 jjgzbak")},
         // Three rows the index misses and its wrong count of entries.
         {QStringLiteral("index behind"), QStringLiteral("发现4处问题")},
+        {QStringLiteral("UTF-16le"), QStringLiteral("UTF-16le")},
+        {QStringLiteral("UTF-16be"), QStringLiteral("UTF-16be")},
     };
+    if (kind == QLatin1String("index behind"))
+        QVERIFY2(why.contains(QStringLiteral("索引 jjgzbak_period 缺少第")), qPrintable(why));
     if (named.contains(kind))
         QVERIFY2(why.contains(named.value(kind)), qPrintable(why));
     if (outcome != int(RestoreOutcome::Done)) {
@@ -512,6 +636,8 @@ void TestBackup::restoreSources()
                                                 "where name='ygxmpx'"))
                  .toInt(),
              1);
+    // The indexes are the schema's own set, whatever form the source had.
+    QCOMPARE(indexNames(m_program->house().handle()), schemaIndexNames());
     // The connection works on as before: shared queries and writes.
     TestProgram::exec(QStringLiteral("insert into ryk(ygbh) values('003')"));
     QCOMPARE(employees(), 2);

@@ -46,6 +46,8 @@ private slots:
     void pinyinSortKeyOrder();
     void sortKeysFollowEveryWrite();
     void olderDatabaseGetsSortKeys();
+    void earlierIndexesUpgradedAtOpening_data();
+    void earlierIndexesUpgradedAtOpening();
     void editInsertDeleteWithHooks();
     void refusingBeforePostKeepsEdit();
     void staleListLeavesOtherRowsAlone_data();
@@ -590,6 +592,60 @@ void TestSharedQuery::olderDatabaseGetsSortKeys()
                                          }));
     QVERIFY(reports.isEmpty());
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from jjgzbak")).toInt(), 250007);
+}
+
+void TestSharedQuery::earlierIndexesUpgradedAtOpening_data()
+{
+    QTest::addColumn<QString>("change");
+    // The year's count and total once read a plain index on the year.
+    QTest::newRow("year index of earlier builds")
+        << "drop index jjgzbak_nf_entry; create index jjgzbak_nf on jjgzbak (nf)";
+    QTest::newRow("an index missing") << "drop index gzkk_period";
+    QTest::newRow("before the keys, with the earlier year index")
+        << "drop index jjgzbak_nf_name; drop index jjgzbak_nf_style; drop index jjgzbak_nf_entry;"
+           "create index jjgzbak_nf on jjgzbak (nf);"
+           "alter table jjgzbak drop column ygxmpx; alter table jjgzbak drop column hhpx";
+}
+
+// Whatever form an earlier build left, the first opening brings the indexes to the schema's
+// own set, and the next opening finds nothing to do.
+void TestSharedQuery::earlierIndexesUpgradedAtOpening()
+{
+    QFETCH(QString, change);
+    m_program.reset();
+    m_program = std::make_unique<TestProgram>(false);
+    const auto indexes = [](sqlite3 *db) {
+        QStringList names;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "select name from main.sqlite_master where type='index' "
+                               "order by name", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            names.append(QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+        sqlite3_finalize(stmt);
+        return names;
+    };
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_program->databasePath()).constData(), &db),
+             SQLITE_OK);
+    const QStringList own = indexes(db);
+    const QByteArray sql = change.toUtf8()
+        + ";insert into jjgzbak(ygbh,ygxm,hh,nf) values('1','张三','衬衫',2024)";
+    QVERIFY2(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
+             sqlite3_errmsg(db));
+    QVERIFY(indexes(db) != own);
+    sqlite3_close(db);
+
+    QString error;
+    int reports = 0;
+    const auto count = [&](qint64, qint64) { ++reports; };
+    QVERIFY2(m_program->house().connectTo(m_program->databasePath(), &error, count),
+             qPrintable(error));
+    QVERIFY(reports > 0);
+    QCOMPARE(indexes(m_program->house().handle()), own);
+    reports = 0;
+    QVERIFY(m_program->house().connectTo(m_program->databasePath(), &error, count));
+    QCOMPARE(reports, 0);
 }
 
 void TestSharedQuery::editInsertDeleteWithHooks()
