@@ -6,6 +6,7 @@
 #include "qttranslation.h"
 
 #include <common/convert.h>
+#include <common/keyboardwatch.h>
 #include <data/dbhouse.h>
 #include <master/gxcopy.h>
 #include <data/tglobal.h>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     // Qt's own dialogs in Chinese; without the translation they stay English and all else runs.
     InstallQtChineseTranslation();
     SetChineseDefaultLocale();
+    InstallKeyboardWatch();
     auto global = std::make_unique<TGlobal>();
     TGlobal::setInstance(global.get());
     QApplication::setApplicationName(QStringLiteral("riridivu"));

@@ -3,16 +3,26 @@
 
 #include "guard.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
 
 namespace {
+
+/// A widget where the clerk types or chooses from a list: not a button, not a tab strip.
+bool takesInput(const QWidget *w)
+{
+    return !qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QTabBar *>(w);
+}
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -62,6 +72,27 @@ void SelectWholeText(QWidget *w)
         spin->selectAll();
     else if (auto *list = qobject_cast<QComboBox *>(w); list && list->lineEdit())
         list->lineEdit()->selectAll();
+}
+
+bool IsField(const QWidget *w)
+{
+    return takesInput(w) || qobject_cast<const QRadioButton *>(w)
+           || qobject_cast<const QCheckBox *>(w);
+}
+
+QWidget *FirstField(const QWidget *window)
+{
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy()
+            || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        // A read-only edit shows a key the clerk cannot change.
+        if (const auto *edit = qobject_cast<const QLineEdit *>(w); edit && edit->isReadOnly())
+            continue;
+        if (takesInput(w))
+            return w;
+    }
+    return nullptr;
 }
 
 void FocusField(QWidget *w)

@@ -17,6 +17,14 @@ void FocusField(QWidget *w);
 /// Selects the whole text of w when it is an edit, a spin box or an editable list.
 void SelectWholeText(QWidget *w);
 
+/// A field of a window: where the clerk types or chooses (an edit, a list, a grid, a radio
+/// button or check box), not a button that acts and not a tab strip.
+bool IsField(const QWidget *w);
+/// The field a window opens in: the first widget of its Tab chain that is shown and enabled and
+/// takes typing or a choice from a list (an edit, a list, a grid), never a button, a tab strip
+/// or a read-only edit; null when it has none.
+QWidget *FirstField(const QWidget *window);
+
 /// Runs an Enter handler; when the focus ends on another widget than it was on, that widget
 /// has its whole text selected.
 void RunEnterAction(const std::function<void()> &action);

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #include "messages.h"
 
+#include "keyboardwatch.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
@@ -107,7 +109,7 @@ int showModalBox(const QString &text, const QString &caption, MsgButtons buttons
         break;
     }
 
-    QMessageBox box(qtIcon(icon), caption, text, standard, QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), caption, text, standard, KeyboardWindow());
     const struct
     {
         QMessageBox::StandardButton button;
@@ -149,7 +151,7 @@ public:
         s_responder->m_shown.append({kind, caption, text, defaultButton});
         if (s_responder->m_showBoxes && haveWidgets()) {
             QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
-                            QApplication::activeWindow());
+                            KeyboardWindow());
             KeepCaptionWhole(&box);
             QTimer::singleShot(0, &box, &QMessageBox::reject);
             box.exec();

@@ -8,45 +8,17 @@
 #include <data/sharedquery.h>
 #include <data/workstate.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
-
-/// A widget where the clerk types or chooses: not a button that acts, not a tab strip.
-bool takesInput(const QWidget *w)
-{
-    return !qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QTabBar *>(w);
-}
-
-/// A field the window may have put the focus on itself: an input, or a choice of its own.
-bool isField(const QWidget *w)
-{
-    return takesInput(w) || qobject_cast<const QRadioButton *>(w)
-           || qobject_cast<const QCheckBox *>(w);
-}
-
-/// The first widget of area's Tab chain that takes typing or a choice from a list.
-QWidget *firstFieldIn(const QWidget *area)
-{
-    for (QWidget *w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
-        if (!area->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || w->focusProxy()
-            || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (takesInput(w))
-            return w;
-    }
-    return nullptr;
-}
 
 /// The page step of a page key: Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp
 /// back; 0 for any other key.
@@ -129,10 +101,16 @@ bool TWorkWindow::watchInput(QObject *watched, QEvent *event)
         // the window opens on keeps its text selected until the clerk types or clicks.
         if (now == m_openingField)
             SelectWholeText(now);
-        // A button clicked with the mouse takes the focus on the way; the keyboard was still
-        // in the field before it.
-        const bool clicked = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason
-                             && qobject_cast<QAbstractButton *>(now) && !isField(now);
+        // A button clicked with the mouse takes the focus on the way, and has it again when
+        // the window is active again after the box or dialog the click showed; the keyboard
+        // was still in the field before it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool button = qobject_cast<QAbstractButton *>(now) && !IsField(now);
+        const bool clicked = button
+            && (reason == Qt::MouseFocusReason
+                || (reason == Qt::ActiveWindowFocusReason && now == m_clickedButton));
+        if (isAncestorOf(now))
+            m_clickedButton = clicked ? now : nullptr;
         if (!clicked && isAncestorOf(now)) {
             m_lastFocus = now;
             // A grid's cell editor is gone once the focus has left it: the grid stands for it.
@@ -175,12 +153,12 @@ bool TWorkWindow::turnPage(QWidget *from, int step)
 QWidget *TWorkWindow::pageFirstField(QWidget *page) const
 {
     QWidget *first = firstField();
-    return first && page->isAncestorOf(first) ? first : firstFieldIn(page);
+    return first && page->isAncestorOf(first) ? first : FirstField(page);
 }
 
 QWidget *TWorkWindow::firstField() const
 {
-    return firstFieldIn(this);
+    return FirstField(this);
 }
 
 void TWorkWindow::focusFirstField()
@@ -188,7 +166,7 @@ void TWorkWindow::focusFirstField()
     // The window's own opening may have placed the keyboard on a field; a button or the tab
     // strip that the focus chain would give it is no place to type.
     QWidget *current = focusWidget();
-    if (!current || !isAncestorOf(current) || !isField(current))
+    if (!current || !isAncestorOf(current) || !IsField(current))
         current = firstField();
     m_openingField = current;
     FocusField(current);

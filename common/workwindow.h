@@ -66,6 +66,7 @@ private:
     QStringList m_ownedQueries;
     QPointer<QWidget> m_lastFocus;
     QPointer<QWidget> m_lastGrid;
+    QPointer<QWidget> m_clickedButton;
     bool m_opened = false;
     QPointer<QWidget> m_openingField;
 };

@@ -4,6 +4,7 @@
 
 #include <common/clock.h>
 #include <common/convert.h>
+#include <common/keyboardwatch.h>
 #include <common/xlswriter.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
@@ -124,10 +125,12 @@ std::shared_ptr<void> ExpectModal()
 
 namespace {
 
-// The tests run in the locale the program sets for Qt at start-up, over a system locale of C.
+// The tests run in the locale the program sets for Qt at start-up, over a system locale of C,
+// and with its watch over the keyboard as dialogs open and close.
 void useProgramLocale()
 {
     SetChineseDefaultLocale();
+    InstallKeyboardWatch();
 }
 Q_COREAPP_STARTUP_FUNCTION(useProgramLocale)
 

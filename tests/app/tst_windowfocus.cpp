@@ -1,20 +1,46 @@
 // riridivu - piece-rate and hourly wage program
-// Where the keyboard is when a work window opens, and where it goes back to when the window
-// refuses to close: always in a field the clerk can type into, never on the tab strip or the
-// button that asked.
+// Where the keyboard is when a work window or a dialog opens, and where it goes back to when
+// the window refuses to close: always in a field the clerk can type into, its text selected,
+// never on the tab strip or the button that asked.
 
 #include "../testutil.h"
 #include "workwindowlist.h"
 
+#include <app/dialog.h>
 #include <app/main.h>
+#include <app/mmlr1fm.h>
 #include <common/messages.h>
+#include <entry/delrq.h>
+#include <entry/qczd.h>
+#include <entry/sgxg.h>
+#include <master/gxgzsgk.h>
+#include <master/tcygsz.h>
+#include <master/xghh.h>
+#include <master/xgjzgx.h>
+#include <master/xgtc.h>
+#include <master/xgyg.h>
+#include <master/xzccsz.h>
+#include <master/xzhh.h>
+#include <master/xzjzgx.h>
+#include <master/xzyg.h>
+#include <wages/jshz.h>
+#include <wages/kqsz.h>
+#include <wages/plgz.h>
+#include <wages/qkgz.h>
+#include <wages/xgjs.h>
+#include <wages/xgkq.h>
+#include <wages/xgxsgz.h>
+#include <wages/xgxzgz.h>
+#include <wages/xzpljb.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -47,6 +73,46 @@ QString describe(const QWidget *w)
              : QStringLiteral("nothing");
 }
 
+using DialogMaker = std::function<QWidget *(QWidget *parent)>;
+
+/// The dialogs of the windows and the shell, by class; the main window's own dialogs come from
+/// its registry.
+QMap<QString, DialogMaker> programDialogs()
+{
+    QMap<QString, DialogMaker> out{
+        {"TFormxgkq", [](QWidget *p) { return new TFormxgkq(0, p); }},
+        {"TFormsgxg", [](QWidget *p) { return new TFormsgxg(p); }},
+        {"TFormxzyg", [](QWidget *p) { return new TFormxzyg(p); }},
+        {"TFormxgyg", [](QWidget *p) { return new TFormxgyg(p); }},
+        {"TFormqczd", [](QWidget *p) { return new TFormqczd(p); }},
+        {"TFormdelrq", [](QWidget *p) { return new TFormdelrq(p); }},
+        {"TFormxzhh", [](QWidget *p) { return new TFormxzhh(p); }},
+        {"TFormxghh", [](QWidget *p) { return new TFormxghh(p); }},
+        {"TFormxzjzgx", [](QWidget *p) { return new TFormxzjzgx(p); }},
+        {"TFormxgjzgx", [](QWidget *p) { return new TFormxgjzgx(p); }},
+        {"TFormgxgzsgk", [](QWidget *p) { return new TFormgxgzsgk(p); }},
+        {"TFormtcygsz", [](QWidget *p) { return new TFormtcygsz(p); }},
+        {"TFormxgtc", [](QWidget *p) { return new TFormxgtc(p); }},
+        {"TFormxzccsz", [](QWidget *p) { return new TFormxzccsz(p); }},
+        {"TFormqkgz", [](QWidget *p) { return new TFormqkgz(p); }},
+        {"TFormkqsz", [](QWidget *p) { return new TFormkqsz(p); }},
+        {"TFormplgz", [](QWidget *p) { return new TFormplgz(p); }},
+        {"TFormjshz", [](QWidget *p) { return new TFormjshz(p); }},
+        {"TFormxzpljb", [](QWidget *p) { return new TFormxzpljb(p); }},
+        {"TFormxgjs", [](QWidget *p) { return new TFormxgjs(p); }},
+        {"TFormxgxsgz", [](QWidget *p) { return new TFormxgxsgz(p); }},
+        {"TFormxgxzgz", [](QWidget *p) { return new TFormxgxzgz(0, p); }},
+        {"TDialogfm", [](QWidget *p) { return new TDialogfm(p); }},
+        {"Tmmlr1_fm", [](QWidget *p) { return new Tmmlr1_fm(p); }},
+    };
+    const auto &registry = TFormmain::workWindows();
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
+        if (it->create && it->kind == OpenKind::Dialog)
+            out.insert(it.key(), it->create);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestWindowFocus : public QObject
@@ -62,6 +128,8 @@ private slots:
     void refusedCloseByButtonGivesFocusBack();
     void pageKeysTurnPages_data();
     void pageKeysTurnPages();
+    void dialogOpensInFirstField_data();
+    void dialogOpensInFirstField();
 
 private:
     /// The main window with className open in it.
@@ -161,9 +229,8 @@ void TestWindowFocus::refusedCloseByButtonGivesFocusBack()
     QTest::mouseClick(child<QPushButton>(window, qPrintable(closeButton)), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QVERIFY(m_main->openInstance(className));
-    // The operator's system gives the main window the keyboard back when the box closes.
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    // The main window has the keyboard back when the box closes, with no help from outside.
+    QTRY_COMPARE(QApplication::activeWindow(), m_main.get());
     // 否: the keyboard is back in the field, not on the button.
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
 }
@@ -233,6 +300,57 @@ void TestWindowFocus::pageKeysTurnPages()
         QCOMPARE(m_main->mdiArea()->activeSubWindow(), frame);
     }
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestWindowFocus::dialogOpensInFirstField_data()
+{
+    // The field each dialog opens in where it matters which; "" is its first field, whichever.
+    const QHash<QString, QString> named{
+        {QStringLiteral("TFormxgkq"), QStringLiteral("Edit3")},       // 修改全勤奖: 年份
+        {QStringLiteral("TFormmthzcx"), QStringLiteral("SpinEdit1")}, // 汇总明细: 年份
+        {QStringLiteral("TFormsgxg"), QStringLiteral("Edit1")},       // 修改信息: 型号/名称
+        {QStringLiteral("TFormxzyg"), QStringLiteral("Edit1")},       // 新增员工: 员工编号
+        // 修改部门和单价: 员工姓名, as the number cannot be changed.
+        {QStringLiteral("TFormxgyg"), QStringLiteral("Edit2")},
+    };
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    const QStringList dialogs = programDialogs().keys();
+    for (const QString &name : dialogs)
+        QTest::newRow(qPrintable(name)) << name << named.value(name);
+}
+
+void TestWindowFocus::dialogOpensInFirstField()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QVERIFY(open(QStringLiteral("TFormygcx")));
+    const std::unique_ptr<QWidget> d(programDialogs().value(dialog)(m_main.get()));
+    // The caller fills the fields after making the dialog, which leaves no text selected.
+    if (auto *edit = field.isEmpty() ? nullptr : d->findChild<QLineEdit *>(field);
+        edit && edit->text().isEmpty())
+        edit->setText(QStringLiteral("2026"));
+    d->show();
+    // A dialog shares its parent's activation in Qt's eyes: wait for its own.
+    QTRY_COMPARE(QApplication::activeWindow(), d.get());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && d->isAncestorOf(focus), qPrintable(describe(focus)));
+    if (!field.isEmpty())
+        QCOMPARE(focus->objectName(), field);
+    // A dialog without a field to type into may open on its button.
+    if (hasTextField(d.get()))
+        QVERIFY2(isField(focus), qPrintable(describe(focus)));
+    auto *edit = qobject_cast<QLineEdit *>(focus);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
+        edit = spin->findChild<QLineEdit *>();
+    if (!edit || edit->isReadOnly())
+        return;
+    // What the field shows is replaced by what is typed.
+    QCOMPARE(edit->selectedText(), edit->text());
+    if (!field.isEmpty()) {
+        QTest::keyClick(focus, Qt::Key_9);
+        QCOMPARE(edit->text(), QStringLiteral("9"));
+    }
 }
 
 QTEST_MAIN(TestWindowFocus)

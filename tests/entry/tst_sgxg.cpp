@@ -107,6 +107,7 @@ private slots:
     void stepAndStyleLookups();
     void editStaysOnTheEditedRow();
     void editedRowTakesItsPlaceInTheOrder();
+    void saveByKeyboardGivesTheTabTheKeyboardBack();
 
 private:
     /// Clicks 修改 on the tab and runs body in the dialog.
@@ -183,8 +184,13 @@ void TestSgxg::fillsFromTheRecord()
         for (const auto &e : expected)
             QCOMPARE(child<QLineEdit>(dialog, e.first)->text(), e.second);
         QCOMPARE(child<QComboBox>(dialog, "ComboBox1")->currentText(), QStringLiteral("车缝"));
-        // The lookup buttons wait for their field.
-        QVERIFY(!child<QPushButton>(dialog, "BitBtn5")->isVisible());
+        // The dialog opens in 型号/名称 with its text selected, so typing replaces it; the
+        // lookup buttons wait for their field.
+        auto *style = child<QLineEdit>(dialog, "Edit1");
+        QCOMPARE(dialog->focusWidget(), style);
+        QCOMPARE(style->selectedText(), style->text());
+        QVERIFY(child<QPushButton>(dialog, "BitBtn5")->isVisible());
+        QVERIFY(!child<QPushButton>(dialog, "BitBtn1")->isVisible());
     });
     QVERIFY(seen);
 }
@@ -495,6 +501,29 @@ void TestSgxg::editedRowTakesItsPlaceInTheOrder()
         QCOMPARE(m_tab->DBGrid2->currentIndex().row(), int(c.after.indexOf(edited)));
         QCOMPARE(m_tab->sb1->panelText(1), QStringLiteral("3"));
     }
+}
+
+void TestSgxg::saveByKeyboardGivesTheTabTheKeyboardBack()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    clickRow(m_tab->DBGrid2, 0);
+    // Every message is a real box that closes at once, as Enter on it would.
+    m_messages->setShowBoxes(true);
+    auto *edit = child<QPushButton>(m_tab, "spSkinButton10");
+    edit->setFocus();
+    bool seen = false;
+    whenModal<TFormsgxg>(&seen, [](TFormsgxg *dialog) {
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        auto *save = child<QPushButton>(dialog, "spSkinButton2");
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+    });
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(seen);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("修成保存成功！")});
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 QTEST_MAIN(TestSgxg)

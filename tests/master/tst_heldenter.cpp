@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 // Enter held on a dialog's 返回 closes the dialog once: the key's repeats reach the button of
-// the window below, which opened the dialog, and press nothing there.
+// the window below, which opened the dialog, and press nothing there. Enter held on the
+// window's 新增 opens its dialog once: the repeats reach the dialog's first field and walk
+// nothing there.
 
 #include "../testutil.h"
 
@@ -11,6 +13,7 @@
 #include <master/ygcx.h>
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -29,8 +32,9 @@ void enterKey(QEvent::Type type, quint64 stamp, bool repeat)
         QApplication::sendEvent(focus, &e);
 }
 
-/// The repeats of Enter held for two seconds, then let go: flagged as repeats, or as the
-/// release and press pairs of one timestamp that the window system may give instead.
+/// The repeats of Enter held for two seconds after it went down at 10000, then let go: flagged
+/// as repeats, or as the release and press pairs of one timestamp that the window system may
+/// give instead.
 void holdEnter(bool flagged)
 {
     for (quint64 stamp = 10600; stamp < 12000; stamp += 40) {
@@ -49,6 +53,12 @@ class TestHeldEnter : public QObject
 private slots:
     void heldEnterOnBackClosesOnce_data();
     void heldEnterOnBackClosesOnce();
+    void heldEnterOnAddOpensOnce_data();
+    void heldEnterOnAddOpensOnce();
+
+private:
+    /// The list window of that caption, shown and active.
+    static std::unique_ptr<QWidget> openList(const QString &window);
 };
 
 void TestHeldEnter::heldEnterOnBackClosesOnce_data()
@@ -62,12 +72,8 @@ void TestHeldEnter::heldEnterOnBackClosesOnce_data()
     }
 }
 
-void TestHeldEnter::heldEnterOnBackClosesOnce()
+std::unique_ptr<QWidget> TestHeldEnter::openList(const QString &window)
 {
-    QFETCH(QString, window);
-    QFETCH(bool, flagged);
-    TestProgram program;
-    MessageResponder messages;
     std::unique_ptr<QWidget> w;
     if (window == QStringLiteral("员工管理"))
         w = std::make_unique<TFormygcx>();
@@ -75,7 +81,19 @@ void TestHeldEnter::heldEnterOnBackClosesOnce()
         w = std::make_unique<TFormhhgl>();
     w->resize(800, 500);
     w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    if (!QTest::qWaitForWindowActive(w.get()))
+        w.reset();
+    return w;
+}
+
+void TestHeldEnter::heldEnterOnBackClosesOnce()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, flagged);
+    TestProgram program;
+    MessageResponder messages;
+    const std::unique_ptr<QWidget> w = openList(window);
+    QVERIFY(w);
 
     int opened = 0;
     QPointer<QDialog> first;
@@ -103,6 +121,47 @@ void TestHeldEnter::heldEnterOnBackClosesOnce()
 
     holdEnter(flagged);
     ProcessPendingEvents();
+    QCOMPARE(opened, 1);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestHeldEnter::heldEnterOnAddOpensOnce_data()
+{
+    heldEnterOnBackClosesOnce_data();
+}
+
+void TestHeldEnter::heldEnterOnAddOpensOnce()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, flagged);
+    TestProgram program;
+    MessageResponder messages;
+    const std::unique_ptr<QWidget> w = openList(window);
+    QVERIFY(w);
+
+    int opened = 0;
+    // A failing check leaves the dialog open; it is closed all the same.
+    whenModal<QDialog>([&](QDialog *dialog) {
+        ++opened;
+        QVERIFY(qobject_cast<TFormxzyg *>(dialog) || qobject_cast<TFormxzhh *>(dialog));
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        auto *first = child<QLineEdit>(dialog, "Edit1");
+        QCOMPARE(QApplication::focusWidget(), first);
+        // The key that opened the dialog is still down: its repeats walk no field.
+        holdEnter(flagged);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClicks(first, "77");
+        QCOMPARE(first->text(), QStringLiteral("77"));
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+            if (edit != first && !edit->isReadOnly() && edit->isVisible())
+                QVERIFY2(edit->text().isEmpty() || edit->text() == QStringLiteral("0"),
+                         qPrintable(edit->objectName() + ": " + edit->text()));
+        }
+    });
+    QPushButton *add = button(w.get(), "新增");
+    add->setFocus();
+    enterKey(QEvent::KeyPress, 10000, false);
     QCOMPARE(opened, 1);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(messages.texts().isEmpty());

@@ -77,6 +77,7 @@ private slots:
     void addSavesAndStaysOpen();
     void addKeys();
     void editRenamesEmployeeAndRecords();
+    void editByKeyboardGivesTheListTheKeyboardBack();
     void editFailureWritesNothing_data();
     void editFailureWritesNothing();
     void clearAll_data();
@@ -335,6 +336,31 @@ void TestYgcx::editRenamesEmployeeAndRecords()
     child<QLineEdit>(m_window.get(), "Edit1")->setText(QStringLiteral("ls"));
     button(m_window.get(), "查询")->click();
     QCOMPARE(listedNumbers(), QStringList{"002"});
+}
+
+void TestYgcx::editByKeyboardGivesTheListTheKeyboardBack()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    clickRow(m_window->grid(), 2);
+    // Every message is a real box that closes at once, as Enter on it would.
+    m_messages->setShowBoxes(true);
+    QPushButton *edit = button(m_window.get(), "修改");
+    edit->setFocus();
+
+    bool seen = false;
+    whenModal<TFormxgyg>(&seen, [](TFormxgyg *dialog) {
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QPushButton *save = button(dialog, "保存");
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+    });
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(seen);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("修改成功！")});
+    // The list has the keyboard again, on the button it was on: Tab and typing work on.
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 void TestYgcx::editFailureWritesNothing_data()
