@@ -80,7 +80,7 @@ using DialogMaker = std::function<QWidget *(QWidget *parent)>;
 QMap<QString, DialogMaker> programDialogs()
 {
     QMap<QString, DialogMaker> out{
-        {"TFormxgkq", [](QWidget *p) { return new TFormxgkq(0, p); }},
+        {"TFormxgkq", [](QWidget *p) { return new TFormxgkq(ListedRow(), p); }},
         {"TFormsgxg", [](QWidget *p) { return new TFormsgxg(p); }},
         {"TFormxzyg", [](QWidget *p) { return new TFormxzyg(p); }},
         {"TFormxgyg", [](QWidget *p) { return new TFormxgyg(p); }},
