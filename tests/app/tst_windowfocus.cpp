@@ -23,6 +23,9 @@
 #include <master/xzhh.h>
 #include <master/xzjzgx.h>
 #include <master/xzyg.h>
+#include <reporting/report.h>
+#include <reporting/reportdesigner.h>
+#include <reporting/reportpreview.h>
 #include <wages/jshz.h>
 #include <wages/kqsz.h>
 #include <wages/plgz.h>
@@ -104,6 +107,18 @@ QMap<QString, DialogMaker> programDialogs()
         {"TFormxgxzgz", [](QWidget *p) { return new TFormxgxzgz(0, p); }},
         {"TDialogfm", [](QWidget *p) { return new TDialogfm(p); }},
         {"Tmmlr1_fm", [](QWidget *p) { return new Tmmlr1_fm(p); }},
+        {"TReportPreview",
+         [](QWidget *p) {
+             ReportLayout layout;
+             LoadReportTemplate(QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml"), &layout,
+                                nullptr);
+             return new TReportPreview(layout, ReportData(), p);
+         }},
+        {"TReportDesigner",
+         [](QWidget *p) {
+             return new TReportDesigner(QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml"),
+                                        ReportData(), p);
+         }},
     };
     const auto &registry = TFormmain::workWindows();
     for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
