@@ -161,6 +161,19 @@ const QRegularExpression &writeTargetRe()
     return re;
 }
 
+/// "key=? and column is ? collate binary ..." naming the row as read, its values appended.
+QString listedRowWhere(const ListedRow &row, QVariantList *values)
+{
+    QString where = row.keyName + QStringLiteral("=?");
+    values->append(row.key);
+    for (const auto &check : row.checks) {
+        // Exactly as read: "Opx" is not the "opx" the list showed.
+        where += QStringLiteral(" and %1 is ? collate binary").arg(check.first);
+        values->append(check.second);
+    }
+    return where;
+}
+
 /// The values of the cursor's current row; NULL as an invalid QVariant.
 QVector<QVariant> readRow(const QSqlQuery &cursor, int cols)
 {
@@ -559,11 +572,15 @@ void SharedQuery::open()
 
 int SharedQuery::exec()
 {
+    return runStatement(sql());
+}
+
+int SharedQuery::runStatement(const QString &text)
+{
     close();
     QSqlDatabase db = m_house->database();
     if (!db.isOpen())
         throw DbError(QStringLiteral("The database is not connected"));
-    const QString text = sql();
     const QRegularExpressionMatch m = writeTargetRe().match(text);
     if (m.hasMatch())
         m_house->beforeWrite(this, m.captured(1));
@@ -577,9 +594,28 @@ int SharedQuery::exec()
     return affected;
 }
 
-int SharedQuery::execOnRow(bool deleting)
+int SharedQuery::execOnRow(const ListedRow &row, bool deleting)
 {
-    const int affected = exec();
+    if (row.isNull())
+        throw DbError(NoCurrentRecordText);
+    const QString text = sql();
+    // The row's values join the where clause that ends the statement, so the key the clause
+    // names must be its last term.
+    const QRegularExpression keyLast(
+        QStringLiteral("\\bwhere\\b.*\\b%1\\s*=\\s*:%1\\s*$").arg(row.keyName),
+        QRegularExpression::CaseInsensitiveOption
+            | QRegularExpression::DotMatchesEverythingOption);
+    if (!keyLast.match(text).hasMatch())
+        throw DbError(QStringLiteral("%1: the statement does not end naming its row by %2")
+                          .arg(m_name, row.keyName));
+    setParam(row.keyName, row.key);
+    QString checks;
+    for (int i = 0; i < row.checks.size(); ++i) {
+        const QString param = QStringLiteral("listed_%1").arg(i);
+        checks += QStringLiteral(" and %1 is :%2 collate binary").arg(row.checks.at(i).first, param);
+        setParam(param, row.checks.at(i).second);
+    }
+    const int affected = runStatement(text + checks);
     if (affected == 0)
         throw RowChangedError(deleting ? RowChangedError::Action::Delete
                                        : RowChangedError::Action::Save);
@@ -606,6 +642,7 @@ void SharedQuery::readFieldInfo()
         stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
     m_fields.clear();
     m_origin.clear();
+    m_basePrivate = false;
     const QString table = baseTable();
     for (int i = 0; i < rec.count(); ++i) {
         FieldInfo f;
@@ -620,8 +657,11 @@ void SharedQuery::readFieldInfo()
                 f.kind = FieldKind::AutoNumber;
             const char *originTable = sqlite3_column_table_name(stmt, i);
             if (origin && originTable
-                && table.compare(QString::fromUtf8(originTable), Qt::CaseInsensitive) == 0)
+                && table.compare(QString::fromUtf8(originTable), Qt::CaseInsensitive) == 0) {
                 originColumn = QString::fromUtf8(origin);
+                const char *schema = sqlite3_column_database_name(stmt, i);
+                m_basePrivate = schema && qstricmp(schema, "temp") == 0;
+            }
         }
         m_origin.append(originColumn);
         // The rowid of a table without iid is its key: read-only, a whole number.
@@ -1279,7 +1319,7 @@ void SharedQuery::post()
             for (const QString &c : std::as_const(cols))
                 sets.append(c + QStringLiteral("=?"));
             QVariantList rowValues;
-            const QString where = rowWhere(iidCol, &rowValues);
+            const QString where = rowWhere(&rowValues);
             if (!q.prepare(QStringLiteral("update %1 set %2 where %3")
                                .arg(table, sets.join(QLatin1Char(',')), where)))
                 throw DbError(q.lastError());
@@ -1292,6 +1332,10 @@ void SharedQuery::post()
         }
         m_rows.replace(m_row, m_editRow);
         m_state = State::Browse;
+        // The list holds the row as stored now (a trigger's sort keys too), so the next change
+        // made from it names the row as it is.
+        if (!cols.isEmpty())
+            reloadRow(m_editRow.at(iidCol));
     } else {
         QString text = cols.isEmpty()
             ? QStringLiteral("insert into %1 default values").arg(table)
@@ -1338,8 +1382,13 @@ void SharedQuery::reloadRow(const QVariant &iid)
         return;
     const QSqlRecord rec = q.record();
     QVector<QVariant> r = m_rows.row(m_row);
+    // A column the result computes keeps its value; without column origins the names match.
+    const bool haveOrigins =
+        std::any_of(m_origin.cbegin(), m_origin.cend(), [](const QString &o) { return !o.isEmpty(); });
     for (int i = 0; i < m_storedCount; ++i) {
-        const int src = rec.indexOf(m_fields.at(i).name);
+        if (haveOrigins && m_origin.value(i).isEmpty())
+            continue;
+        const int src = rec.indexOf(haveOrigins ? m_origin.at(i) : m_fields.at(i).name);
         if (src >= 0) {
             const QVariant v = q.value(src);
             r[i] = v.isNull() ? QVariant() : v;
@@ -1377,7 +1426,7 @@ void SharedQuery::deleteRecord()
     m_house->beforeWrite(this, table);
     QSqlQuery q(m_house->database());
     QVariantList rowValues;
-    const QString where = rowWhere(iidCol, &rowValues);
+    const QString where = rowWhere(&rowValues);
     if (!q.prepare(QStringLiteral("delete from %1 where %2").arg(table, where)))
         throw DbError(q.lastError());
     for (const QVariant &v : std::as_const(rowValues))
@@ -1394,8 +1443,35 @@ void SharedQuery::deleteRecord()
     m_eof = m_row < 0;
 }
 
-QString SharedQuery::rowWhere(int keyCol, QVariantList *values) const
+ListedRow SharedQuery::listedRow() const
 {
+    requireRow();
+    if (m_row < 0 || m_state == State::Insert)
+        throw DbError(NoCurrentRecordText);
+    return listedRowAt(m_row);
+}
+
+QList<ListedRow> SharedQuery::listedRows(const QString &tickField) const
+{
+    requireOpen();
+    fetchAll();
+    const int tick = fieldIndex(tickField);
+    if (tick < 0 || tick >= m_storedCount)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, tickField));
+    QList<ListedRow> rows;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows.value(r, tick).toLongLong() != 0)
+            rows.append(listedRowAt(r));
+    }
+    return rows;
+}
+
+ListedRow SharedQuery::listedRowAt(int at) const
+{
+    const int keyCol = keyColumn();
+    const QString table = baseTable();
+    if (table.isEmpty() || keyCol < 0)
+        throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
     QList<int> checks;
     if (m_rowCheckSet) {
         for (const QString &field : m_rowCheck) {
@@ -1404,25 +1480,56 @@ QString SharedQuery::rowWhere(int keyCol, QVariantList *values) const
                 throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
             checks.append(col);
         }
-    } else if (m_fields.at(keyCol).name.compare(QLatin1String("rowid"), Qt::CaseInsensitive)
-               == 0) {
-        // A rowid may have been given to a newer row: every column of the row read names it.
+    } else if (!m_basePrivate
+               || m_fields.at(keyCol).name.compare(QLatin1String("rowid"), Qt::CaseInsensitive)
+                   == 0) {
+        // A rowid may have been given to a newer row, an iid too after a restore: every column
+        // of the row read names it.
+        // The tick is a clerk's working mark, not part of the record: ticking a row elsewhere
+        // leaves it the row this list shows.
         for (int i = 0; i < m_storedCount; ++i) {
-            if (i != keyCol && !m_origin.value(i).isEmpty())
+            if (i != keyCol && !m_origin.value(i).isEmpty()
+                && m_origin.at(i).compare(QLatin1String("sfxz"), Qt::CaseInsensitive) != 0)
                 checks.append(i);
         }
     }
-    const QVector<QVariant> row = m_rows.row(m_row);
-    QString where = m_fields.at(keyCol).name + QStringLiteral("=?");
-    values->append(row.at(keyCol));
+    if (!fetchTo(at))
+        throw DbError(NoCurrentRecordText);
+    const QVector<QVariant> row = m_rows.row(at);
+    ListedRow listed;
+    listed.table = table;
+    listed.keyName = m_fields.at(keyCol).name;
+    listed.key = row.at(keyCol);
     for (const int col : std::as_const(checks)) {
-        const QString column =
-            m_origin.value(col).isEmpty() ? m_fields.at(col).name : m_origin.at(col);
-        // Exactly as read: "Opx" is not the "opx" the list showed.
-        where += QStringLiteral(" and %1 is ? collate binary").arg(column);
-        values->append(row.at(col));
+        listed.checks.append({m_origin.value(col).isEmpty() ? m_fields.at(col).name
+                                                            : m_origin.at(col),
+                              row.at(col)});
     }
-    return where;
+    return listed;
+}
+
+QString SharedQuery::rowWhere(QVariantList *values) const
+{
+    return listedRowWhere(listedRow(), values);
+}
+
+bool SharedQuery::holdsRow(const ListedRow &row) const
+{
+    QSqlQuery q(m_house->database());
+    q.setForwardOnly(true);
+    QVariantList values;
+    const QString where = listedRowWhere(row, &values);
+    if (!q.prepare(QStringLiteral("select 1 from %1 where %2").arg(row.table, where)))
+        throw DbError(q.lastError());
+    for (const QVariant &v : std::as_const(values))
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError());
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        throw DbError(q.lastError());
+    return false;
 }
 
 void SharedQuery::requireRowUnchanged(bool deleting)
@@ -1430,25 +1537,8 @@ void SharedQuery::requireRowUnchanged(bool deleting)
     requireRow();
     if (m_state == State::Insert || m_row < 0)
         return;
-    const QString table = baseTable();
-    const int keyCol = keyColumn();
-    if (table.isEmpty() || keyCol < 0)
-        throw DbError(QStringLiteral("%1: the result cannot be edited").arg(m_name));
-    QSqlQuery q(m_house->database());
-    q.setForwardOnly(true);
-    QVariantList values;
-    const QString where = rowWhere(keyCol, &values);
-    if (!q.prepare(QStringLiteral("select 1 from %1 where %2").arg(table, where)))
-        throw DbError(q.lastError());
-    for (const QVariant &v : std::as_const(values))
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError());
-    if (q.next())
-        return;
-    if (q.lastError().isValid())
-        throw DbError(q.lastError());
-    lostRow(deleting);
+    if (!holdsRow(listedRow()))
+        lostRow(deleting);
 }
 
 void SharedQuery::lostRow(bool deleting)

@@ -47,17 +47,34 @@ private:
     QList<qint64> m_at; // chunk << 32 | offset of each row
 };
 
+/// A row as a list read it: its table, its key (iid or rowid) and the values the list read of
+/// the fields that name it along with the key. A change or delete made from the list names the
+/// row by all of them, also when a window builds the statement itself
+/// (SharedQuery::execOnRow).
+struct ListedRow
+{
+    QString table;
+    QString keyName;
+    QVariant key;
+    QList<QPair<QString, QVariant>> checks; // column of the table, value as read
+
+    qint64 id() const { return key.toLongLong(); }
+    bool isNull() const { return keyName.isEmpty(); }
+};
+
 /// A named shared query of the data module: SQL text built in lines, named parameters set by
 /// kind, a current row, lazy fetching, and editing of the row through its table's iid. A table
 /// without iid (userk, yhqxb) is edited through its rowid, which the result then selects:
 /// "select rowid,* from userk".
 ///
-/// A change or delete applies to the row as the list shows it. SQLite hands the rowid of a
-/// deleted row to the next new one, so a rowid alone may name another row by now: such a row is
-/// named by its rowid together with the values read of its check fields (setRowCheck; all its
-/// stored fields unless set). An iid is never given out again and names its row alone. A row
-/// that is no longer there as named is left alone: the list is read anew and RowChangedError
-/// is thrown.
+/// A change or delete applies to the row as the list shows it. A key alone may name another row
+/// by now: SQLite hands the rowid of a deleted row to the next new one, and a restore brings
+/// back the restored file's own iid counter, so ids are handed out again. A row is therefore
+/// named by its key together with the values read of its check fields (setRowCheck; unset, all
+/// the stored fields of its table the list read). Only a table private to this connection (the
+/// entry buffer's temporary table), which no other copy of the program writes and no restore
+/// touches, is named by its iid alone. A row that is no longer there as named, removed or
+/// changed elsewhere, is left alone: the list is read anew and RowChangedError is thrown.
 class SharedQuery
 {
 public:
@@ -97,12 +114,14 @@ public:
     void open();
     /// Runs a statement that returns no rows; the number of rows it changed.
     int exec();
-    /// Runs an update or delete of the one row a window has chosen, named by its key (its iid,
-    /// which is never given out again): a row that changed nothing was removed by another copy
-    /// of the program meanwhile, and RowChangedError is thrown (Delete when deleting), so a
-    /// transaction the statement is part of is rolled back and nothing reports success. The
-    /// window reads its list anew (RereadOnRowChanged).
-    int execOnRow(bool deleting = false);
+    /// Runs an update or delete of the one row a window has chosen from a list (ListedRow),
+    /// which the statement's SQL names by its key at the end of its where clause
+    /// ("... where iid= :iid"): the key is bound from the row and the values the list read are
+    /// added to that clause. A row changed or removed by another copy of the program meanwhile,
+    /// or one that took its id after a restore, is left alone: RowChangedError is thrown (Delete
+    /// when deleting), so a transaction the statement is part of is rolled back and nothing
+    /// reports success. The window reads its list anew (RereadOnRowChanged).
+    int execOnRow(const ListedRow &row, bool deleting = false);
     /// Opens the last SQL with the last parameters again.
     void reopen();
     /// Reopens and moves to the row whose field equals value (e.g. iid); false when gone.
@@ -194,10 +213,17 @@ public:
     /// row whose check fields hold other values by then is left alone. clearSql() drops them;
     /// unset, a rowid names its row with every stored field of the table, an iid alone.
     void setRowCheck(const QStringList &fields) { m_rowCheck = fields; m_rowCheckSet = true; }
+    /// The current row as the list read it (not as an edit has changed it).
+    ListedRow listedRow() const;
+    /// Every row of the list, read to its end, whose tick field the list read as set, each as
+    /// the list read it: what a delete of the ticked rows may delete.
+    QList<ListedRow> listedRows(const QString &tickField) const;
     /// Makes sure the table still holds the current row as it was read (its key and check
     /// fields), for a caller about to write more than the row itself in the same transaction;
     /// else reads the list anew and throws RowChangedError (action as given).
     void requireRowUnchanged(bool deleting = false);
+    /// The same for a row some list read: false when the table no longer holds it as read.
+    bool holdsRow(const ListedRow &row) const;
     /// How many times the query has been opened: a view compares it around a write to learn
     /// whether the list was read anew.
     quint64 openCount() const { return m_openCount; }
@@ -245,8 +271,10 @@ private:
     /// The cursor of a query run again after a release, moved past the rows already held.
     void resumeCursor() const;
     void reloadRow(const QVariant &iid);
-    /// " where key=? and ..." naming the current row as read, and its values.
-    QString rowWhere(int keyCol, QVariantList *values) const;
+    /// "key=? and ..." naming the current row as read, and its values.
+    QString rowWhere(QVariantList *values) const;
+    ListedRow listedRowAt(int row) const;
+    int runStatement(const QString &text);
     /// The row a change or delete meant is gone or changed: the list is read anew, the current
     /// row where it stood, and RowChangedError thrown.
     [[noreturn]] void lostRow(bool deleting);
@@ -277,5 +305,6 @@ private:
     QStringList m_rowCheck;
     bool m_rowCheckSet = false;
     QStringList m_origin; // per stored field: its column in the base table, "" when none
+    bool m_basePrivate = false; // the base table is a temporary table of this connection
     quint64 m_openCount = 0;
 };

@@ -484,20 +484,19 @@ void TSavedRecordTab::spSkinButton7Click()
         SharedQuery &q = listQuery();
         if (!hasRecords(q))
             Abort();
+        const ListedRow row = q.listedRow();
         const QString question = QStringLiteral("您确定要删除工序编号为：")
             + q.asString(QStringLiteral("gxbh")) + QStringLiteral("的记录吗？");
         if (MessageBox(question, QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
                        MsgDefault::Decline)
             != IdYes)
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
         releaseList();
         SharedQuery &qc = dbhouse().query(QStringLiteral("qc"));
         qc.close();
         qc.clearSql();
         qc.addSql(QStringLiteral("delete from jjgzbak  where iid= :iid "));
-        qc.setInt(QStringLiteral("iid"), iid);
-        RereadOnRowChanged([&] { qc.execOnRow(true); }, [this] { runQuery(); });
+        RereadOnRowChanged([&] { qc.execOnRow(row, true); }, [this] { runQuery(); });
         qc.close();
         runQuery();
     });

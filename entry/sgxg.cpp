@@ -131,7 +131,7 @@ TFormsgxg::TFormsgxg(QWidget *owner)
 
 void TFormsgxg::fillFrom(const SharedQuery &list)
 {
-    m_iid = list.asInteger(QStringLiteral("iid"));
+    m_row = list.listedRow();
     m_hasRecord = true;
     Edit1->setText(list.asString(QStringLiteral("hh")));
     Edit2->setText(list.asString(QStringLiteral("gxbh")));
@@ -299,10 +299,9 @@ void TFormsgxg::spSkinButton2Click()
         qup.setText(QStringLiteral("dw"), Edit11->text());
         qup.setText(QStringLiteral("djh"), edjh->text());
         qup.setText(QStringLiteral("bzsm"), ebzsm->text());
-        qup.setInt(QStringLiteral("iid"), m_iid);
-        // A record removed elsewhere meanwhile: nothing is written, and the dialog, whose
-        // record is gone, closes after the message for the caller to read the list anew.
-        RereadOnRowChanged([&] { qup.execOnRow(); }, [this] { reject(); });
+        // A record changed or removed elsewhere meanwhile: nothing is written, and the dialog
+        // closes after the message for the caller to read the list anew.
+        RereadOnRowChanged([&] { qup.execOnRow(m_row); }, [this] { reject(); });
         qup.close();
 
         ShowMessage(QStringLiteral("修成保存成功！"));

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <data/sharedquery.h>
+
 #include <QDialog>
 #include <QString>
 
@@ -55,7 +57,7 @@ private:
     /// Writes a price into Edit5 and remembers it with the text shown for it.
     void setPrice(double price, const QString &text);
 
-    qint64 m_iid = 0;
+    ListedRow m_row; // the record as the list read it
     bool m_hasRecord = false;
     QString m_loadedNumber; // the record's employee number as stored
     double m_price = 0;

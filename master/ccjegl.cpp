@@ -193,6 +193,7 @@ void TFormccjegl::BitBtn3Click()
         SharedQuery &q = bands();
         if (!q.isOpen() || q.isEmpty())
             Abort();
+        const ListedRow row = q.listedRow();
         if (!AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"),
                       MsgDefault::Decline))
             Abort();
@@ -200,8 +201,7 @@ void TFormccjegl::BitBtn3Click()
         qup.close();
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_ccje where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { reloadList(); });
+        RereadOnRowChanged([&] { qup.execOnRow(row, true); }, [this] { reloadList(); });
         reloadList();
     });
 }
@@ -224,7 +224,7 @@ void TFormccjegl::BitBtn5Click()
             Abort();
         QPointer<TFormxzccsz> dialog = new TFormxzccsz(this);
         dialog->iniClick();
-        dialog->setBand(q.asInteger(QStringLiteral("iid")),
+        dialog->setBand(q.listedRow(),
                         FloatToStr(q.asFloat(QStringLiteral("je"))),
                         FloatToStr(q.asFloat(QStringLiteral("fw1"))),
                         FloatToStr(q.asFloat(QStringLiteral("fw2"))));

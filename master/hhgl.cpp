@@ -151,17 +151,16 @@ void TFormhhgl::BitBtn3Click()
         SharedQuery &q = qhh();
         if (!q.isOpen() || q.isEmpty())
             return;
+        const ListedRow row = q.listedRow();
         if (MessageBox(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"),
                        MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             != IdYes)
             return;
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
         SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
         qup.close();
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_hhb where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), iid);
-        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { reloadList(); });
+        RereadOnRowChanged([&] { qup.execOnRow(row, true); }, [this] { reloadList(); });
         BitBtn1Click();
     });
 }
@@ -204,7 +203,8 @@ void TFormhhgl::BitBtn7Click()
         SharedQuery &q = qhh();
         if (!q.isOpen() || q.isEmpty())
             return;
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
+        const qint64 iid = row.id();
         const QString oldName = q.asString(QStringLiteral("hh"));
         QPointer<TFormxghh> dialog = new TFormxghh(this);
         dialog->setName(oldName);
@@ -213,7 +213,7 @@ void TFormhhgl::BitBtn7Click()
         delete dialog.data();
         try {
             if (result == TFormxghh::Confirmed && !newName.isEmpty())
-                renameStyle(iid, oldName, newName);
+                renameStyle(row, oldName, newName);
         } catch (...) {
             // The list still shows the row as it is now.
             try {
@@ -227,8 +227,10 @@ void TFormhhgl::BitBtn7Click()
     });
 }
 
-bool TFormhhgl::renameStyle(qint64 iid, const QString &oldName, const QString &newName)
+bool TFormhhgl::renameStyle(const ListedRow &row, const QString &oldName,
+                            const QString &newName)
 {
+    const qint64 iid = row.id();
     SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
     auto count = [&qcx](const QString &sql, const QString &name, qint64 exceptIid) {
         qcx.close();
@@ -270,9 +272,9 @@ bool TFormhhgl::renameStyle(qint64 iid, const QString &oldName, const QString &n
     qup.clearSql();
     qup.addSql(QStringLiteral("update x_hhb set hh= :hh where iid= :iid "));
     qup.setText(QStringLiteral("hh"), newName);
-    qup.setInt(QStringLiteral("iid"), iid);
-    // A style removed elsewhere meanwhile: the steps' rename above is rolled back with it.
-    qup.execOnRow();
+    // A style changed or removed elsewhere meanwhile: the steps' rename above is rolled back
+    // with it.
+    qup.execOnRow(row);
     transaction.commit();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <common/workwindow.h>
 
 class QLineEdit;
+struct ListedRow;
 class TDbGrid;
 
 /// The style list: finds, adds, renames, deletes, exports and imports style names.
@@ -39,9 +40,9 @@ protected:
 private:
     /// Opens the list again with its last query, on the row of iid when it is still there.
     void reloadList(qint64 iid = 0);
-    /// Renames the style of row iid from oldName to newName in x_hhb and sgkgx; false, after a
-    /// message, when newName is another style's.
-    bool renameStyle(qint64 iid, const QString &oldName, const QString &newName);
+    /// Renames the style of the list's row from oldName to newName in x_hhb and sgkgx; false,
+    /// after a message, when newName is another style's.
+    bool renameStyle(const ListedRow &row, const QString &oldName, const QString &newName);
 
     QLineEdit *m_edit1 = nullptr;
     TDbGrid *m_dbGrid1 = nullptr;

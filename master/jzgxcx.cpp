@@ -170,6 +170,7 @@ void TFormjzgxcx::BitBtn4Click()
         SharedQuery &q = listQuery();
         if (!q.isOpen() || q.isEmpty() || q.eof())
             Abort();
+        const ListedRow row = q.listedRow();
         if (MessageBox(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问"),
                        MsgButtons::YesNo, MsgIcon::Question, MsgDefault::Decline)
             != IdYes)
@@ -178,12 +179,11 @@ void TFormjzgxcx::BitBtn4Click()
         qup.close();
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_jzgxb where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
         const auto reread = [&] {
             q.close();
             m_dbGrid1->reopenQuery();
         };
-        RereadOnRowChanged([&] { qup.execOnRow(true); }, reread);
+        RereadOnRowChanged([&] { qup.execOnRow(row, true); }, reread);
         reread();
     });
 }

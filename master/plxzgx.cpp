@@ -231,6 +231,7 @@ void TFormplxzgx::BitBtn5Click()
         if (!q.isOpen() || q.isEmpty())
             return;
         postRow(q);
+        const ListedRow row = q.listedRow();
         if (!AskYesNo(QStringLiteral("您确定要删除些条记录吗？"), QStringLiteral("询问"),
                       MsgDefault::Decline))
             return;
@@ -238,13 +239,12 @@ void TFormplxzgx::BitBtn5Click()
         qup.close();
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from x_jzgxb where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
         const auto reread = [&] {
             q.close();
             q.open();
             dbgrid1->refresh();
         };
-        RereadOnRowChanged([&] { qup.execOnRow(true); }, reread);
+        RereadOnRowChanged([&] { qup.execOnRow(row, true); }, reread);
         reread();
     });
 }

@@ -439,7 +439,7 @@ void TFormsgkgxcx::spSkinButton5Click()
         requireSteps();
         SharedQuery &q = steps();
         const QString name = q.asString(QStringLiteral("gxmc"));
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
         if (MessageBox(QStringLiteral("您确定要删除工序名称为：") + name + QStringLiteral("记录吗？"),
                        QStringLiteral("询问"), MsgButtons::YesNo, MsgIcon::Question,
                        MsgDefault::Decline)
@@ -449,8 +449,7 @@ void TFormsgkgxcx::spSkinButton5Click()
         qup.close();
         qup.clearSql();
         qup.addSql(QStringLiteral("delete from sgkgx where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), iid);
-        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { reloadSteps(); });
+        RereadOnRowChanged([&] { qup.execOnRow(row, true); }, [this] { reloadSteps(); });
         reloadSteps();
     });
 }

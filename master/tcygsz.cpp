@@ -63,13 +63,12 @@ void AddCommissionEmployee(const QString &ygbh, const QString &ygxm, const QStri
     qins.exec();
 }
 
-void SetCommissionRate(qint64 iid, const QString &rateText)
+void SetCommissionRate(const ListedRow &row, const QString &rateText)
 {
     const double rate = StrToFloat(rateText);
     SharedQuery &qup = statement("qup", QStringLiteral("update ygtcb set tcl= :tcl where iid= :iid "));
     qup.setDouble(QStringLiteral("tcl"), rate);
-    qup.setInt(QStringLiteral("iid"), iid);
-    qup.execOnRow();
+    qup.execOnRow(row);
 }
 
 TFormtcygsz::TFormtcygsz(QWidget *owner)
@@ -211,7 +210,8 @@ void TFormtcygsz::BitBtn3Click()
         SharedQuery &q = listQuery();
         if (!q.isOpen() || q.isEmpty())
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
+        const qint64 iid = row.id();
         QPointer<TFormxgtc> dialog = new TFormxgtc(this);
         dialog->setEmployee(q.asString(QStringLiteral("ygbh")), q.asString(QStringLiteral("ygxm")),
                             FloatToStr(q.asFloat(QStringLiteral("tcl"))));
@@ -225,7 +225,7 @@ void TFormtcygsz::BitBtn3Click()
             q.reopenAt(QStringLiteral("iid"), iid);
             DBGrid1->refresh();
         };
-        RereadOnRowChanged([&] { SetCommissionRate(iid, rate); }, reread);
+        RereadOnRowChanged([&] { SetCommissionRate(row, rate); }, reread);
         reread();
     });
 }
@@ -246,13 +246,13 @@ void TFormtcygsz::BitBtn5Click()
         SharedQuery &q = listQuery();
         if (!q.isOpen() || q.isEmpty())
             Abort();
+        const ListedRow row = q.listedRow();
         if (!AskYesNo(QStringLiteral("您确定要删除你选择的这条记录吗？"), QStringLiteral("询问"),
                       MsgDefault::Decline))
             Abort();
         SharedQuery &qup =
             statement("qup", QStringLiteral("delete from ygtcb where iid= :iid "));
-        qup.setInt(QStringLiteral("iid"), q.asInteger(QStringLiteral("iid")));
-        RereadOnRowChanged([&] { qup.execOnRow(true); }, [this] { refill(); });
+        RereadOnRowChanged([&] { qup.execOnRow(row, true); }, [this] { refill(); });
         refill();
     });
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLineEdit;
+struct ListedRow;
 class QPushButton;
 class QShowEvent;
 class TDbGrid;
@@ -14,10 +15,10 @@ class TDbGrid;
 /// number is already listed.
 void AddCommissionEmployee(const QString &ygbh, const QString &ygxm, const QString &bmmc);
 
-/// Sets the commission rate (percent) of the list row iid; the text is converted first, so a
-/// rate that is not a number raises the conversion error and writes nothing, and a row removed
-/// elsewhere meanwhile raises RowChangedError.
-void SetCommissionRate(qint64 iid, const QString &rateText);
+/// Sets the commission rate (percent) of the list row as the list read it; the text is
+/// converted first, so a rate that is not a number raises the conversion error and writes
+/// nothing, and a row changed or removed elsewhere meanwhile raises RowChangedError.
+void SetCommissionRate(const ListedRow &row, const QString &rateText);
 
 /// The commission list "提成员工设置": employees looked up and added with rate 0, their rate
 /// set in "修改提成", deleted and exported. Modal; opened from the wage window.

@@ -60,7 +60,7 @@ void TFormxgjzgx::BitBtn1Click()
         SharedQuery &qjzgx = dbhouse().query(QStringLiteral("qjzgx"));
         if (!qjzgx.isOpen() || qjzgx.eof())
             Abort();
-        const qint64 iid = qjzgx.asInteger(QStringLiteral("iid"));
+        const ListedRow row = qjzgx.listedRow();
 
         SharedQuery &qin = dbhouse().query(QStringLiteral("qin"));
         qin.close();
@@ -72,10 +72,9 @@ void TFormxgjzgx::BitBtn1Click()
         qin.setText(QStringLiteral("dw"), m_edit6->text());
         qin.setDouble(QStringLiteral("gxdj"), price);
         qin.setText(QStringLiteral("pyzjh"), m_edit5->text());
-        qin.setInt(QStringLiteral("iid"), iid);
-        // A step removed elsewhere meanwhile: the list shows what is stored now, and the
-        // dialog, whose step is gone, closes after the message.
-        RereadOnRowChanged([&] { qin.execOnRow(); }, [&] {
+        // A step changed or removed elsewhere meanwhile: the list shows what is stored now,
+        // and the dialog closes after the message.
+        RereadOnRowChanged([&] { qin.execOnRow(row); }, [&] {
             qjzgx.close();
             qjzgx.reopen();
             emit saved();

@@ -22,9 +22,10 @@ void TFormxgyg::loadDepartments()
     FillDepartmentList(m_comboBox1);
 }
 
-void TFormxgyg::setEmployee(const QString &number, const QString &name,
+void TFormxgyg::setEmployee(const ListedRow &row, const QString &number, const QString &name,
                             const QString &department, const QString &rate)
 {
+    m_row = row;
     m_edit1->setText(number);
     m_edit2->setText(name);
     m_comboBox1->setEditText(department);
@@ -38,8 +39,8 @@ void TFormxgyg::BitBtn1Click()
         // Converted before anything is written: a rate that is no number changes nothing.
         const double rate = takeRate();
 
-        // An employee removed elsewhere meanwhile: nothing is written, the list shows what is
-        // stored now, and the dialog, whose employee is gone, closes after the message.
+        // An employee changed or removed elsewhere meanwhile: nothing is written, the list shows
+        // what is stored now, and the dialog closes after the message.
         RereadOnRowChanged(
             [&] {
                 // The employee and the names in the records change together or not at all.
@@ -48,12 +49,11 @@ void TFormxgyg::BitBtn1Click()
                 qup.close();
                 qup.clearSql();
                 qup.addSql(QStringLiteral(
-                    "update ryk  set bmmc= :bmmc,jsdj= :jsdj,ygxm= :ygxm where ygbh= :ygbh "));
+                    "update ryk  set bmmc= :bmmc,jsdj= :jsdj,ygxm= :ygxm where iid= :iid "));
                 qup.setText(QStringLiteral("bmmc"), m_comboBox1->currentText());
                 qup.setDouble(QStringLiteral("jsdj"), rate);
                 qup.setText(QStringLiteral("ygxm"), m_edit2->text());
-                qup.setText(QStringLiteral("ygbh"), m_edit1->text());
-                qup.execOnRow();
+                qup.execOnRow(m_row);
                 qup.close();
                 qup.clearSql();
                 // The records' initials follow their name, so a search by initials finds them.

@@ -7,6 +7,7 @@
 #include <common/guard.h>
 #include <common/helpers.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -35,19 +36,19 @@ double boundOf(const QString &text)
 } // namespace
 
 void SaveBonusBand(const QString &amount, const QString &from, const QString &to,
-                   qint64 replacedIid)
+                   const ListedRow &replaced)
 {
     const double je = StrToFloat(amount);
     const double fw1 = boundOf(from);
     const double fw2 = boundOf(to);
 
     Transaction transaction;
+    if (!replaced.isNull()) {
+        SharedQuery &qc = statement("qup", QStringLiteral("delete from x_ccje where iid= :iid "));
+        qc.execOnRow(replaced);
+    }
     SharedQuery &qup = statement("qup", QStringLiteral("delete from x_ccje where je= :je "));
-    if (replacedIid != 0)
-        qup.addSql(QStringLiteral(" or iid= :iid "));
     qup.setDouble(QStringLiteral("je"), je);
-    if (replacedIid != 0)
-        qup.setInt(QStringLiteral("iid"), replacedIid);
     qup.exec();
     SharedQuery &qin = statement("qin", QStringLiteral("insert into x_ccje(je,fw1,fw2)"));
     qin.addSql(QStringLiteral(" values(:je,:fw1,:fw2)"));
@@ -103,10 +104,10 @@ TFormxzccsz::TFormxzccsz(QWidget *owner)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TFormxzccsz::setBand(qint64 iid, const QString &amount, const QString &from,
+void TFormxzccsz::setBand(const ListedRow &row, const QString &amount, const QString &from,
                           const QString &to)
 {
-    m_editedIid = iid;
+    m_edited = row;
     Edit1->setText(amount);
     Edit2->setText(from);
     Edit3->setText(to);
@@ -127,9 +128,13 @@ void TFormxzccsz::BitBtn1Click()
             Edit2->setText(QStringLiteral("0"));
         if (Trim(Edit3->text()).isEmpty())
             Edit3->setText(QStringLiteral("0"));
-        SaveBonusBand(Edit1->text(), Edit2->text(), Edit3->text(), m_editedIid);
+        // A band changed or removed elsewhere meanwhile: nothing is written and the dialog
+        // closes after the message; its list is read anew.
+        RereadOnRowChanged(
+            [this] { SaveBonusBand(Edit1->text(), Edit2->text(), Edit3->text(), m_edited); },
+            [this] { reject(); });
         // The band edited is gone now: the next save adds a new one.
-        m_editedIid = 0;
+        m_edited = ListedRow();
         SharedQuery &q = dbhouse().query(QStringLiteral("qccsz"));
         q.close();
         q.clearSql();

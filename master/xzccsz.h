@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <data/sharedquery.h>
+
 #include <QDialog>
 #include <QString>
 
@@ -10,10 +12,11 @@ class QPushButton;
 /// Saves one over-production bonus band: the bonus amount and the band's bounds as typed
 /// (empty bounds are 0). All three are converted before anything is written, so a bad value
 /// raises the conversion error and the bands stay as they were. The band of the same amount
-/// is replaced, and so is the band replacedIid (the one an edit was opened on, 0 for none):
-/// delete and insert are one transaction.
+/// is replaced, and so is the band `replaced` (the list's row an edit was opened on, none when
+/// null): delete and insert are one transaction. A replaced band changed or removed elsewhere
+/// meanwhile writes nothing and raises RowChangedError.
 void SaveBonusBand(const QString &amount, const QString &from, const QString &to,
-                   qint64 replacedIid = 0);
+                   const ListedRow &replaced = ListedRow());
 
 /// "超产金额设置": adds a band, or edits the one it was opened on; it stays open for the next.
 class TFormxzccsz : public QDialog
@@ -23,8 +26,9 @@ class TFormxzccsz : public QDialog
 public:
     explicit TFormxzccsz(QWidget *owner);
 
-    /// Fills the three edits from the band being edited (iid), which a save replaces.
-    void setBand(qint64 iid, const QString &amount, const QString &from, const QString &to);
+    /// Fills the three edits from the band being edited (the list's row), which a save replaces.
+    void setBand(const ListedRow &row, const QString &amount, const QString &from,
+                 const QString &to);
 
     /// The invisible button that empties the three edits.
     void iniClick();
@@ -41,5 +45,5 @@ private:
     QLineEdit *Edit2 = nullptr;
     QLineEdit *Edit3 = nullptr;
     QPushButton *m_ini = nullptr;
-    qint64 m_editedIid = 0;
+    ListedRow m_edited;
 };

@@ -203,7 +203,7 @@ void TFormygcx::BitBtn6Click()
         connect(dialog, &TFormxgyg::listChanged, m_dbGrid1, &TDbGrid::refresh);
         const bool filled = Guard([&] {
             dialog->loadDepartments();
-            dialog->setEmployee(q.asString(QStringLiteral("ygbh")),
+            dialog->setEmployee(q.listedRow(), q.asString(QStringLiteral("ygbh")),
                                 q.asString(QStringLiteral("ygxm")),
                                 q.asString(QStringLiteral("bmmc")),
                                 FloatToStr(q.asFloat(QStringLiteral("jsdj"))));

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -30,6 +31,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <ctime>
@@ -225,6 +228,25 @@ QVariant OtherCopy::scalar(const QString &sql)
     if (!q.exec(sql))
         qFatal("other copy: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     return q.next() ? q.value(0) : QVariant();
+}
+
+void OtherCopy::restoreFrom(const QString &copyPath)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        qFatal("other copy: no SQLite handle");
+    sqlite3 *target = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *source = nullptr;
+    if (sqlite3_open_v2(copyPath.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK)
+        qFatal("other copy: cannot open %s", qPrintable(copyPath));
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    const int stepped = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    const int finished = backup ? sqlite3_backup_finish(backup) : SQLITE_ERROR;
+    sqlite3_close(source);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        qFatal("other copy: restore failed: %s", sqlite3_errmsg(target));
 }
 
 void WhenModal(const std::function<void(QDialog *)> &body)

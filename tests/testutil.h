@@ -59,6 +59,9 @@ public:
     /// Runs one statement in its own transaction; fails the test program on error.
     void exec(const QString &sql);
     QVariant scalar(const QString &sql);
+    /// Restores the database from a copy of it through this copy's connection, as the program
+    /// does: the copy's bytes, its id counters with them, under the database's own lock.
+    void restoreFrom(const QString &copyPath);
 
 private:
     QString m_name;

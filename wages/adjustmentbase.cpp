@@ -560,8 +560,8 @@ void TPayAdjustmentWindow::spSkinButton3Click()
         if (!AskDelete(question(QStringLiteral("您确定要删除姓名为："),
                                q.asString(QStringLiteral("ygxm")))))
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
-        RereadOnRowChanged([&] { DeleteAdjustment(m_kind, iid); },
+        const ListedRow row = q.listedRow();
+        RereadOnRowChanged([&] { DeleteAdjustment(m_kind, row); },
                            [this] { reloadEntryList(!overtime()); });
         reloadEntryList(!overtime());
     });
@@ -578,7 +578,8 @@ void TPayAdjustmentWindow::spSkinButton13Click()
             Abort();
         if (!AskDelete(QStringLiteral("您确定要删除钩选好的这些记录吗？")))
             Abort();
-        DeleteTickedOvertime(q);
+        RereadOnRowChanged([&] { DeleteTickedOvertime(q); },
+                           [this] { reloadEntryList(false); });
         reloadEntryList(false);
     });
 }
@@ -632,8 +633,8 @@ void TPayAdjustmentWindow::spSkinButton6Click()
         if (!AskDelete(question(QStringLiteral("您确定要删除员工姓名为："),
                                q.asString(QStringLiteral("ygxm")))))
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
-        RereadOnRowChanged([&] { DeleteAdjustment(m_kind, iid); },
+        const ListedRow row = q.listedRow();
+        RereadOnRowChanged([&] { DeleteAdjustment(m_kind, row); },
                            [this] { m_dbGrid2->reopenQuery(); });
         m_dbGrid2->reopenQuery();
     });
@@ -751,7 +752,7 @@ TPayAdjustmentDialog::TPayAdjustmentDialog(AdjustmentKind kind, QWidget *parent)
 
 void TPayAdjustmentDialog::loadRow(const SharedQuery &q)
 {
-    m_iid = q.asInteger(QStringLiteral("iid"));
+    m_row = q.listedRow();
     m_loadedNumber = q.asString(QStringLiteral("ygbh"));
     m_edit1->setText(m_loadedNumber);
     m_edit2->setText(q.asString(QStringLiteral("ygxm")));
@@ -805,9 +806,9 @@ void TPayAdjustmentDialog::spSkinButton5Click()
             row.pyzjh = employee.pyzjh;
             row.bmmc = employee.bmmc;
         }
-        // A row removed elsewhere meanwhile: nothing is written, and the dialog closes after
-        // the message for the list to be read anew.
-        RereadOnRowChanged([&] { UpdateAdjustment(m_kind, m_iid, row, newEmployee); },
+        // A row changed or removed elsewhere meanwhile: nothing is written, and the dialog
+        // closes after the message for the list to be read anew.
+        RereadOnRowChanged([&] { UpdateAdjustment(m_kind, m_row, row, newEmployee); },
                            [this] { reject(); });
         ShowMessage(QStringLiteral("修改成功！"));
         accept();

@@ -4,6 +4,7 @@
 #include "wageentries.h"
 
 #include <common/workwindow.h>
+#include <data/sharedquery.h>
 
 #include <QDialog>
 
@@ -127,7 +128,7 @@ private:
     void amountEdited();
 
     const AdjustmentKind m_kind;
-    qint64 m_iid = 0;
+    ListedRow m_row; // the row as the list read it
     QString m_loadedNumber; // the row's employee number as stored
     QLineEdit *m_edit1 = nullptr;
     QLineEdit *m_edit2 = nullptr;

@@ -71,23 +71,21 @@ qint64 SaveAdminWage(const AdminWageRecord &record, bool *updated)
     return iid;
 }
 
-void UpdateAdminWage(qint64 iid, const AdminWageRecord &record)
+void UpdateAdminWage(const ListedRow &row, const AdminWageRecord &record)
 {
     SharedQuery &qin = fresh("qin");
     qin.addSql(QStringLiteral("update x_xzgzb set ygxm= :ygxm,dxje= :dxje,jjje= :jjje,"
                               "jbje= :jbje,kkje= :kkje,zgzje= :zgzje "));
     qin.addSql(QStringLiteral(" ,drq= :drq,nf= :nf,yf= :yf where   iid= :iid "));
     setAmounts(qin, record);
-    qin.setInt(QStringLiteral("iid"), iid);
-    qin.execOnRow();
+    qin.execOnRow(row);
 }
 
-int DeleteAdminWage(qint64 iid)
+int DeleteAdminWage(const ListedRow &row)
 {
     SharedQuery &qup = fresh("qup");
     qup.addSql(QStringLiteral("delete from x_xzgzb where iid= :iid "));
-    qup.setInt(QStringLiteral("iid"), iid);
-    return qup.execOnRow(true);
+    return qup.execOnRow(row, true);
 }
 
 int DeleteAdminWageMonth(int year, int month)

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+struct ListedRow;
+
 /// One administrative wage row (x_xzgzb) as the wage window and its edit dialog write it.
 struct AdminWageRecord
 {
@@ -24,12 +26,13 @@ struct AdminWageRecord
 /// iid of the row written and whether it was an update.
 qint64 SaveAdminWage(const AdminWageRecord &record, bool *updated = nullptr);
 
-/// Rewrites the row iid (employee excepted: the number stays). A row removed elsewhere
-/// meanwhile throws RowChangedError, as it does for DeleteAdminWage.
-void UpdateAdminWage(qint64 iid, const AdminWageRecord &record);
+/// Rewrites the list's row as the list read it (employee excepted: the number stays). A row
+/// changed or removed elsewhere meanwhile throws RowChangedError, as it does for
+/// DeleteAdminWage.
+void UpdateAdminWage(const ListedRow &row, const AdminWageRecord &record);
 
-/// Deletes one row; the rows deleted.
-int DeleteAdminWage(qint64 iid);
+/// Deletes one row of a list; the rows deleted.
+int DeleteAdminWage(const ListedRow &row);
 /// Deletes the whole month; the rows deleted.
 int DeleteAdminWageMonth(int year, int month);
 

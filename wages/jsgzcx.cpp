@@ -199,8 +199,8 @@ void TFormjsgzcx::BitBtn3Click()
         SharedQuery &q = RequireRow(entryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
-        RereadOnRowChanged([iid] { DeleteTimedWork(iid); }, [this] { reloadEntryList(); });
+        const ListedRow row = q.listedRow();
+        RereadOnRowChanged([&row] { DeleteTimedWork(row); }, [this] { reloadEntryList(); });
         reloadEntryList();
     });
 }
@@ -217,7 +217,7 @@ void TFormjsgzcx::BitBtn14Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(entryList());
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
         QPointer<TFormxgjs> dialog = new TFormxgjs(this);
         const auto reread = [&] {
             m_dbGrid1->reopenQuery();
@@ -229,7 +229,7 @@ void TFormjsgzcx::BitBtn14Click()
             dialog->fields()->loadRow(q);
             if (dialog->exec() != QDialog::Accepted || !dialog)
                 Abort();
-            RereadOnRowChanged([&] { UpdateTimedWork(iid, dialog->fields()->record()); }, reread);
+            RereadOnRowChanged([&] { UpdateTimedWork(row, dialog->fields()->record()); }, reread);
         });
         delete dialog.data();
         if (!changed)
@@ -251,12 +251,12 @@ void TFormjsgzcx::BitBtn8Click()
         SharedQuery &q = RequireRow(queryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
         // Both lists show the entry tab's month afterwards.
         const auto reread = [this] {
             showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
         };
-        RereadOnRowChanged([iid] { DeleteTimedWork(iid); }, reread);
+        RereadOnRowChanged([&row] { DeleteTimedWork(row); }, reread);
         reread();
     });
 }

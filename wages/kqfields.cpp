@@ -53,7 +53,7 @@ void InsertAttendanceRow(const AttendanceRecord &record)
     qins.exec();
 }
 
-void UpdateAttendanceRow(qint64 iid, const AttendanceRecord &record)
+void UpdateAttendanceRow(const ListedRow &row, const AttendanceRecord &record)
 {
     SharedQuery &qins = dbhouse().query(QStringLiteral("qins"));
     qins.close();
@@ -62,8 +62,7 @@ void UpdateAttendanceRow(qint64 iid, const AttendanceRecord &record)
                                "kqts= :kqts,je= :je,bmmc= :bmmc,rq= :rq,bzsm= :bzsm "
                                "where iid= :iid "));
     setRecordParams(qins, record);
-    qins.setInt(QStringLiteral("iid"), iid);
-    qins.execOnRow();
+    qins.execOnRow(row);
 }
 
 TAttendanceFields::TAttendanceFields(QWidget *parent, QGridLayout *grid)

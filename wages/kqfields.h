@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+struct ListedRow;
+
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -27,9 +29,9 @@ struct AttendanceRecord
 /// Inserts a row typed on the entry tab: its full-attendance days are x_kqcs's of now, its
 /// operator CurrentOperator.
 void InsertAttendanceRow(const AttendanceRecord &record);
-/// Rewrites the row iid with the record; its full-attendance days and operator stay. A row
-/// removed elsewhere meanwhile throws RowChangedError.
-void UpdateAttendanceRow(qint64 iid, const AttendanceRecord &record);
+/// Rewrites the list's row, named as the list read it, with the record; its full-attendance
+/// days and operator stay. A row changed or removed elsewhere meanwhile throws RowChangedError.
+void UpdateAttendanceRow(const ListedRow &row, const AttendanceRecord &record);
 
 /// The attendance fields that the entry tab and the edit dialog share: year Edit3, month
 /// Edit4, date Edit10 with ">>>" BitBtn11, employee number Edit1 with "选择" BitBtn6, name

@@ -99,7 +99,7 @@ void InsertAdjustment(AdjustmentKind kind, const PayAdjustment &row)
     q.exec();
 }
 
-void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row,
+void UpdateAdjustment(AdjustmentKind kind, const ListedRow &listed, const PayAdjustment &row,
                       bool newEmployee)
 {
     SharedQuery &q = statement(
@@ -114,27 +114,33 @@ void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row,
         q.setText(QStringLiteral("pyzjh"), row.pyzjh);
         q.setText(QStringLiteral("bmmc"), row.bmmc);
     }
-    q.setInt(QStringLiteral("iid"), iid);
-    q.execOnRow();
+    q.execOnRow(listed);
 }
 
-void DeleteAdjustment(AdjustmentKind kind, qint64 iid)
+void DeleteAdjustment(AdjustmentKind kind, const ListedRow &listed)
 {
     SharedQuery &q =
         statement("qc", QStringLiteral("delete from %1  where iid= :iid ")
                             .arg(AdjustmentTable(kind)));
-    q.setInt(QStringLiteral("iid"), iid);
-    q.execOnRow(true);
+    q.execOnRow(listed, true);
     q.close();
 }
 
 int DeleteTickedOvertime(SharedQuery &entryList)
 {
+    // The rows the list shows ticked, each as the list read it: a row changed or removed
+    // elsewhere meanwhile, or one that took a listed id after a restore, is not deleted, and
+    // neither is any other.
+    const QList<ListedRow> ticked = entryList.listedRows(QStringLiteral("sfxz"));
     Transaction transaction;
-    const int deleted = entryList.execOver(
-        QStringLiteral("delete from gzjb where iid in (select iid from (%1) where sfxz<>0)"));
+    SharedQuery &q = statement("qc", QStringLiteral("delete from gzjb where iid= :iid "));
+    const QString text = q.sql();
+    for (const ListedRow &row : ticked) {
+        q.setSql(text);
+        q.execOnRow(row, true);
+    }
     transaction.commit();
-    return deleted;
+    return int(ticked.size());
 }
 
 int TickedEmployees()
@@ -212,7 +218,7 @@ void InsertTimedWork(const TimedWork &row)
     transaction.commit();
 }
 
-void UpdateTimedWork(qint64 iid, const TimedWork &row)
+void UpdateTimedWork(const ListedRow &listed, const TimedWork &row)
 {
     SharedQuery &q = statement(
         "qup", QStringLiteral("update x_jsgzb set nf= :nf,yf= :yf,ygbh= :ygbh,ygxm= :ygxm,"
@@ -220,15 +226,13 @@ void UpdateTimedWork(qint64 iid, const TimedWork &row)
                               "jsdj= :jsdj,jsje= :jsje,drq= :drq ,bmmc= :bmmc,bzsm= :bzsm "
                               "where iid= :iid "));
     bindTimedWork(q, row);
-    q.setInt(QStringLiteral("iid"), iid);
-    q.execOnRow();
+    q.execOnRow(listed);
 }
 
-void DeleteTimedWork(qint64 iid)
+void DeleteTimedWork(const ListedRow &listed)
 {
     SharedQuery &q = statement("qup", QStringLiteral("delete from x_jsgzb where iid= :iid "));
-    q.setInt(QStringLiteral("iid"), iid);
-    q.execOnRow(true);
+    q.execOnRow(listed, true);
 }
 
 void DeleteRemark(const QString &remark)
@@ -282,25 +286,23 @@ bool SaveSalesWage(const SalesWage &row)
     return exists;
 }
 
-bool UpdateSalesWage(qint64 iid, const SalesWage &row)
+bool UpdateSalesWage(const ListedRow &listed, const SalesWage &row)
 {
     Transaction transaction;
-    if (salesRowsOf(row.nf, row.yf, row.ygbh, iid) > 0)
+    if (salesRowsOf(row.nf, row.yf, row.ygbh, listed.id()) > 0)
         return false;
     SharedQuery &q = statement("qin", QStringLiteral("update x_xsgzb set ") + SalesAmountsSet);
     q.addSql(QStringLiteral(", nf= :nf , yf= :yf where iid= :iid "));
     bindSalesWage(q, row);
-    q.setInt(QStringLiteral("iid"), iid);
-    q.execOnRow();
+    q.execOnRow(listed);
     transaction.commit();
     return true;
 }
 
-void DeleteSalesWage(qint64 iid)
+void DeleteSalesWage(const ListedRow &listed)
 {
     SharedQuery &q = statement("qup", QStringLiteral("delete from x_xsgzb where iid= :iid "));
-    q.setInt(QStringLiteral("iid"), iid);
-    q.execOnRow(true);
+    q.execOnRow(listed, true);
 }
 
 bool ComputeSalesWage(SalesWageTexts &t, const QString &taxDivisor)

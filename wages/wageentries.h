@@ -5,12 +5,14 @@
 #include <QString>
 
 class SharedQuery;
+struct ListedRow;
 
 // The records the wage windows type in besides piece work: deductions (gzkk), overtime (gzjb),
 // timed work (x_jsgzb) and salesperson wages (x_xsgzb). Each is a plain value with its insert,
 // update and delete; the windows convert their texts into one before anything is written.
-// Database errors throw DbError. An update or delete of one row by its iid that finds the row
-// removed elsewhere meanwhile writes nothing and throws RowChangedError.
+// Database errors throw DbError. An update or delete of one row a list shows names it as the
+// list read it (ListedRow): a row changed or removed elsewhere meanwhile is left alone, nothing
+// is written and RowChangedError is thrown.
 
 /// A deduction or an overtime entry: the two tables differ only in the amount's column and in
 /// the hours and rate that overtime keeps.
@@ -40,12 +42,13 @@ void InsertAdjustment(AdjustmentKind kind, const PayAdjustment &row);
 /// The edit dialog's update: number, name, amount, reason, date and period (overtime also hours
 /// and rate); initials, department and bz keep their stored values, unless newEmployee (the
 /// row names another employee): then his initials and department are written too.
-void UpdateAdjustment(AdjustmentKind kind, qint64 iid, const PayAdjustment &row,
+void UpdateAdjustment(AdjustmentKind kind, const ListedRow &listed, const PayAdjustment &row,
                       bool newEmployee = false);
-void DeleteAdjustment(AdjustmentKind kind, qint64 iid);
+void DeleteAdjustment(AdjustmentKind kind, const ListedRow &listed);
 
-/// Deletes the ticked rows among those the overtime entry list shows, in one transaction;
-/// the number deleted.
+/// Deletes the ticked rows among those the overtime entry list shows, as the list read them,
+/// in one transaction; the number deleted. When one of them was changed or removed elsewhere
+/// meanwhile, none is deleted and RowChangedError is thrown.
 int DeleteTickedOvertime(SharedQuery &entryList);
 
 /// Inserts one overtime row per ticked employee among those the employee list shows, each
@@ -85,8 +88,8 @@ struct TimedWork
 /// Adds the row and, when its remark is not empty, remembers the remark once in x_bzb; one
 /// transaction.
 void InsertTimedWork(const TimedWork &row);
-void UpdateTimedWork(qint64 iid, const TimedWork &row);
-void DeleteTimedWork(qint64 iid);
+void UpdateTimedWork(const ListedRow &listed, const TimedWork &row);
+void DeleteTimedWork(const ListedRow &listed);
 void DeleteRemark(const QString &remark);
 
 struct SalesWage
@@ -114,8 +117,8 @@ struct SalesWage
 bool SaveSalesWage(const SalesWage &row);
 /// The edit of one row, which may move it to another month. False, writing nothing, when the
 /// employee already has another row in the target month.
-bool UpdateSalesWage(qint64 iid, const SalesWage &row);
-void DeleteSalesWage(qint64 iid);
+bool UpdateSalesWage(const ListedRow &listed, const SalesWage &row);
+void DeleteSalesWage(const ListedRow &listed);
 
 /// The texts of the salesperson computation, named after their columns.
 struct SalesWageTexts

@@ -19,9 +19,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TFormxgkq::TFormxgkq(qint64 iid, QWidget *owner)
+TFormxgkq::TFormxgkq(const ListedRow &row, QWidget *owner)
     : QDialog(owner)
-    , m_iid(iid)
+    , m_row(row)
 {
     QVBoxLayout *layout = SetUpEditDialog(this, "Formxgkq", QStringLiteral("修改全勤奖"));
     auto *grid = new QGridLayout;
@@ -58,13 +58,13 @@ void TFormxgkq::BitBtn1Click()
         const AttendanceRecord record = m_fields->read(false);
         // Moving the row onto an employee and month that has one would pay the bonus twice.
         if (WageMonthRowExists(QStringLiteral("x_kqjlb"), record.nf, record.yf, record.ygbh,
-                               m_iid)) {
+                               m_row.id())) {
             ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
             return;
         }
-        // A row removed elsewhere meanwhile: nothing is written, and the dialog closes after
-        // the message for the list to be read anew.
-        RereadOnRowChanged([&] { UpdateAttendanceRow(m_iid, record); }, [this] { reject(); });
+        // A row changed or removed elsewhere meanwhile: nothing is written, and the dialog
+        // closes after the message for the list to be read anew.
+        RereadOnRowChanged([&] { UpdateAttendanceRow(m_row, record); }, [this] { reject(); });
         ShowMessage(QStringLiteral("修改成功！"));
         accept();
     });

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <data/sharedquery.h>
+
 #include <QDialog>
 
 class SharedQuery;
@@ -13,7 +15,7 @@ class TFormxgkq : public QDialog
 
 public:
     /// Edits the row iid of x_kqjlb.
-    explicit TFormxgkq(qint64 iid, QWidget *owner = nullptr);
+    explicit TFormxgkq(const ListedRow &row, QWidget *owner = nullptr);
 
     /// Fills the fields from the current row of query; the days recompute the bonus, then the
     /// stored bonus is shown.
@@ -27,6 +29,6 @@ private:
     /// "返回"
     void BitBtn4Click();
 
-    qint64 m_iid;
+    ListedRow m_row; // the row as the list read it
     TAttendanceFields *m_fields = nullptr;
 };

@@ -217,8 +217,8 @@ void TFormxsgz::BitBtn4Click()
         SharedQuery &q = RequireRow(entryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
-        RereadOnRowChanged([iid] { DeleteSalesWage(iid); }, [this] { reloadEntryList(); });
+        const ListedRow row = q.listedRow();
+        RereadOnRowChanged([&row] { DeleteSalesWage(row); }, [this] { reloadEntryList(); });
         reloadEntryList();
     });
 }
@@ -264,12 +264,12 @@ void TFormxsgz::BitBtn12Click()
         SharedQuery &q = RequireRow(queryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             Abort();
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
         // Both lists show the entry tab's month afterwards.
         const auto reread = [this] {
             showEntryMonthInBoth(m_fields->edit(13)->text(), m_fields->edit(14)->text());
         };
-        RereadOnRowChanged([iid] { DeleteSalesWage(iid); }, reread);
+        RereadOnRowChanged([&row] { DeleteSalesWage(row); }, reread);
         reread();
     });
 }
@@ -278,7 +278,7 @@ void TFormxsgz::BitBtn14Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(queryList());
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
         QPointer<TFormxgxsgz> dialog = new TFormxgxsgz(this);
         const auto reread = [&] {
             m_query.DBGrid2->reopenQuery();
@@ -288,12 +288,12 @@ void TFormxsgz::BitBtn14Click()
         const bool written = Guard([&] {
             dialog->iniClick();
             dialog->fields()->loadRow(q);
-            dialog->setRowId(iid);
+            dialog->setRowId(row.id());
             if (dialog->exec() != QDialog::Accepted || !dialog)
                 Abort();
             bool updated = false;
             RereadOnRowChanged(
-                [&] { updated = UpdateSalesWage(iid, dialog->fields()->record()); }, reread);
+                [&] { updated = UpdateSalesWage(row, dialog->fields()->record()); }, reread);
             if (!updated) {
                 ShowMessage(QStringLiteral("此员工在本年月记录已录入了！"));
                 Abort();

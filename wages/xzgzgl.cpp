@@ -243,8 +243,8 @@ void TFormxzgzgl::BitBtn3Click()
         SharedQuery &q = RequireRow(entryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
-        RereadOnRowChanged([iid] { DeleteAdminWage(iid); }, [this] { loadHeaderMonth(); });
+        const ListedRow row = q.listedRow();
+        RereadOnRowChanged([&row] { DeleteAdminWage(row); }, [this] { loadHeaderMonth(); });
         loadHeaderMonth();
     });
 }
@@ -299,14 +299,14 @@ void TFormxzgzgl::BitBtn12Click()
         SharedQuery &q = RequireRow(queryList());
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
         // Both lists show the first tab's month afterwards.
         const auto reread = [this] {
             showEntryMonthInBoth(m_fields->Edit1->text(), m_fields->Edit2->text());
             m_listYear = m_fields->Edit1->text();
             m_listMonth = m_fields->Edit2->text();
         };
-        RereadOnRowChanged([iid] { DeleteAdminWage(iid); }, reread);
+        RereadOnRowChanged([&row] { DeleteAdminWage(row); }, reread);
         reread();
     });
 }
@@ -315,7 +315,8 @@ void TFormxzgzgl::BitBtn17Click()
 {
     Guard([this] {
         SharedQuery &q = RequireRow(queryList());
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
+        const ListedRow row = q.listedRow();
+        const qint64 iid = row.id();
         SelectedRecordId = iid;
         const std::unique_ptr<TFormxgxzgz> dialog(new TFormxgxzgz(iid, this));
         dialog->ini();
@@ -327,7 +328,7 @@ void TFormxzgzgl::BitBtn17Click()
             q.reopenAt(QStringLiteral("iid"), iid);
             m_query.DBGrid2->refresh();
         };
-        RereadOnRowChanged([&] { UpdateAdminWage(iid, dialog->record()); }, reread);
+        RereadOnRowChanged([&] { UpdateAdminWage(row, dialog->record()); }, reread);
         reread();
     });
 }

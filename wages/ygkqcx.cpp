@@ -72,14 +72,13 @@ void addAttendanceColumns(TDbGrid *grid)
     }
 }
 
-void deleteRow(qint64 iid)
+void deleteRow(const ListedRow &row)
 {
     SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
     qup.close();
     qup.clearSql();
     qup.addSql(QStringLiteral("delete from x_kqjlb where iid= :iid "));
-    qup.setInt(QStringLiteral("iid"), iid);
-    qup.execOnRow(true);
+    qup.execOnRow(row, true);
 }
 
 /// The entry list: the attendance rows of one wage month.
@@ -280,10 +279,10 @@ void TFormygkqcx::BitBtn1Click()
 void TFormygkqcx::BitBtn2Click()
 {
     Guard([this] {
-        const qint64 iid = RequireRow(qygkqcx()).asInteger(QStringLiteral("iid"));
+        const ListedRow row = RequireRow(qygkqcx()).listedRow();
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
-        RereadOnRowChanged([iid] { deleteRow(iid); }, [this] { newEntry(); });
+        RereadOnRowChanged([&row] { deleteRow(row); }, [this] { newEntry(); });
         newEntry();
     });
 }
@@ -382,14 +381,14 @@ void TFormygkqcx::DBGrid2CellClick()
 void TFormygkqcx::BitBtn10Click()
 {
     Guard([this] {
-        const qint64 iid = RequireRow(qkq2()).asInteger(QStringLiteral("iid"));
+        const ListedRow row = RequireRow(qkq2()).listedRow();
         if (!AskDelete(QStringLiteral("您确定要删除此条记录吗？")))
             return;
         const auto reread = [this] {
             runQuery();
             reloadEntryList();
         };
-        RereadOnRowChanged([iid] { deleteRow(iid); }, reread);
+        RereadOnRowChanged([&row] { deleteRow(row); }, reread);
         reread();
     });
 }
@@ -412,8 +411,8 @@ void TFormygkqcx::BitBtn15Click()
         SharedQuery &q = qkq2();
         if (!q.isOpen() || q.isEmpty())
             return;
-        const qint64 iid = q.asInteger(QStringLiteral("iid"));
-        SelectedRecordId = iid;
+        const ListedRow row = q.listedRow();
+        SelectedRecordId = row.id();
         // An edit may move the row into another month or out of it: both lists are read
         // anew.
         auto reload = [this] {
@@ -424,7 +423,7 @@ void TFormygkqcx::BitBtn15Click()
             reloadEntryList();
         };
         try {
-            const std::unique_ptr<TFormxgkq> dialog(new TFormxgkq(iid, this));
+            const std::unique_ptr<TFormxgkq> dialog(new TFormxgkq(row, this));
             dialog->load(q);
             dialog->exec();
         } catch (...) {

@@ -1,7 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 // The edit and delete of one chosen row, in every window that writes it by its id: when another
-// copy of the program removed the row meanwhile, nothing is written, nothing says it was done,
-// the clerk is told and the list is read anew.
+// copy of the program removed the row meanwhile, changed it, or restored an earlier copy of the
+// file and gave the row's id to a new row, nothing is written, nothing says it was done, the
+// clerk is told and the list is read anew.
 
 #include "../testutil.h"
 
@@ -19,6 +20,7 @@
 #include <master/sgkgxcx.h>
 #include <master/tcygsz.h>
 #include <master/ygcx.h>
+#include <wages/gzkk.h>
 #include <wages/jbgzlr.h>
 #include <wages/jsgzcx.h>
 #include <wages/xsgz.h>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -143,6 +146,32 @@ std::unique_ptr<QWidget> overtimeQuery()
     return queryTab(shown<TFormjbgzlr>(), "PageControl1", nullptr, "spSkinButton4", "DBGrid2");
 }
 
+const char *const Deductions =
+    "insert into gzkk(ygbh,ygxm,pyzjh,bmmc,kkje,yy,rq,nf,yf,bz) values "
+    "('0002','朱国','zg','车缝',77,'','2024-03-13',2024,3,'否'),"
+    "('0001','张三','zs','车缝',50,'迟到','2024-03-14',2024,3,'否')";
+
+/// The deductions' entry list, on its last row, the one entered last.
+std::unique_ptr<QWidget> deductionEntry()
+{
+    return shown<TFormgzkk>();
+}
+
+std::unique_ptr<QWidget> deductionQuery()
+{
+    return queryTab(shown<TFormgzkk>(), "PageControl1", nullptr, "spSkinButton4", "DBGrid2");
+}
+
+/// The overtime entry list with its current row ticked, by the space bar.
+std::unique_ptr<QWidget> overtimeTicked()
+{
+    auto w = shown<TFormjbgzlr>();
+    auto *g = child<TDbGrid>(w.get(), "dbgrid1");
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Space);
+    return w;
+}
+
 std::unique_ptr<QWidget> timedWorkEntry()
 {
     auto w = shown<TFormjsgzcx>();
@@ -246,6 +275,17 @@ const QList<Case> &cases()
          editBy("spSkinButton7", "Edit4", "赶货到夜", "spSkinButton5")},
         {"overtime: 删除", Overtime, {"gzjb"}, "qjbcx", true, overtimeQuery,
          deleteBy("spSkinButton6")},
+        {"overtime: 钩选记录批量删除", Overtime, {"gzjb"}, "qjb", true, overtimeTicked,
+         deleteBy("spSkinButton13")},
+        {"deduction: 删除一条", Deductions, {"gzkk"}, "qgzkk", true, deductionEntry,
+         deleteBy("spSkinButton3")},
+        {"deduction: 修改", Deductions, {"gzkk"}, "qkkcx", false, deductionQuery,
+         editBy("spSkinButton7", "Edit3", "999", "spSkinButton5")},
+        {"deduction: 删除", Deductions, {"gzkk"}, "qkkcx", true, deductionQuery,
+         deleteBy("spSkinButton6")},
+        {"bonus band: 修改", "insert into x_ccje(je,fw1,fw2) values(100,0,99),(200,100,199)",
+         {"x_ccje"}, "qccsz", false, shown<TFormccjegl>,
+         editBy("BitBtn5", "Edit2", "5", "BitBtn1")},
         {"timed work: 修改", TimedWork, {"x_jsgzb", "x_bzb"}, "qjscx", false, timedWorkEntry,
          editBy("BitBtn14", "Edit10", "130", "BitBtn1")},
         {"timed work: 删除", TimedWork, {"x_jsgzb"}, "qjscx", true, timedWorkEntry,
@@ -288,8 +328,19 @@ private slots:
     void cleanup();
     void removedElsewhereWritesNothing_data();
     void removedElsewhereWritesNothing();
+    void changedElsewhereWritesNothing_data();
+    void changedElsewhereWritesNothing();
+    void idGivenAgainAfterRestoreWritesNothing_data();
+    void idGivenAgainAfterRestoreWritesNothing();
+    void deductionOfAnotherAfterRestoreIsLeftAlone();
 
 private:
+    /// Fills the case's rows, opens its window and returns the id of the row the clerk chose.
+    qint64 openOnChosenRow(const Case &c);
+    /// The clerk's action on the chosen row: nothing of its tables written, the refusal shown
+    /// and nothing said to be done.
+    void actIsRefused(const Case &c);
+
     std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<MessageResponder> m_messages;
     std::unique_ptr<QWidget> m_window;
@@ -316,25 +367,24 @@ void TestRowGone::removedElsewhereWritesNothing_data()
         QTest::newRow(cases().at(i).name) << i;
 }
 
-void TestRowGone::removedElsewhereWritesNothing()
+qint64 TestRowGone::openOnChosenRow(const Case &c)
 {
-    QFETCH(int, index);
-    const Case &c = cases().at(index);
     for (const QString &statement : QString::fromUtf8(c.fixture).split(QLatin1Char(';')))
         TestProgram::exec(statement);
     m_window = c.open();
     ProcessPendingEvents();
     SharedQuery &list = dbhouse().query(QString::fromLatin1(c.list));
-    QVERIFY(list.isOpen() && !list.isEmpty());
+    if (!list.isOpen() || list.isEmpty())
+        return 0;
     const qint64 chosen = list.asInteger(QStringLiteral("iid"));
-    QVERIFY(ListedIds(list).contains(chosen));
+    if (!ListedIds(list).contains(chosen))
+        return 0;
     m_messages->clear();
+    return chosen;
+}
 
-    // Another office computer removes the chosen row while the list still shows it.
-    {
-        OtherCopy other(m_program->databasePath());
-        other.exec(QStringLiteral("delete from %1 where iid=%2").arg(c.tables.first()).arg(chosen));
-    }
+void TestRowGone::actIsRefused(const Case &c)
+{
     const QStringList before = stored(c.tables);
 
     c.act(m_window.get(), m_messages.get());
@@ -349,9 +399,161 @@ void TestRowGone::removedElsewhereWritesNothing()
     QVERIFY2(texts.contains(refusal), qPrintable(texts.join(QLatin1String(" / "))));
     for (const QString &text : texts)
         QVERIFY2(!text.contains(QStringLiteral("成功")), qPrintable(text));
+    QVERIFY(dbhouse().query(QString::fromLatin1(c.list)).isOpen());
+}
+
+void TestRowGone::removedElsewhereWritesNothing()
+{
+    QFETCH(int, index);
+    const Case &c = cases().at(index);
+    const qint64 chosen = openOnChosenRow(c);
+    QVERIFY(chosen > 0);
+
+    // Another office computer removes the chosen row while the list still shows it.
+    {
+        OtherCopy other(m_program->databasePath());
+        other.exec(QStringLiteral("delete from %1 where iid=%2").arg(c.tables.first()).arg(chosen));
+    }
+    actIsRefused(c);
+    if (QTest::currentTestFailed())
+        return;
     // The list shows what is stored now.
-    QVERIFY(list.isOpen());
-    QVERIFY(!ListedIds(list).contains(chosen));
+    QVERIFY(!ListedIds(dbhouse().query(QString::fromLatin1(c.list))).contains(chosen));
+}
+
+void TestRowGone::changedElsewhereWritesNothing_data()
+{
+    removedElsewhereWritesNothing_data();
+}
+
+void TestRowGone::changedElsewhereWritesNothing()
+{
+    QFETCH(int, index);
+    const Case &c = cases().at(index);
+    const qint64 chosen = openOnChosenRow(c);
+    QVERIFY(chosen > 0);
+    SharedQuery &list = dbhouse().query(QString::fromLatin1(c.list));
+    // The first column of the table the list shows besides the id and the tick.
+    QString column;
+    for (const QString &name :
+         TestProgram::rows(QStringLiteral("select name from pragma_table_info('%1') order by cid")
+                               .arg(c.tables.first()))) {
+        if (column.isEmpty() && name != QLatin1String("iid") && name != QLatin1String("sfxz")
+            && list.fieldIndex(name) >= 0)
+            column = name;
+    }
+    QVERIFY(!column.isEmpty());
+
+    // Another office computer edits the chosen row while the list still shows it as it was.
+    {
+        OtherCopy other(m_program->databasePath());
+        other.exec(QStringLiteral("update %1 set %2=case when typeof(%2) in ('integer','real') "
+                                  "then %2+1 else ifnull(%2,'')||'改' end where iid=%3")
+                       .arg(c.tables.first(), column)
+                       .arg(chosen));
+    }
+    const QVariant edited = TestProgram::scalar(
+        QStringLiteral("select %1 from %2 where iid=%3").arg(column, c.tables.first()).arg(chosen));
+    actIsRefused(c);
+    if (QTest::currentTestFailed())
+        return;
+    // The other copy's edit stands, and the list, read anew, shows it (unless the edit took
+    // the row out of what the list shows).
+    if (list.locate(QStringLiteral("iid"), chosen))
+        QCOMPARE(list.value(column), edited);
+}
+
+void TestRowGone::idGivenAgainAfterRestoreWritesNothing_data()
+{
+    removedElsewhereWritesNothing_data();
+}
+
+void TestRowGone::idGivenAgainAfterRestoreWritesNothing()
+{
+    QFETCH(int, index);
+    const Case &c = cases().at(index);
+    // The morning's copy of the file, before any of the rows was entered.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString morning = folder.filePath(QStringLiteral("morning.db"));
+    {
+        OtherCopy other(m_program->databasePath());
+        other.exec(QStringLiteral("vacuum into '%1'").arg(morning));
+    }
+    const qint64 chosen = openOnChosenRow(c);
+    QVERIFY(chosen > 0);
+
+    // Another copy of the program restores the morning's file, which brings back its id
+    // counters, and enters new rows: the id the list shows is handed out again, to another row.
+    {
+        OtherCopy other(m_program->databasePath());
+        other.restoreFrom(morning);
+        while (other.scalar(QStringLiteral("select ifnull(max(iid),0) from %1")
+                                .arg(c.tables.first()))
+                   .toLongLong()
+               < chosen)
+            other.exec(QStringLiteral("insert into %1 default values").arg(c.tables.first()));
+    }
+    QVERIFY(TestProgram::scalar(QStringLiteral("select count(*) from %1 where iid=%2")
+                                    .arg(c.tables.first())
+                                    .arg(chosen))
+                .toInt()
+            == 1);
+    actIsRefused(c);
+}
+
+void TestRowGone::deductionOfAnotherAfterRestoreIsLeftAlone()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString morning = folder.filePath(QStringLiteral("morning.db"));
+    {
+        OtherCopy other(m_program->databasePath());
+        other.exec(QStringLiteral("vacuum into '%1'").arg(morning));
+    }
+    TestProgram::exec("insert into gzkk(ygbh,ygxm,pyzjh,bmmc,kkje,yy,rq,nf,yf,bz) values "
+                      "('0001','张三','zs','车缝',50,'','2024-03-14',2024,3,'否')");
+    // Both lists of 扣款录入 show the deduction: the entry tab's and the query tab's.
+    m_window = deductionQuery();
+    ProcessPendingEvents();
+    SharedQuery &entry = dbhouse().query(QStringLiteral("qgzkk"));
+    SharedQuery &query = dbhouse().query(QStringLiteral("qkkcx"));
+    QCOMPARE(entry.asString(QStringLiteral("ygbh")), QStringLiteral("0001"));
+    QCOMPARE(query.asString(QStringLiteral("ygbh")), QStringLiteral("0001"));
+    const qint64 listed = entry.asInteger(QStringLiteral("iid"));
+
+    // The other office computer restores the morning's backup and enters 朱国's deduction,
+    // which takes the id both lists show.
+    {
+        OtherCopy other(m_program->databasePath());
+        other.restoreFrom(morning);
+        other.exec(QStringLiteral("insert into gzkk(ygbh,ygxm,pyzjh,bmmc,kkje,yy,rq,nf,yf,bz) "
+                                  "values('0002','朱国','zg','车缝',77,'','2024-03-14',2024,3,"
+                                  "'否')"));
+    }
+    const QString theirs = QStringLiteral("select group_concat(iid||':'||ygbh||':'||kkje) from gzkk");
+    QCOMPARE(TestProgram::scalar(theirs).toString(), QStringLiteral("%1:0002:77.0").arg(listed));
+
+    const QString deleteRefused = QString::fromStdString(
+        RowChangedError(RowChangedError::Action::Delete).what());
+    const QString saveRefused = QString::fromStdString(
+        RowChangedError(RowChangedError::Action::Save).what());
+    m_messages->clear();
+    deleteBy("spSkinButton3")(m_window.get(), m_messages.get()); // 删除一条
+    ProcessPendingEvents();
+    QCOMPARE(TestProgram::scalar(theirs).toString(), QStringLiteral("%1:0002:77.0").arg(listed));
+    QVERIFY2(m_messages->texts().contains(deleteRefused),
+             qPrintable(m_messages->texts().join(QLatin1String(" / "))));
+    // The entry list, read anew, shows 朱国's deduction.
+    QCOMPARE(entry.asString(QStringLiteral("ygbh")), QStringLiteral("0002"));
+
+    m_messages->clear();
+    editBy("spSkinButton7", "Edit3", "999", "spSkinButton5")(m_window.get(), m_messages.get());
+    ProcessPendingEvents();
+    QCOMPARE(TestProgram::scalar(theirs).toString(), QStringLiteral("%1:0002:77.0").arg(listed));
+    QVERIFY2(m_messages->texts().contains(saveRefused),
+             qPrintable(m_messages->texts().join(QLatin1String(" / "))));
+    QCOMPARE(query.asString(QStringLiteral("ygbh")), QStringLiteral("0002"));
 }
 
 QTEST_MAIN(TestRowGone)

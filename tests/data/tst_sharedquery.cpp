@@ -52,6 +52,7 @@ private slots:
     void refusingBeforePostKeepsEdit();
     void staleListLeavesOtherRowsAlone_data();
     void staleListLeavesOtherRowsAlone();
+    void listedRowNamesWhatTheListRead();
     void textNeverReachesNumberColumn();
     void transactionRollsBackOnError();
     void sqlErrorsThrowAndLeaveClosed();
@@ -711,10 +712,22 @@ void TestSharedQuery::staleListLeavesOtherRowsAlone_data()
                                              << false << true;
     QTest::addRow("styles: removed, delete") << styles << "delete from x_hhb where hh='B1'"
                                              << true << true;
-    // An iid is never given again: it names its row alone, and a change writes only the
-    // columns typed here.
+    // A restore brings back the file's own id counter: an iid can name another row by now,
+    // and a row edited elsewhere is not the one the list shows.
     QTest::addRow("styles: renamed, delete") << styles << "update x_hhb set hh='B9' where hh='B1'"
-                                             << true << false;
+                                             << true << true;
+    QTest::addRow("styles: renamed, change") << styles << "update x_hhb set hh='B9' where hh='B1'"
+                                             << false << true;
+    const QString idGivenAgain = QStringLiteral(
+        "delete from x_hhb where hh='B1';"
+        "insert into x_hhb(iid,hh) select max(iid)-1,'C7' from x_hhb");
+    QTest::addRow("styles: iid given to another style, delete")
+        << styles << idGivenAgain << true << true;
+    QTest::addRow("styles: iid given to another style, change")
+        << styles << idGivenAgain << false << true;
+    QTest::addRow("styles: untouched, change") << styles << "" << false << false;
+    QTest::addRow("styles: another row changed, delete")
+        << styles << "update x_hhb set hh='B8' where hh='B2'" << true << false;
 }
 
 void TestSharedQuery::staleListLeavesOtherRowsAlone()
@@ -769,12 +782,109 @@ void TestSharedQuery::staleListLeavesOtherRowsAlone()
         QCOMPARE(a.state(), SharedQuery::State::Browse);
         QCOMPARE(a.recordCount(),
                  TestProgram::scalar(QStringLiteral("select count(*) from (%1)").arg(list)).toInt());
-    } else {
+    } else if (deleting) {
         QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from %1 where %2=%3")
                                          .arg(a.baseTable(), key, keyValue.toString()))
                      .toInt(),
                  0);
+    } else {
+        QCOMPARE(TestProgram::scalar(QStringLiteral("select %1 from %2 where %3=%4")
+                                         .arg(field, a.baseTable(), key, keyValue.toString()))
+                     .toString(),
+                 QStringLiteral("改"));
+        // The list holds the row as stored now: a second change from it goes through.
+        a.setFieldText(field, QStringLiteral("再改"));
+        a.post();
     }
+}
+
+void TestSharedQuery::listedRowNamesWhatTheListRead()
+{
+    TestProgram::exec("insert into gzjb(ygbh,ygxm,jbje,nf,yf,rq) values"
+                      "('0001','张三',50,2024,3,'2024-03-14'),('0002','朱国',77,2024,3,'2024-03-14'),"
+                      "('0003','李四',20,2024,3,'2024-03-14')");
+    SharedQuery &list = q("qcx");
+    list.setSql(QStringLiteral("select iid,ygbh,jbje,sfxz from gzjb order by iid"));
+    list.open();
+    const ListedRow first = list.listedRow();
+    QCOMPARE(first.table, QStringLiteral("gzjb"));
+    QCOMPARE(first.keyName, QStringLiteral("iid"));
+    // What the list read names the row; the tick, a clerk's mark, does not.
+    QStringList named;
+    for (const auto &check : first.checks)
+        named.append(check.first);
+    QCOMPARE(named, QStringList({QStringLiteral("ygbh"), QStringLiteral("jbje")}));
+
+    SharedQuery &up = q("qup");
+    const auto update = [&](const ListedRow &row, const char *sql) {
+        up.setSql(QString::fromLatin1(sql));
+        up.setDouble(QStringLiteral("jbje"), 999);
+        up.execOnRow(row);
+    };
+    {
+        OtherCopy other(m_program->databasePath());
+        other.exec(QStringLiteral("update gzjb set sfxz=1 where ygbh='0001'"));
+        other.exec(QStringLiteral("update gzjb set jbje=55 where ygbh='0002'"));
+    }
+    // Ticked elsewhere: still the row the list shows.
+    update(first, "update gzjb set jbje= :jbje where iid= :iid ");
+    QCOMPARE(TestProgram::scalar("select jbje from gzjb where ygbh='0001'").toDouble(), 999.0);
+    // Edited elsewhere: left alone.
+    QVERIFY(list.seek(1));
+    bool refused = false;
+    try {
+        update(list.listedRow(), "update gzjb set jbje= :jbje where iid= :iid ");
+    } catch (const RowChangedError &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+    QCOMPARE(TestProgram::scalar("select jbje from gzjb where ygbh='0002'").toDouble(), 55.0);
+    // A statement whose where clause does not end naming the row is not run at all.
+    QVERIFY(list.seek(2));
+    QVERIFY_THROWS_EXCEPTION(DbError, update(list.listedRow(), "update gzjb set jbje= :jbje "
+                                                               "where iid= :iid or ygbh='0003'"));
+    QCOMPARE(TestProgram::scalar("select jbje from gzjb where ygbh='0003'").toDouble(), 20.0);
+
+    // The ticked rows are those the list read as ticked, not those ticked elsewhere since.
+    TestProgram::exec("update gzjb set sfxz=0");
+    list.close();
+    list.open();
+    QVERIFY(list.seek(2));
+    list.setFieldBool(QStringLiteral("sfxz"), true);
+    list.post();
+    TestProgram::exec("update gzjb set sfxz=1 where ygbh='0002'");
+    const QList<ListedRow> ticked = list.listedRows(QStringLiteral("sfxz"));
+    QCOMPARE(ticked.size(), 1);
+    QCOMPARE(ticked.first().key.toLongLong(),
+             TestProgram::scalar("select iid from gzjb where ygbh='0003'").toLongLong());
+
+    // A change made through the list leaves it holding the row as stored, sort keys and all:
+    // the next change from it names the row as it is.
+    TestProgram::exec("insert into jjgzbak(ygbh,ygxm,hh,sl,nf,yf) values('001','张三','A1',1,2024,3)");
+    SharedQuery &records = q("qcx");
+    records.setSql(QStringLiteral("select * from jjgzbak"));
+    records.open();
+    records.setFieldText(QStringLiteral("ygxm"), QStringLiteral("阿三"));
+    records.post();
+    QCOMPARE(records.value(QStringLiteral("ygxmpx")),
+             TestProgram::scalar("select ygxmpx from jjgzbak"));
+    records.setFieldDouble(QStringLiteral("sl"), 2);
+    records.post();
+    QCOMPARE(TestProgram::scalar("select ygxm||sl from jjgzbak").toString(),
+             QStringLiteral("阿三2.0"));
+
+    // The entry buffer is this connection's own: no other copy writes it and no restore
+    // touches it, so its rows are named by their iid alone, whatever the entry wrote to them.
+    TestProgram::exec("insert into jjgz_sgk(gxbh,sl) values('0101',1)");
+    SharedQuery &buffer = q("qcx");
+    buffer.setSql(QStringLiteral("select * from jjgz_sgk"));
+    buffer.open();
+    QVERIFY(buffer.listedRow().checks.isEmpty());
+    TestProgram::exec("update jjgz_sgk set gxmc='上领'");
+    buffer.setFieldDouble(QStringLiteral("sl"), 3);
+    buffer.post();
+    QCOMPARE(TestProgram::scalar("select gxmc||sl from jjgz_sgk").toString(),
+             QStringLiteral("上领3.0"));
 }
 
 void TestSharedQuery::refusingBeforePostKeepsEdit()

@@ -382,10 +382,15 @@ void TestYgcx::editFailureWritesNothing()
     }
     const QString before = scalarText(
         "select group_concat(ygbh||ygxm||bmmc||jsdj, ',') from (select * from ryk order by iid)");
+    SharedQuery &list = dbhouse().query(QStringLiteral("q1"));
+    list.setSql(QStringLiteral("select * from ryk where ygbh='001'"));
+    list.open();
+    const ListedRow row = list.listedRow();
+    list.close();
     TFormxgyg dialog(m_window.get());
     dialog.loadDepartments();
-    dialog.setEmployee(QStringLiteral("001"), QStringLiteral("张老三"), QStringLiteral("包装"),
-                       rate);
+    dialog.setEmployee(row, QStringLiteral("001"), QStringLiteral("张老三"),
+                       QStringLiteral("包装"), rate);
     dialog.show();
     button(&dialog, "保存")->click();
 

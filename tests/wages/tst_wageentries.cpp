@@ -227,8 +227,11 @@ void TestWageEntries::salesSaveAndMove()
     r.yf = 4;
     r.zgzje = 300;
     QVERIFY(!SaveSalesWage(r));
-    const qint64 april =
-        TestProgram::scalar(QStringLiteral("select iid from x_xsgzb where yf=4")).toLongLong();
+    SharedQuery &list = dbhouse().query(QStringLiteral("q1"));
+    list.setSql(QStringLiteral("select * from x_xsgzb where yf=4"));
+    list.open();
+    const ListedRow april = list.listedRow();
+    list.close();
 
     // Moving April onto March would give the employee two rows of one month.
     r.yf = 3;
