@@ -7,6 +7,7 @@
 #include <app/mmlr1fm.h>
 #include <common/brdateform.h>
 #include <common/finddialog.h>
+#include <data/sharedquery.h>
 #include <entry/delrq.h>
 #include <entry/qczd.h>
 #include <entry/sgxg.h>
@@ -46,7 +47,7 @@ using DialogMaker = std::function<QWidget *(QWidget *parent)>;
 inline QMap<QString, DialogMaker> ProgramDialogs()
 {
     QMap<QString, DialogMaker> out{
-        {"TFormxgkq", [](QWidget *p) { return new TFormxgkq(0, p); }},
+        {"TFormxgkq", [](QWidget *p) { return new TFormxgkq(ListedRow(), p); }},
         {"TFormsgxg", [](QWidget *p) { return new TFormsgxg(p); }},
         {"TFormxzyg", [](QWidget *p) { return new TFormxzyg(p); }},
         {"TFormxgyg", [](QWidget *p) { return new TFormxgyg(p); }},
