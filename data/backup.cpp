@@ -525,7 +525,7 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
     // the live database; everything after opens only that copy, so a file put in the source's
     // place meanwhile changes nothing, and nothing is written beside the source.
     // (Staging it removes what killed restores left there.) It is never put in place.
-    StagedFiles work(restoreWorkNames(), true);
+    StagedFiles work(QRegularExpression(), true);
     QString reason;
     const int workFile =
         work.add(QDir(QFileInfo(live).absolutePath()).filePath(restoreWorkName()), &reason);

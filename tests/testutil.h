@@ -210,5 +210,11 @@ private:
     QList<Sync> m_syncs;
 };
 
-/// Sets the access and change times of path (a link itself, not what it names) an hour back.
+/// Sets the access and modification times of path (a link itself, not what it names) an hour
+/// back: a file that has lain there a while.
 bool AgeFile(const QString &path);
+
+/// The bytes of the file at path; empty when it cannot be read.
+QByteArray FileBytes(const QString &path);
+/// Makes or replaces the file at path with bytes; whether all of them were written.
+bool WriteFileBytes(const QString &path, const QByteArray &bytes);

@@ -493,12 +493,7 @@ void TestMain::onlyOwnStaleFilesGo()
         QCOMPARE(f.write(bytes), bytes.size());
     };
     // An hour old: links themselves too.
-    auto age = [](const QString &path) {
-        const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times,
-                           AT_SYMLINK_NOFOLLOW),
-                 0);
-    };
+    auto age = [](const QString &path) { QVERIFY(AgeFile(path)); };
     write(outside, "the clerk's own file");
     QStringList foreign{"工资表.202403.part", "photos.sqlite.part", "photos.sqlite.part-journal",
                         "notes.backup.part", "mythesis.draft1.part", "x.abc123.part",

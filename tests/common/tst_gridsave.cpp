@@ -30,19 +30,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 const QByteArray Bom("\xEF\xBB\xBF");
 
 } // namespace
@@ -210,7 +197,7 @@ void TestGridSave::separatedText()
     const QString file = path(QStringLiteral("steps.out"));
     QVERIFY(WriteGridFile(file, GridFileFormat(format), dbhouse().query(QStringLiteral("qsgkgx")),
                           m_grid->columns()));
-    const QByteArray bytes = readAll(file);
+    const QByteArray bytes = FileBytes(file);
     QVERIFY(bytes.startsWith(Bom));
     QCOMPARE(QString::fromUtf8(bytes.mid(Bom.size())), lines.join(QStringLiteral("\r\n"))
                                                             + QStringLiteral("\r\n"));
@@ -221,7 +208,7 @@ void TestGridSave::htmlDeclaresUtf8()
     const QString file = path(QStringLiteral("steps.htm"));
     QVERIFY(WriteGridFile(file, GridFileFormat::Html, dbhouse().query(QStringLiteral("qsgkgx")),
                           m_grid->columns()));
-    const QString html = QString::fromUtf8(readAll(file));
+    const QString html = QString::fromUtf8(FileBytes(file));
     QVERIFY(html.contains(QStringLiteral("charset=utf-8")));
     QVERIFY(html.contains(QStringLiteral("<th>型号/名称</th><th>工序名称</th><th>工序单价</th>")));
     QVERIFY(html.contains(QStringLiteral("<td>上领</td><td align=\"right\">0.35</td>")));
@@ -235,7 +222,7 @@ void TestGridSave::rtfEscapesNonAscii()
     const QString file = path(QStringLiteral("steps.rtf"));
     QVERIFY(WriteGridFile(file, GridFileFormat::Rtf, dbhouse().query(QStringLiteral("qsgkgx")),
                           m_grid->columns()));
-    const QByteArray rtf = readAll(file);
+    const QByteArray rtf = FileBytes(file);
     // Plain ASCII throughout: every other character is a \uN? escape.
     for (const char c : rtf)
         QVERIFY(uchar(c) < 0x80);
@@ -270,7 +257,7 @@ void TestGridSave::saveAs()
     SaveGridAs(m_grid.get());
     QCOMPARE(m_dialogs, 1);
     QCOMPARE(m_filter.split(QStringLiteral(";;")).size(), 5);
-    QVERIFY(readAll(path(saved)).startsWith(starts));
+    QVERIFY(FileBytes(path(saved)).startsWith(starts));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{saved});
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("导出成功  ")});
     QCOMPARE(m_messages->shown().at(0).caption, QStringLiteral("提示"));
@@ -290,13 +277,13 @@ void TestGridSave::overwriteAsksFirst()
     QFETCH(int, answer);
     QFETCH(bool, replaced);
     const QString file = path(QStringLiteral("old.txt"));
-    writeFile(file, "old");
+    QVERIFY(WriteFileBytes(file, "old"));
     m_answer = path(QStringLiteral("old.txt"));
     m_messages->answer(answer);
     SaveGridAs(m_grid.get());
     QCOMPARE(m_messages->shown().at(0).text, QStringLiteral("文件名已存在，是否覆盖   "));
     QCOMPARE(m_messages->shown().at(0).defaultButton, int(IdCancel));
-    QCOMPARE(readAll(file) == "old", !replaced);
+    QCOMPARE(FileBytes(file) == "old", !replaced);
     QCOMPARE(m_folders.size(), replaced ? 1 : 0);
     QCOMPARE(m_messages->count(), replaced ? 2 : 1);
 }
@@ -346,7 +333,7 @@ void TestGridSave::fullDiskKeepsTheEarlierFile_data()
 void TestGridSave::fullDiskKeepsTheEarlierFile()
 {
     QFETCH(QString, name);
-    writeFile(path(name), "the earlier file");
+    QVERIFY(WriteFileBytes(path(name), "the earlier file"));
     m_answer = path(name);
     m_messages->answer(IdOk);
     std::signal(SIGXFSZ, SIG_IGN);
@@ -362,7 +349,7 @@ void TestGridSave::fullDiskKeepsTheEarlierFile()
     QCOMPARE(m_messages->shown().at(1).text,
              QStringLiteral("无法写入文件：%1\n磁盘空间不足（%2）")
                  .arg(path(name), QString::fromLocal8Bit(std::strerror(EFBIG))));
-    QCOMPARE(readAll(path(name)), QByteArray("the earlier file"));
+    QCOMPARE(FileBytes(path(name)), QByteArray("the earlier file"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     QVERIFY(m_folders.isEmpty());
 }
@@ -386,7 +373,7 @@ void TestGridSave::killedExportIsClearedByTheNext()
     QFETCH(QString, name);
     QFETCH(QStringList, earlier);
     for (const QString &f : std::as_const(earlier))
-        writeFile(path(f), "earlier " + f.toUtf8());
+        QVERIFY(WriteFileBytes(path(f), "earlier " + f.toUtf8()));
     const auto temporaries = [&] {
         return QDir(m_dir->path()).entryList({QStringLiteral("*.part")}, QDir::Files);
     };
@@ -411,7 +398,7 @@ void TestGridSave::killedExportIsClearedByTheNext()
     exportSteps(QStringLiteral("later.csv"));
     QCOMPARE(temporaries(), QStringList());
     for (const QString &f : std::as_const(earlier))
-        QCOMPARE(readAll(path(f)), "earlier " + f.toUtf8());
+        QCOMPARE(FileBytes(path(f)), "earlier " + f.toUtf8());
     QStringList files = earlier + QStringList{"running.csv", "later.csv"};
     files.sort();
     QStringList found = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
@@ -436,7 +423,7 @@ void TestGridSave::dialogFilterChoosesFormat()
     });
     SaveGridAs(m_grid.get());
     QVERIFY(seen);
-    QVERIFY(readAll(typed + QStringLiteral(".csv")).startsWith(Bom + "型号/名称,"));
+    QVERIFY(FileBytes(typed + QStringLiteral(".csv")).startsWith(Bom + "型号/名称,"));
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("导出成功  ")});
 }
 

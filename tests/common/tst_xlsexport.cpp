@@ -184,19 +184,6 @@ QByteArray cellHead(quint16 row, quint16 col)
     return le16(row) + le16(col) + QByteArray(3, '\0');
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Cell)
@@ -293,7 +280,7 @@ void TstXlsExport::recordLayout()
         QVERIFY(XlsClose(*xls));
     }
     QList<Record> records;
-    QVERIFY(splitRecords(readFile(path), &records));
+    QVERIFY(splitRecords(FileBytes(path), &records));
     QCOMPARE(records.size(), 3 + 21 + 1 + 4 + 1);
 
     QCOMPARE(records[0].id, quint16(0x0009));
@@ -458,7 +445,7 @@ void TstXlsExport::exportFlow()
     QFETCH(QString, written);
 
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("plain.txt")), "x");
+    QVERIFY(WriteFileBytes(dir.filePath(QStringLiteral("plain.txt")), "x"));
     const auto place = [&dir](QString s) {
         return s.replace(QLatin1String("<dir>"), dir.path());
     };
@@ -513,7 +500,7 @@ void TstXlsExport::rowLimit()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.xls"));
-    writeFile(path, "old");
+    QVERIFY(WriteFileBytes(path, "old"));
     m_answer = path;
     fillRows(rows);
     SharedQuery q(&m_program->house(), QStringLiteral("big"));
@@ -525,10 +512,10 @@ void TstXlsExport::rowLimit()
         QCOMPARE(m_messages->texts(),
                  QStringList{QStringLiteral("数据超过65535行，无法导出到Excel文件！")});
         QCOMPARE(m_dialogs.size(), 0);
-        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(FileBytes(path), QByteArray("old"));
         QString error;
         QVERIFY(!WriteGridXls(path, q, sampleColumns(), false, &error));
-        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(FileBytes(path), QByteArray("old"));
         return;
     }
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("数据导出完毕！")});
@@ -551,7 +538,7 @@ void TstXlsExport::failureKeepsExistingFile()
     QCOMPARE(q.recordCount(), 600);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.xls"));
-    writeFile(path, "old");
+    QVERIFY(WriteFileBytes(path, "old"));
     m_answer = path;
 
     ExportGridToXls(nullptr, q, sampleColumns());
@@ -559,7 +546,7 @@ void TstXlsExport::failureKeepsExistingFile()
     QCOMPARE(m_messages->count(), 1);
     QVERIFY2(m_messages->lastText().startsWith(QStringLiteral("数据导出失败：")),
              qPrintable(m_messages->lastText()));
-    QCOMPARE(readFile(path), QByteArray("old"));
+    QCOMPARE(FileBytes(path), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.xls")});
     QCOMPARE(m_folders, QStringList());
 }
@@ -578,7 +565,7 @@ void TstXlsExport::libreOfficeConverts()
                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
                      QStringLiteral("--outdir"), out.path(), samplePath(false)});
     QVERIFY(p.waitForFinished(120000));
-    const QString csv = QString::fromUtf8(readFile(out.filePath(QStringLiteral("all.csv"))));
+    const QString csv = QString::fromUtf8(FileBytes(out.filePath(QStringLiteral("all.csv"))));
     QVERIFY2(csv.startsWith(QStringLiteral("序号,名称,年份,数量,金额,,日期,选择,编号")),
              qPrintable(csv.left(200)));
     QVERIFY(csv.contains(QStringLiteral(",张三,2024,70000,12.5,,2024-03-05,True,1")));
