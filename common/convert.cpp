@@ -363,6 +363,11 @@ QString CentText(double amount)
     return FormatFloat(CentFormat, amount);
 }
 
+QString QuantityText(double quantity)
+{
+    return FormatFloat(QuantityFormat, quantity);
+}
+
 void SetChineseDefaultLocale()
 {
     QLocale chinese(QLocale::Chinese, QLocale::China);

@@ -1,6 +1,8 @@
 // riridivu - piece-rate and hourly wage program
 #pragma once
 
+#include <data/valuetext.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -63,6 +65,11 @@ QString FormatFloat(const QString &format, double v);
 inline const QString CentFormat = QStringLiteral("0.00");
 constexpr int CentDecimals = 2;
 QString CentText(double amount);
+
+/// A sum of quantities as a grid, status panel or printout shows it: the shortest decimal text of
+/// the value rounded to six decimals (QuantityFormat): 30.0000000000002 gives "30",
+/// 478.400000000002 "478.4", 0.5 "0.5". Stored values and exports keep full precision.
+QString QuantityText(double quantity);
 
 /// Strip characters up to U+0020 (spaces and control characters) only; other Unicode
 /// spaces such as U+3000 are kept.

@@ -362,7 +362,9 @@ void TDbGrid::refreshFooter()
                 QString format = cols.at(i).displayFormat;
                 if (format.isEmpty())
                     format = q->fields().at(m_model->fieldIndex(i)).displayFormat;
-                m_footerTexts[i] += format.isEmpty() ? FloatToStr(sums.at(k))
+                // A sum without a picture of its own reads as a quantity sum: without the
+                // noise a long binary sum carries.
+                m_footerTexts[i] += format.isEmpty() ? QuantityText(sums.at(k))
                                                      : FormatFloat(format, sums.at(k));
             }
             if (count) {

@@ -8,7 +8,8 @@ class QWidget;
 // The keyboard walk of every window: Enter moves from field to field, a field reached by Enter
 // or Tab has its whole text selected (typing replaces a "0"), and Enter on a focused button
 // presses it (GateButton, clickgate.h). No button is ever a dialog's default, so Enter in a
-// field never presses a button that does not have the focus.
+// field never presses a button that does not have the focus. The repeats of Enter held down in
+// another window reach no field (InstallKeyboardWatch, keyboardwatch.h).
 
 /// Gives w the focus as Tab would and selects its whole text (an edit, a spin box, an editable
 /// list), also when it had the focus already.

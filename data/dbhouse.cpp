@@ -4,6 +4,7 @@
 #include "dberror.h"
 #include "sharedquery.h"
 #include "sortkey.h"
+#include "valuetext.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -150,8 +151,18 @@ void Tdbhouse::setupDeclaredQueries()
     query(QStringLiteral("qmthzcx")).setDeclaredFields(monthSummary);
     query(QStringLiteral("qmthzcx2")).setDeclaredFields(summary);
     query(QStringLiteral("qmthzcx3")).setDeclaredFields(monthSummary);
-    for (const char *name : {"qmthzcx", "qmthzcx2", "qmthzcx3"})
+    for (const char *name : {"qmthzcx", "qmthzcx2", "qmthzcx3"}) {
         query(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral("gxdj"), money);
+        query(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral("expr1007"),
+                                                          QuantityFormat);
+    }
+    // Sums of quantities and hours read without the noise of a long binary sum, in the grid
+    // and in every printout of the query alike: the employee step and workshop summaries,
+    // the timed-work summary.
+    SharedQuery &qc1 = query(QStringLiteral("qc1"));
+    qc1.setDisplayFormat(QStringLiteral("expr1006"), QuantityFormat);
+    qc1.setDisplayFormat(QStringLiteral("expr1007"), QuantityFormat);
+    query(QStringLiteral("qjstj")).setDisplayFormat(QStringLiteral("expr1001"), QuantityFormat);
     query(QStringLiteral("quserk"))
         .setDeclaredFields({{"dm", K::Text}, {"loginuser", K::Text}, {"pd", K::Text},
                             {"grant1", K::Text}, {"userid", K::Text}, {"yfjejx", K::Currency}});

@@ -222,8 +222,6 @@ public:
     /// fields), for a caller about to write more than the row itself in the same transaction;
     /// else reads the list anew and throws RowChangedError (action as given).
     void requireRowUnchanged(bool deleting = false);
-    /// The same for a row some list read: false when the table no longer holds it as read.
-    bool holdsRow(const ListedRow &row) const;
     /// How many times the query has been opened: a view compares it around a write to learn
     /// whether the list was read anew.
     quint64 openCount() const { return m_openCount; }
@@ -274,6 +272,8 @@ private:
     /// "key=? and ..." naming the current row as read, and its values.
     QString rowWhere(QVariantList *values) const;
     ListedRow listedRowAt(int row) const;
+    /// Whether the table still holds the row as the list read it.
+    bool holdsRow(const ListedRow &row) const;
     int runStatement(const QString &text);
     /// The row a change or delete meant is gone or changed: the list is read anew, the current
     /// row where it stood, and RowChangedError thrown.

@@ -11,6 +11,13 @@
 /// separator, an exponent ("1E-5", "1.5E20") only for very small or large values.
 QString FloatText(double value);
 
+/// The display picture of a sum of quantities (pieces, hours) in grids, status panels and
+/// printouts: the shortest decimal text of the value first rounded to six decimals. No quantity
+/// a clerk types carries more, and the binary noise of even a year's sum stays far below it, so
+/// 300 records of 0.1 read "30", not "30.0000000000002". Stored values, edit fields and exports
+/// keep full precision (FloatText).
+inline const QString QuantityFormat = QStringLiteral("0.######");
+
 /// The stored form of a date: "yyyy-MM-dd" when the time of day is zero, else
 /// "yyyy-MM-dd HH:mm:ss".
 QString CanonicalDateText(const QDateTime &value);

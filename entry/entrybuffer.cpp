@@ -234,8 +234,8 @@ EntryTotals EntryBuffer::totals()
 void EntryBuffer::showTotals()
 {
     const EntryTotals t = totals();
-    // The amount reads to the cent; the quantity as typed.
-    setTotalsPanels(FloatToStr(t.quantity), CentText(t.amount));
+    // The amount reads to the cent; the quantity as typed, without the noise of the sum.
+    setTotalsPanels(QuantityText(t.quantity), CentText(t.amount));
 }
 
 void EntryBuffer::setTotalsPanels(const QString &quantity, const QString &amount)

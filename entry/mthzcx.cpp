@@ -70,7 +70,6 @@ struct Column
 
 constexpr double RowHeight = 6;
 const QString UnitPriceFormat = QStringLiteral("0.00000");
-const QString QuantityFormat = QStringLiteral("G");
 
 /// One check list: title, the group header's fields, the columns, which of them are summed.
 ReportLayout checkListLayout(const QString &name, const QString &title, const QString &source,

@@ -457,6 +457,11 @@ private:
         const FieldRef ref = m_refs.value(&item);
         if (fmt.isEmpty() && ref.isValid())
             fmt = ref.table->displayFormat(ref.column);
+        // A sum without a picture of its own (a template's quantity column) reads as a
+        // quantity sum: without the noise a long binary sum carries. "G" still asks for
+        // every digit.
+        if (fmt.isEmpty())
+            fmt = QuantityFormat;
         return FormatReportValue(QVariant(acc.sum), FieldKind::Double, fmt);
     }
 

@@ -202,7 +202,7 @@ void TFormkhhzcx::showGrid(bool month)
 void TFormkhhzcx::showTotals()
 {
     const std::optional<QtySummaryTotals> &totals = m_totals[m_rb1->isChecked() ? 0 : 1];
-    m_sb1->setPanelText(1, totals ? FloatToStr(totals->quantity) : QString());
+    m_sb1->setPanelText(1, totals ? QuantityText(totals->quantity) : QString());
     m_sb1->setPanelText(3, totals ? CentText(totals->amount) : QString());
 }
 

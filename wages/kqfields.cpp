@@ -14,6 +14,7 @@
 #include <common/helpers.h>
 #include <common/messages.h>
 #include <data/dbhouse.h>
+#include <data/employees.h>
 #include <data/sharedquery.h>
 #include <data/workstate.h>
 
@@ -137,7 +138,7 @@ void TAttendanceFields::Edit5Change()
     });
 }
 
-AttendanceRecord TAttendanceFields::read(bool emptyBonusIsZero) const
+AttendanceRecord TAttendanceFields::read(bool emptyBonusIsZero, const QString &storedNumber) const
 {
     RequireFields({{Edit3, "年份不能为空！"},
                    {Edit4, "月份不能为空！"},
@@ -157,5 +158,14 @@ AttendanceRecord TAttendanceFields::read(bool emptyBonusIsZero) const
     record.je = StrToFloat(Edit13->text());
     record.rq = StrToDateTime(Edit10->text());
     record.bzsm = ebzsm->text();
+    // The bonus is paid to the employee the number names, under the list's name: a number
+    // typed over an earlier lookup must not keep that employee's name. A row's own number
+    // may have left the list since.
+    if (storedNumber.isEmpty() || record.ygbh != KeyText(storedNumber)) {
+        const ListedEmployee employee = RequireListedEmployee(Edit1);
+        record.ygbh = employee.ygbh;
+        record.ygxm = employee.ygxm;
+        record.bmmc = employee.bmmc;
+    }
     return record;
 }

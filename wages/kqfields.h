@@ -60,7 +60,10 @@ public:
     /// The record of the fields: the required ones checked in order, each empty one refused
     /// with its message; every number and date converted (a bad one throws ConversionError);
     /// a month outside 1 to 12 refused. An empty bonus counts as 0 when emptyBonusIsZero.
-    AttendanceRecord read(bool emptyBonusIsZero) const;
+    /// A number other than storedNumber (the row's own, when editing) must name an employee
+    /// of the list, else the save is refused; the record then takes the list's number, name
+    /// and department, whatever the fields show.
+    AttendanceRecord read(bool emptyBonusIsZero, const QString &storedNumber = QString()) const;
 
 private:
     /// "选择": the employee by number, name or initials.

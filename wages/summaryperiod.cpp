@@ -168,7 +168,7 @@ void TQtySummaryWindow::showTotals(const QtySummaryTotals &totals)
 {
     m_dbGrid1->refresh();
     m_sb1->setPanelText(1, IntToStr(totals.rows));
-    m_sb1->setPanelText(3, FloatToStr(totals.quantity));
+    m_sb1->setPanelText(3, QuantityText(totals.quantity));
 }
 
 void TQtySummaryWindow::previewPrint(const QtySummaryTotals &totals,

@@ -44,7 +44,8 @@ void TFormxgkq::load(const SharedQuery &query)
     m_fields->Edit3->setText(IntToStr(query.asInteger(QStringLiteral("nf"))));
     m_fields->Edit4->setText(IntToStr(query.asInteger(QStringLiteral("yf"))));
     m_fields->Edit10->setText(DisplayDateText(query.asDateTime(QStringLiteral("rq"))));
-    m_fields->Edit1->setText(query.asString(QStringLiteral("ygbh")));
+    m_storedNumber = query.asString(QStringLiteral("ygbh"));
+    m_fields->Edit1->setText(m_storedNumber);
     m_fields->Edit2->setText(query.asString(QStringLiteral("ygxm")));
     m_fields->Edit5->setText(query.asString(QStringLiteral("kqts")));
     m_fields->Edit13->setText(query.asString(QStringLiteral("je")));
@@ -55,7 +56,7 @@ void TFormxgkq::load(const SharedQuery &query)
 void TFormxgkq::BitBtn1Click()
 {
     Guard([this] {
-        const AttendanceRecord record = m_fields->read(false);
+        const AttendanceRecord record = m_fields->read(false, m_storedNumber);
         // Moving the row onto an employee and month that has one would pay the bonus twice.
         if (WageMonthRowExists(QStringLiteral("x_kqjlb"), record.nf, record.yf, record.ygbh,
                                m_row.id())) {

@@ -30,5 +30,6 @@ private:
     void BitBtn4Click();
 
     ListedRow m_row; // the row as the list read it
+    QString m_storedNumber; // the row's employee number as loaded
     TAttendanceFields *m_fields = nullptr;
 };

@@ -3,23 +3,10 @@
 // the one gated filter.
 
 #include "../testutil.h"
+#include "dialoglist.h"
 
-#include <app/login.h>
 #include <app/main.h>
-#include <common/brdateform.h>
-#include <common/finddialog.h>
 #include <common/messages.h>
-#include <entry/qczd.h>
-#include <entry/sgxg.h>
-#include <master/gxgzsgk.h>
-#include <master/xghh.h>
-#include <master/xgyg.h>
-#include <master/xzhh.h>
-#include <master/xzyg.h>
-#include <reporting/report.h>
-#include <reporting/reportdesigner.h>
-#include <reporting/reportpreview.h>
-#include <wages/qkgz.h>
 
 #include <QPushButton>
 #include <QTabBar>
@@ -27,7 +14,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -73,43 +59,16 @@ void TestButtonsGated::everyButtonIsGated()
     QStringList faults = ungated(&main);
     const auto &registry = TFormmain::workWindows();
     for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
-        if (!it->create)
-            continue;
-        if (it->kind == OpenKind::Window) {
+        if (it->create && it->kind == OpenKind::Window) {
             QVERIFY2(main.openWorkWindow(it.key()), qPrintable(it.key()));
             faults << ungated(main.openInstance(it.key()));
-        } else {
-            const std::unique_ptr<QWidget> dialog(it->create(&main));
-            faults << ungated(dialog.get());
         }
     }
-
-    // The dialogs the windows open, and those of the shell and the report layer.
-    const std::function<QWidget *()> dialogs[] = {
-        [&] { return new Tloginfm(&main); },
-        [&] { return new TFormxzyg(&main); },
-        [&] { return new TFormxgyg(&main); },
-        [&] { return new TFormxzhh(&main); },
-        [&] { return new TFormxghh(&main); },
-        [&] { return new TFormgxgzsgk(&main); },
-        [&] { return new TFormqczd(&main); },
-        [&] { return new TFormsgxg(&main); },
-        [&] { return new TFormqkgz(&main); },
-        [&] { return new TBrDateForm(&main); },
-        [&] { return new FindDialog(&main); },
-        [&] {
-            ReportLayout layout;
-            LoadReportTemplate(QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml"), &layout,
-                               nullptr);
-            return new TReportPreview(layout, ReportData());
-        },
-        [&] {
-            return new TReportDesigner(QStringLiteral(RIRI_SOURCE_DIR "/report/sttzdgz.xml"),
-                                       ReportData());
-        },
-    };
-    for (const auto &make : dialogs) {
-        const std::unique_ptr<QWidget> dialog(make());
+    // The dialogs the windows open, those of the shell and the report layer, and the main
+    // window's own.
+    const QMap<QString, DialogMaker> dialogs = ProgramDialogs();
+    for (const DialogMaker &make : dialogs) {
+        const std::unique_ptr<QWidget> dialog(make(&main));
         faults << ungated(dialog.get());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

@@ -4,34 +4,11 @@
 // never on the tab strip or the button that asked.
 
 #include "../testutil.h"
+#include "dialoglist.h"
 #include "workwindowlist.h"
 
-#include <app/dialog.h>
 #include <app/main.h>
-#include <app/mmlr1fm.h>
 #include <common/messages.h>
-#include <entry/delrq.h>
-#include <entry/qczd.h>
-#include <entry/sgxg.h>
-#include <master/gxgzsgk.h>
-#include <master/tcygsz.h>
-#include <master/xghh.h>
-#include <master/xgjzgx.h>
-#include <master/xgtc.h>
-#include <master/xgyg.h>
-#include <master/xzccsz.h>
-#include <master/xzhh.h>
-#include <master/xzjzgx.h>
-#include <master/xzyg.h>
-#include <wages/jshz.h>
-#include <wages/kqsz.h>
-#include <wages/plgz.h>
-#include <wages/qkgz.h>
-#include <wages/xgjs.h>
-#include <wages/xgkq.h>
-#include <wages/xgxsgz.h>
-#include <wages/xgxzgz.h>
-#include <wages/xzpljb.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -71,46 +48,6 @@ QString describe(const QWidget *w)
     return w ? QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()),
                                           w->objectName())
              : QStringLiteral("nothing");
-}
-
-using DialogMaker = std::function<QWidget *(QWidget *parent)>;
-
-/// The dialogs of the windows and the shell, by class; the main window's own dialogs come from
-/// its registry.
-QMap<QString, DialogMaker> programDialogs()
-{
-    QMap<QString, DialogMaker> out{
-        {"TFormxgkq", [](QWidget *p) { return new TFormxgkq(ListedRow(), p); }},
-        {"TFormsgxg", [](QWidget *p) { return new TFormsgxg(p); }},
-        {"TFormxzyg", [](QWidget *p) { return new TFormxzyg(p); }},
-        {"TFormxgyg", [](QWidget *p) { return new TFormxgyg(p); }},
-        {"TFormqczd", [](QWidget *p) { return new TFormqczd(p); }},
-        {"TFormdelrq", [](QWidget *p) { return new TFormdelrq(p); }},
-        {"TFormxzhh", [](QWidget *p) { return new TFormxzhh(p); }},
-        {"TFormxghh", [](QWidget *p) { return new TFormxghh(p); }},
-        {"TFormxzjzgx", [](QWidget *p) { return new TFormxzjzgx(p); }},
-        {"TFormxgjzgx", [](QWidget *p) { return new TFormxgjzgx(p); }},
-        {"TFormgxgzsgk", [](QWidget *p) { return new TFormgxgzsgk(p); }},
-        {"TFormtcygsz", [](QWidget *p) { return new TFormtcygsz(p); }},
-        {"TFormxgtc", [](QWidget *p) { return new TFormxgtc(p); }},
-        {"TFormxzccsz", [](QWidget *p) { return new TFormxzccsz(p); }},
-        {"TFormqkgz", [](QWidget *p) { return new TFormqkgz(p); }},
-        {"TFormkqsz", [](QWidget *p) { return new TFormkqsz(p); }},
-        {"TFormplgz", [](QWidget *p) { return new TFormplgz(p); }},
-        {"TFormjshz", [](QWidget *p) { return new TFormjshz(p); }},
-        {"TFormxzpljb", [](QWidget *p) { return new TFormxzpljb(p); }},
-        {"TFormxgjs", [](QWidget *p) { return new TFormxgjs(p); }},
-        {"TFormxgxsgz", [](QWidget *p) { return new TFormxgxsgz(p); }},
-        {"TFormxgxzgz", [](QWidget *p) { return new TFormxgxzgz(0, p); }},
-        {"TDialogfm", [](QWidget *p) { return new TDialogfm(p); }},
-        {"Tmmlr1_fm", [](QWidget *p) { return new Tmmlr1_fm(p); }},
-    };
-    const auto &registry = TFormmain::workWindows();
-    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
-        if (it->create && it->kind == OpenKind::Dialog)
-            out.insert(it.key(), it->create);
-    }
-    return out;
 }
 
 } // namespace
@@ -315,7 +252,7 @@ void TestWindowFocus::dialogOpensInFirstField_data()
     };
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("field");
-    const QStringList dialogs = programDialogs().keys();
+    const QStringList dialogs = ProgramDialogs().keys();
     for (const QString &name : dialogs)
         QTest::newRow(qPrintable(name)) << name << named.value(name);
 }
@@ -325,7 +262,7 @@ void TestWindowFocus::dialogOpensInFirstField()
     QFETCH(QString, dialog);
     QFETCH(QString, field);
     QVERIFY(open(QStringLiteral("TFormygcx")));
-    const std::unique_ptr<QWidget> d(programDialogs().value(dialog)(m_main.get()));
+    const std::unique_ptr<QWidget> d(ProgramDialogs().value(dialog)(m_main.get()));
     // The caller fills the fields after making the dialog, which leaves no text selected.
     if (auto *edit = field.isEmpty() ? nullptr : d->findChild<QLineEdit *>(field);
         edit && edit->text().isEmpty())

@@ -30,6 +30,8 @@ private slots:
     void formatFloat();
     void centText_data();
     void centText();
+    void quantityText_data();
+    void quantityText();
     void trim_data();
     void trim();
     void longTextQuotedShort_data();
@@ -367,6 +369,52 @@ void TstConvert::centText()
     QFETCH(QString, text);
 
     QCOMPARE(CentText(amount), text);
+}
+
+namespace {
+/// A quantity summed record by record, as a summary adds them up.
+double summed(double quantity, int records)
+{
+    double sum = 0;
+    for (int i = 0; i < records; ++i)
+        sum += quantity;
+    return sum;
+}
+} // namespace
+
+void TstConvert::quantityText_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("text");
+
+    // A sum of quantities reads as the clerk's own sum: the shortest text of the value rounded
+    // to six decimals, whatever noise the binary additions left.
+    QTest::newRow("300 × 0.1") << summed(0.1, 300) << "30";
+    QTest::newRow("208 × 2.3") << summed(2.3, 208) << "478.4";
+    QTest::newRow("a year of 0.01") << summed(0.01, 36500) << "365";
+    QTest::newRow("noise below") << 29.999999999999844 << "30";
+    QTest::newRow("negative correction") << summed(0.1, 300) - summed(0.1, 450) << "-15";
+    QTest::newRow("half") << 0.5 << "0.5";
+    QTest::newRow("whole") << 7.0 << "7";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("six decimals kept") << 0.123456 << "0.123456";
+    QTest::newRow("seventh decimal rounds up") << 0.1234565 << "0.123457";
+    QTest::newRow("seventh decimal rounds down") << 2.0000004 << "2";
+    QTest::newRow("below a millionth") << -0.0000004 << "0";
+    QTest::newRow("large sum") << summed(1234.5, 10000) << "12345000";
+    QTest::newRow("no exponent") << 0.00005 << "0.00005";
+}
+
+void TstConvert::quantityText()
+{
+    QFETCH(double, quantity);
+    QFETCH(QString, text);
+
+    QCOMPARE(QuantityText(quantity), text);
+    // Edits and stored values keep every digit: only the shown sum is rounded.
+    if (quantity != std::round(quantity * 1e6) / 1e6)
+        QVERIFY(FloatToStr(quantity) != text);
 }
 
 void TstConvert::trim_data()

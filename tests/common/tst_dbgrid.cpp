@@ -64,6 +64,7 @@ private slots:
     void narrowGridKeepsFiguresAndKeysWhole();
     void footerOverAnySql_data();
     void footerOverAnySql();
+    void footerSumOfQuantities();
     void findMovesCurrentRow();
     void enterKey_data();
     void enterKey();
@@ -516,6 +517,32 @@ void TstDbGrid::footerOverAnySql()
     grid.setQuery(&q);
     QCOMPARE(grid.footerText(0), count);
     QCOMPARE(grid.footerText(1), sum);
+}
+
+void TstDbGrid::footerSumOfQuantities()
+{
+    // 300 records of 0.1 sum to 30.000000000000156: the footer shows the clerk's 30, a
+    // picture of the column's own still wins, and the cells keep what was typed.
+    TestProgram::exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+        "insert into jjgzbak(sl,gxdj) select 0.1,0.123456789 from n"));
+    SharedQuery &q = dbhouse().query(QStringLiteral("q1"));
+    q.close();
+    q.setSql(QStringLiteral("select sl,gxdj from jjgzbak"));
+    q.open();
+    TDbGrid grid;
+    grid.addColumn(QStringLiteral("sl"), QStringLiteral("数量")).footer = FooterKind::Sum;
+    auto &price = grid.addColumn(QStringLiteral("gxdj"), QStringLiteral("单价"));
+    price.footer = FooterKind::Sum;
+    price.displayFormat = QStringLiteral("0.00000");
+    grid.setQuery(&q);
+    QCOMPARE(FloatToStr(q.sums({QStringLiteral("sl")}).value(0)),
+             QStringLiteral("30.0000000000002"));
+    QCOMPARE(grid.footerText(0), QStringLiteral("30"));
+    QCOMPARE(grid.footerText(1), QStringLiteral("37.03704"));
+    QCOMPARE(grid.queryModel()->index(0, 0).data().toString(), QStringLiteral("0.1"));
+    QCOMPARE(grid.queryModel()->index(0, 1).data(Qt::EditRole).toString(),
+             QStringLiteral("0.123456789"));
 }
 
 void TstDbGrid::findMovesCurrentRow()

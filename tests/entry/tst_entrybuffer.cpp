@@ -78,6 +78,7 @@ private slots:
 
     void freshSheetHasHundredBlankRows();
     void employeeModeStampsRows();
+    void quantityTotalWithoutNoise();
     void postingRefusals_data();
     void postingRefusals();
     void styleModeAndFreeMode();
@@ -174,6 +175,21 @@ void TestEntryBuffer::employeeModeStampsRows()
     QVERIFY(qsg().seek(5));
     QCOMPARE(qsg().asFloat(QStringLiteral("je2")), 0.0);
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestEntryBuffer::quantityTotalWithoutNoise()
+{
+    // A hundred rows of 0.1 sum to 9.99999999999998: the total reads as the clerk's 10, the
+    // rows keep what was typed.
+    start(1);
+    for (int r = 0; r < 100; ++r)
+        typeRow(r, QStringLiteral("01"), 1, 0.1);
+    QCOMPARE(FloatToStr(TestProgram::scalar(QStringLiteral("select sum(sl) from jjgz_sgk"))
+                            .toDouble()),
+             QStringLiteral("9.99999999999998"));
+    QCOMPARE(m_panels->panelText(1), QStringLiteral("10"));
+    QCOMPARE(m_panels->panelText(3), QStringLiteral("10.00"));
+    QCOMPARE(count("select count(*) from jjgz_sgk where sl=0.1"), 100);
 }
 
 void TestEntryBuffer::postingRefusals_data()

@@ -251,6 +251,7 @@ private slots:
     void templateErrors();
     void formats_data();
     void formats();
+    void quantitySumsWithoutNoise();
     void groupedReportOnB5Pdf();
     void emptyReportPrints();
     void twoColumnsFlowDownThenAcross();
@@ -436,6 +437,31 @@ void TestReport::formats()
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(FormatReportValue(value, FieldKind(kind), format), expected);
+}
+
+void TestReport::quantitySumsWithoutNoise()
+{
+    // 300 records of 0.1, as numbers and as the text a staging table holds: a sum without a
+    // picture of its own prints the clerk's 30, not 30.0000000000002, and the report's sheet
+    // holds what the page shows; "G" still asks for every digit.
+    ReportTable t(QStringLiteral("t"), {QStringLiteral("sl"), QStringLiteral("sltext")});
+    for (int i = 0; i < 300; ++i)
+        t.addRow({0.1, QStringLiteral("0.1")});
+    ReportData data;
+    data.addTable(t);
+    ReportLayout l;
+    ReportLevel level;
+    level.source = QStringLiteral("t");
+    level.detail.height = 1;
+    l.levels.push_back(level);
+    l.summary.height = 7;
+    l.summary.items << ReportItem::sum(QRectF(0, 0, 40, 7), QStringLiteral("sl"))
+                    << ReportItem::sum(QRectF(40, 0, 40, 7), QStringLiteral("sltext"))
+                    << ReportItem::sum(QRectF(80, 0, 60, 7), QStringLiteral("sl"), "G");
+    const ReportDocument doc = RenderReport(l, data);
+    QVERIFY(doc.warnings.isEmpty());
+    QCOMPARE(sheetLines(doc).last(), QStringLiteral("30|30|30.0000000000002"));
+    QVERIFY(doc.rows.last().first().number == 30);
 }
 
 void TestReport::groupedReportOnB5Pdf()

@@ -2,7 +2,7 @@
 // The wage-sheet printout and the piece-work detail report: staging tables, template checks,
 // and the printed text read back from PDF.
 
-#include "../testutil.h"
+#include "printedtext.h"
 
 #include <common/clock.h>
 #include <common/convert.h>
@@ -127,20 +127,7 @@ void TestGzscPrint::cleanup()
 
 QString TestGzscPrint::printed(const std::function<void()> &print, int *shown)
 {
-    const QString pdf = QDir(m_program->folder()).filePath(QStringLiteral("printed.pdf"));
-    QFile::remove(pdf);
-    *shown = 0;
-    QStringList warnings;
-    SetReportPreviewHookForTest([&](TReportPreview &preview) {
-        ++*shown;
-        warnings = preview.document().warnings;
-        QVERIFY(preview.exportPdfTo(pdf));
-    });
-    print();
-    SetReportPreviewHookForTest({});
-    if (!warnings.isEmpty())
-        qWarning("report warnings: %s", qPrintable(warnings.join(QLatin1Char(';'))));
-    return QFile::exists(pdf) ? PdfText(pdf) : QString();
+    return PrintedText(m_program->folder(), print, shown);
 }
 
 void TestGzscPrint::stagingOfOneEmployee_data()

@@ -52,6 +52,7 @@ private slots:
     void editShowsStoredAmount();
     void queryDeleteShowsEntryMonth();
     void summary();
+    void summaryHoursWithoutNoise();
 
 private:
     TFormjsgzcx *open()
@@ -318,6 +319,27 @@ void TestJsgzcx::summary()
     QVERIFY(seen);
     QCOMPARE(m_messages->count(), 1); // the date that did not convert
     QCOMPARE(m_messages->shown().first().kind, QStringLiteral("error"));
+}
+
+void TestJsgzcx::summaryHoursWithoutNoise()
+{
+    // 300 entries of 0.1 hour sum to 30.000000000000156: the summary shows the clerk's 30.
+    TestProgram::exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+        "insert into x_jsgzb(nf,yf,ygbh,ygxm,xss,jsje,drq) "
+        "select 2024,3,'001','张三',0.1,1.5,'2024-03-05' from n"));
+    open();
+    bool seen = false;
+    whenModal<TFormjshz>(&seen, [](TFormjshz *d) {
+        child<QPushButton>(d, "spSkinButton2")->click();
+        QCOMPARE(child<TDbGrid>(d, "DBGrid1")->model()->index(0, 4).data().toString(),
+                 QStringLiteral("30"));
+        QCOMPARE(child<StatusPanels>(d, "sb2")->panelText(3), QStringLiteral("450.00"));
+        child<QPushButton>(d, "spSkinButton4")->click();
+    });
+    child<QTabWidget>(m_window.get(), "pg1")->setCurrentIndex(1);
+    click("BitBtn12");
+    QVERIFY(seen);
 }
 
 QTEST_MAIN(TestJsgzcx)

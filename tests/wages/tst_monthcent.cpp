@@ -3,7 +3,7 @@
 // the check summary's grid and check list, and the piece-work detail report, though each sums
 // the records in its own order and so carries its own binary noise.
 
-#include "../testutil.h"
+#include "printedtext.h"
 
 #include <common/clock.h>
 #include <common/dbgrid.h>
@@ -91,14 +91,7 @@ void TestMonthCent::cleanup()
 
 QString TestMonthCent::printed(const std::function<void()> &print)
 {
-    const QString pdf = QDir(m_program->folder()).filePath(QStringLiteral("printed.pdf"));
-    QFile::remove(pdf);
-    SetReportPreviewHookForTest([&](TReportPreview &preview) {
-        QVERIFY(preview.exportPdfTo(pdf));
-    });
-    print();
-    SetReportPreviewHookForTest({});
-    return PdfText(pdf);
+    return PrintedText(m_program->folder(), print);
 }
 
 void TestMonthCent::halfCentWithNoiseShowsOneCent()

@@ -37,6 +37,7 @@
 #include <wages/timedworkfields.h>
 #include <wages/wagesheet.h>
 #include <wages/xgjs.h>
+#include <wages/xgkq.h>
 #include <wages/xsgz.h>
 #include <wages/xzgzgl.h>
 #include <wages/ygkqcx.h>
@@ -44,6 +45,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -365,7 +367,29 @@ QList<KeyWindow> TestTypedKeys::windows()
              set(w, "Edit5", QStringLiteral("26"));
              press(w, "BitBtn1");
              QCOMPARE(count(QStringLiteral("select count(*) from x_kqjlb")), 1);
-         }},
+         },
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc,'|') from x_kqjlb", 3},
+        {"attendance edit",
+         "insert into x_kqjlb(ygbh,ygxm,nf,yf,kqts,je,rq) values "
+         "('009','张三',2024,3,26,100,'2024-03-10')",
+         [this](const QString &key) {
+             auto *w = show(new TFormygkqcx);
+             w->findChild<QTabWidget *>()->setCurrentIndex(1);
+             set(w, "Edit6", QStringLiteral("2024"));
+             set(w, "Edit7", QStringLiteral("03"));
+             set(w, "Edit11", QString());
+             set(w, "Edit12", QString());
+             press(w, "BitBtn7");
+             whenModal<TFormxgkq>([key](TFormxgkq *d) {
+                 set(d, "Edit1", key);
+                 press(d, "BitBtn1");
+             });
+             press(w, "BitBtn15");
+             return w;
+         },
+         "select group_concat(ygbh,'|') from x_kqjlb", "员工编号不能为空！", "修改成功！",
+         [](QWidget *) { QCOMPARE(sheetValue("qqje"), 100.0); },
+         "select group_concat(ygbh||'/'||ygxm||'/'||bmmc,'|') from x_kqjlb", 3},
         {"sales", nullptr,
          [this](const QString &key) {
              auto *w = show(new TFormxsgz);
