@@ -104,11 +104,10 @@ QString FileErrorText(int error)
         what = "读写磁盘时出错";
         break;
     default:
-        what = "文件操作出错";
-        break;
+        // The system's own wording is English on most machines: the clerk gets the number.
+        return QStringLiteral("文件操作出错（错误代码%1）").arg(error);
     }
-    return QStringLiteral("%1（%2）").arg(QString::fromUtf8(what),
-                                         QString::fromLocal8Bit(std::strerror(error)));
+    return QString::fromUtf8(what);
 }
 
 const QRegularExpression &UserFileNames()

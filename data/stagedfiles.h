@@ -115,8 +115,8 @@ private:
 /// their extensions.
 const QRegularExpression &UserFileNames();
 
-/// What a failed file operation means, in the words a clerk reads, with the system's own text
-/// after it.
+/// What a failed file operation means, in the words a clerk reads: Chinese only, an error the
+/// program has no words for by its number.
 QString FileErrorText(int error);
 
 /// Removes from folder the temporary files that this program's runs left when they were

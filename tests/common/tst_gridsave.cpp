@@ -340,8 +340,7 @@ void TestGridSave::fullDiskKeepsTheEarlierFile()
     QCOMPARE(m_messages->count(), 2);
     QCOMPARE(m_messages->shown().at(1).caption, QStringLiteral("错误"));
     QCOMPARE(m_messages->shown().at(1).text,
-             QStringLiteral("无法写入文件：%1\n磁盘空间不足（%2）")
-                 .arg(path(name), QString::fromLocal8Bit(std::strerror(EFBIG))));
+             QStringLiteral("无法写入文件：%1\n磁盘空间不足").arg(path(name)));
     QCOMPARE(FileBytes(path(name)), QByteArray("the earlier file"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     QVERIFY(m_folders.isEmpty());

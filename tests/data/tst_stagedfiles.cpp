@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
@@ -38,6 +40,8 @@ private slots:
     void exportClearsOnlyOwnTemporaries_data();
     void exportClearsOnlyOwnTemporaries();
     void waitingTemporariesAreKept();
+    void errorTextsAreChinese_data();
+    void errorTextsAreChinese();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -186,4 +190,24 @@ void TestStagedFiles::waitingTemporariesAreKept()
 }
 
 QTEST_GUILESS_MAIN(TestStagedFiles)
+void TestStagedFiles::errorTextsAreChinese_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("disk full") << int(ENOSPC) << QStringLiteral("磁盘空间不足");
+    QTest::newRow("file too large") << int(EFBIG) << QStringLiteral("磁盘空间不足");
+    QTest::newRow("no permission") << int(EACCES) << QStringLiteral("没有权限");
+    QTest::newRow("read-only disk") << int(EROFS) << QStringLiteral("磁盘是只读的");
+    QTest::newRow("no such folder") << int(ENOENT) << QStringLiteral("文件或文件夹不存在");
+    QTest::newRow("other") << int(EXDEV) << QStringLiteral("文件操作出错（错误代码%1）").arg(EXDEV);
+}
+
+void TestStagedFiles::errorTextsAreChinese()
+{
+    QFETCH(int, error);
+    QFETCH(QString, expected);
+    // The system's English wording never reaches the clerk.
+    QCOMPARE(FileErrorText(error), expected);
+}
+
 #include "tst_stagedfiles.moc"
