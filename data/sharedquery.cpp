@@ -161,17 +161,28 @@ const QRegularExpression &writeTargetRe()
     return re;
 }
 
+/// " and column is <placeholder> collate binary ..." for every value the list read of the row;
+/// placeholder(i) names the i-th value's parameter.
+template<typename Placeholder>
+QString listedRowChecks(const ListedRow &row, Placeholder placeholder)
+{
+    QString checks;
+    for (int i = 0; i < row.checks.size(); ++i) {
+        // Exactly as read: "Opx" is not the "opx" the list showed.
+        checks += QStringLiteral(" and %1 is %2 collate binary")
+                      .arg(row.checks.at(i).first, placeholder(i));
+    }
+    return checks;
+}
+
 /// "key=? and column is ? collate binary ..." naming the row as read, its values appended.
 QString listedRowWhere(const ListedRow &row, QVariantList *values)
 {
-    QString where = row.keyName + QStringLiteral("=?");
     values->append(row.key);
-    for (const auto &check : row.checks) {
-        // Exactly as read: "Opx" is not the "opx" the list showed.
-        where += QStringLiteral(" and %1 is ? collate binary").arg(check.first);
+    for (const auto &check : row.checks)
         values->append(check.second);
-    }
-    return where;
+    return row.keyName + QStringLiteral("=?")
+        + listedRowChecks(row, [](int) { return QStringLiteral("?"); });
 }
 
 /// The values of the cursor's current row; NULL as an invalid QVariant.
@@ -608,14 +619,12 @@ int SharedQuery::execOnRow(const ListedRow &row, bool deleting)
     if (!keyLast.match(text).hasMatch())
         throw DbError(QStringLiteral("%1: the statement does not end naming its row by %2")
                           .arg(m_name, row.keyName));
+    const auto param = [](int i) { return QStringLiteral("listed_%1").arg(i); };
     setParam(row.keyName, row.key);
-    QString checks;
-    for (int i = 0; i < row.checks.size(); ++i) {
-        const QString param = QStringLiteral("listed_%1").arg(i);
-        checks += QStringLiteral(" and %1 is :%2 collate binary").arg(row.checks.at(i).first, param);
-        setParam(param, row.checks.at(i).second);
-    }
-    const int affected = runStatement(text + checks);
+    for (int i = 0; i < row.checks.size(); ++i)
+        setParam(param(i), row.checks.at(i).second);
+    const int affected =
+        runStatement(text + listedRowChecks(row, [&](int i) { return QLatin1Char(':') + param(i); }));
     if (affected == 0)
         throw RowChangedError(deleting ? RowChangedError::Action::Delete
                                        : RowChangedError::Action::Save);
