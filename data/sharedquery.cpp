@@ -1342,8 +1342,9 @@ void SharedQuery::post()
         m_rows.replace(m_row, m_editRow);
         m_state = State::Browse;
         // The list holds the row as stored now (a trigger's sort keys too), so the next change
-        // made from it names the row as it is.
-        if (!cols.isEmpty())
+        // made from it names the row as it is. A row named by its key alone needs no reading
+        // back: the entry buffer's every post would pay for it.
+        if (!cols.isEmpty() && !namedByKeyAlone())
             reloadRow(m_editRow.at(iidCol));
     } else {
         QString text = cols.isEmpty()
@@ -1489,9 +1490,7 @@ ListedRow SharedQuery::listedRowAt(int at) const
                 throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
             checks.append(col);
         }
-    } else if (!m_basePrivate
-               || m_fields.at(keyCol).name.compare(QLatin1String("rowid"), Qt::CaseInsensitive)
-                   == 0) {
+    } else if (!namedByKeyAlone()) {
         // A rowid may have been given to a newer row, an iid too after a restore: every column
         // of the row read names it.
         // The tick is a clerk's working mark, not part of the record: ticking a row elsewhere
@@ -1515,6 +1514,15 @@ ListedRow SharedQuery::listedRowAt(int at) const
                               row.at(col)});
     }
     return listed;
+}
+
+bool SharedQuery::namedByKeyAlone() const
+{
+    // An iid of a table private to this connection: no other copy of the program writes it and
+    // no restore gives its ids out again.
+    const int keyCol = keyColumn();
+    return !m_rowCheckSet && m_basePrivate && keyCol >= 0
+        && m_fields.at(keyCol).name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0;
 }
 
 QString SharedQuery::rowWhere(QVariantList *values) const
