@@ -932,6 +932,12 @@ void ReportTable::addRow(const QVector<QVariant> &values)
     m_rows.append(std::move(row));
 }
 
+void ReportTable::setValue(int row, int column, const QVariant &value)
+{
+    if (row >= 0 && row < m_rows.size() && column >= 0 && column < m_fields.size())
+        m_rows[row][column] = value;
+}
+
 QVariant ReportTable::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
