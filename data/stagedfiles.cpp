@@ -144,6 +144,12 @@ QString FileErrorText(int error)
     case EIO:
         what = "读写磁盘时出错";
         break;
+    case EISDIR:
+        what = "这是一个文件夹";
+        break;
+    case EEXIST:
+        what = "已有同名的文件";
+        break;
     default:
         // The system's own wording is English on most machines: the clerk gets the number.
         return QStringLiteral("文件操作出错（错误代码%1）").arg(error);

@@ -255,7 +255,8 @@ void TestMain::settingsWriteFailureStillStartsLogin()
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->shown().first().kind, QStringLiteral("error"));
     QCOMPARE(m_messages->lastText(),
-             QStringLiteral("Unable to write to %1").arg(m_program->global().path()));
+             QStringLiteral("无法写入文件：%1\n这是一个文件夹")
+                 .arg(QDir::toNativeSeparators(m_program->global().path())));
     QVERIFY(!m_main->databaseFailed());
 }
 

@@ -321,7 +321,7 @@ void TestXtbf::initialisationFailure()
     m_messages->answer(IdYes);
     child<QPushButton>(&w, "BitBtn1")->click();
     QCOMPARE(m_messages->shown().last().kind, QStringLiteral("error"));
-    QVERIFY(m_messages->lastText().contains(QLatin1String("refused")));
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("数据库操作出错（错误码1811）")));
     QCOMPARE(count("ryk"), 1);
     QCOMPARE(count("jjgzbak"), 1);
     QCOMPARE(child<QProgressBar>(&w, "pg1")->value(), 0);
