@@ -477,6 +477,9 @@ void TFormmain::FormShow()
     upgrade.reset();
     if (!connected) {
         m_dataError = true;
+        // The clerk reads the plain message; why the file could not be opened is for whoever
+        // looks after the program.
+        qWarning("riridivu: %s: %s", qUtf8Printable(DatabasePath()), qUtf8Printable(error));
         ShowMessage(QStringLiteral("data error"));
         return;
     }

@@ -296,6 +296,13 @@ void TFormxtbf::restore()
                         why),
              MsgIcon::Information);
         return;
+    case RestoreOutcome::Unchecked:
+        // The earlier data is gone: the clerk must not try again as after a failure.
+        tell(withReason(QStringLiteral("备份的数据已写入数据库，但恢复后无法读回检查！"
+                                       "请退出本系统后重新启动，检查恢复的数据。"),
+                        why),
+             MsgIcon::Warning);
+        return;
     case RestoreOutcome::Done:
         break;
     }

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -64,10 +65,17 @@ int main(int argc, char *argv[])
             years = 0;
         args.remove(option, 2);
     }
-    if (args.size() != 1 || years < 1) {
-        std::fprintf(stderr, "usage: riridivu-gendata [--years N (1 to 20, default 1)] "
-                             "<path of a new database>\n");
-        return 2;
+    // An option it does not know ("--help") is never taken for the name of the database.
+    const bool unknownOption = std::any_of(args.cbegin(), args.cend(), [](const QString &a) {
+        return a.startsWith(QLatin1Char('-'));
+    });
+    if (args.size() != 1 || years < 1 || unknownOption) {
+        const bool help =
+            args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+        std::fprintf(help ? stdout : stderr,
+                     "usage: riridivu-gendata [--years N (1 to 20, default 1)] "
+                     "<path of a new database>\n");
+        return help ? 0 : 2;
     }
     const QString path = args.at(0);
     QElapsedTimer clock;

@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSizePolicy>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace detail {
 
@@ -118,12 +122,69 @@ QDate DateOfText(const QString &text)
     }
 }
 
+namespace {
+
+/// The width an edit needs to show a day ("2026-12-02") whole, without scrolling it: every
+/// digit as wide as the font's widest, the edit's own margins, the cursor after the text and
+/// the frame as its style draws it.
+int DateTextWidth(const QLineEdit *edit)
+{
+    const QFontMetrics metrics = edit->fontMetrics();
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    // QLineEdit keeps 2 pixels a side free and needs 2 more for the cursor after the text.
+    const int lineMargins = 2 * 2 + 2;
+    const QMargins textMargins = edit->textMargins();
+    const int text = 8 * digit + 2 * metrics.horizontalAdvance(QLatin1Char('-')) + lineMargins
+                   + textMargins.left() + textMargins.right();
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit)
+                         : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    if (edit->isReadOnly())
+        frame.state |= QStyle::State_ReadOnly;
+    frame.features = QStyleOptionFrame::None;
+    return edit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(text, metrics.height()), edit)
+        .width();
+}
+
+} // namespace
+
 TDatePickerLink::TDatePickerLink(QLineEdit *edit, QAbstractButton *button, ButtonMode mode)
     : QObject(edit), m_edit(edit), m_button(button), m_mode(mode)
 {
     if (mode == ButtonMode::OnFocus)
         m_focus = new detail::FocusButtonFilter(edit, button);
     connect(button, &QAbstractButton::clicked, this, [this] { pick(); });
+    // However tight the window's layout, a date edit is never narrower than its day; a font
+    // or style that changes later asks again.
+    edit->installEventFilter(this);
+    fitDateText();
+}
+
+bool TDatePickerLink::eventFilter(QObject *, QEvent *event)
+{
+    // The filter watches the edit alone.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitDateText();
+    return false;
+}
+
+void TDatePickerLink::fitDateText()
+{
+    if (!m_edit)
+        return;
+    const int width = DateTextWidth(m_edit);
+    if (m_edit->minimumWidth() < width)
+        m_edit->setMinimumWidth(width);
+    if (m_edit->maximumWidth() < width)
+        m_edit->setMaximumWidth(width);
 }
 
 QLineEdit *TDatePickerLink::edit() const

@@ -44,7 +44,8 @@ class TDatePickerLink : public QObject
     Q_OBJECT
 
 public:
-    /// Wires `button` to `edit`; the link is a child of `edit`. Prefer AttachDatePicker.
+    /// Wires `button` to `edit`; the link is a child of `edit` and keeps it wide enough for a
+    /// whole day ("2026-12-02") in its font. Prefer AttachDatePicker.
     TDatePickerLink(QLineEdit *edit, QAbstractButton *button, ButtonMode mode);
 
     QLineEdit *edit() const;
@@ -61,8 +62,14 @@ signals:
     /// A day was chosen and is already in the edit; a receiver may move the focus on.
     void picked(const QDate &date);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Q_DISABLE_COPY(TDatePickerLink)
+
+    /// Widens the edit to show a whole day in its current font.
+    void fitDateText();
 
     QPointer<QLineEdit> m_edit;
     QPointer<QAbstractButton> m_button;

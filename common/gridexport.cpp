@@ -179,7 +179,7 @@ bool WriteGridXls(const QString &path, SharedQuery &query, const QList<GridColum
         return false;
     };
     if (!query.isOpen())
-        return fail(QStringLiteral("The query is closed"));
+        return fail(QStringLiteral("没有可导出的数据"));
     try {
         // Rows are read by number and the current row never moves; an edit in progress is
         // posted first, so the sheet holds what the grid shows.
@@ -187,7 +187,7 @@ bool WriteGridXls(const QString &path, SharedQuery &query, const QList<GridColum
             || query.state() == SharedQuery::State::Insert)
             query.post();
         if (query.isEmpty())
-            return fail(QStringLiteral("The query has no rows"));
+            return fail(QStringLiteral("没有可导出的数据"));
         if (query.recordCount() > XlsMaxDataRows)
             return fail(tooManyRowsText());
 

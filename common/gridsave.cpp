@@ -322,14 +322,14 @@ bool WriteGridFile(const QString &path, GridFileFormat format, SharedQuery &quer
     if (format == GridFileFormat::Xls)
         return WriteGridXls(path, query, cols, false, error);
     if (!query.isOpen())
-        return fail(QStringLiteral("The query is closed"));
+        return fail(QStringLiteral("没有可导出的数据"));
     try {
         // The file holds what the grid shows, an edit in progress included.
         if (query.state() == SharedQuery::State::Edit
             || query.state() == SharedQuery::State::Insert)
             query.post();
         if (query.isEmpty())
-            return fail(QStringLiteral("The query has no rows"));
+            return fail(QStringLiteral("没有可导出的数据"));
         QList<bool> numbers;
         for (const GridColumn &c : cols)
             numbers.append(isNumberColumn(query, c));

@@ -47,3 +47,24 @@ QString UnknownEmployeeMessage(const QString &number);
 /// initials are those of the list's name (PinyinInitials). A number the list does not hold
 /// shows UnknownEmployeeMessage, takes the focus back to edit and ends the handler silently.
 ListedEmployee RequireListedEmployee(QLineEdit *edit);
+
+/// Writes the employee into a record a clerk typed: his number and name, and his initials and
+/// department where the record keeps them.
+template <class Record>
+void CopyListedEmployee(const ListedEmployee &employee, Record &record)
+{
+    record.ygbh = employee.ygbh;
+    record.ygxm = employee.ygxm;
+    if constexpr (requires { record.pyzjh; })
+        record.pyzjh = employee.pyzjh;
+    if constexpr (requires { record.bmmc; })
+        record.bmmc = employee.bmmc;
+}
+
+/// The record takes the employee the list holds under the number typed in edit
+/// (RequireListedEmployee, which refuses a number the list does not hold).
+template <class Record>
+void TakeListedEmployee(QLineEdit *edit, Record &record)
+{
+    CopyListedEmployee(RequireListedEmployee(edit), record);
+}

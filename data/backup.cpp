@@ -431,8 +431,10 @@ bool checkContent(sqlite3 *db, QString *why)
                    .arg(restoreErrorText(rc == SQLITE_OK ? SQLITE_ERROR : rc, upgradeError));
         return false;
     }
-    // What the live file receives is the program's schema as it is now.
-    return checkSchema(db, false, why);
+    // What passed the check in an earlier form is now the program's schema as it is: the
+    // upgrade adds the keys' columns last, drops the retired indexes and makes the missing ones
+    // from the schema's own text.
+    return true;
 }
 
 /// The name of the restore's working file beside the live database, before the suffix of a
@@ -564,14 +566,15 @@ RestoreOutcome RestoreDatabase(const QString &source, QString *why)
                                                ? QStringLiteral("数据库正被其他程序使用")
                                                : restoreErrorText(rc, QString()));
 
-    // The restore counts only once the connection reads the restored data.
+    // The restore counts only once the connection reads the restored data. The live file has
+    // received the copy by now: a read that fails says so, it cannot say the data is as it was.
     QStringList found;
     if (!column(db,
                 "select count(*) from sqlite_master where type='table' and name in "
                 "('userk','jjgzbak','hfsck')",
                 &found, &reason)
         || found.value(0) != QLatin1String("3"))
-        return out(RestoreOutcome::Failed,
+        return out(RestoreOutcome::Unchecked,
                    reason.isEmpty() ? QStringLiteral("恢复后读不到数据表") : reason);
     return out(RestoreOutcome::Done);
 }

@@ -25,7 +25,11 @@ bool IsDatabaseFolder(const QString &folder);
 /// leaves an earlier backup there as it was and gives the reason in error.
 BackupOutcome BackupDatabase(const QString &folder, QString *error = nullptr);
 
-enum class RestoreOutcome { Done, Missing, LiveFile, NotUsable, Failed };
+/// Missing, LiveFile, NotUsable and Failed leave the database as it was. Unchecked: the backup
+/// was written into the live file, but the connection could not read it back afterwards (a
+/// failing disk): the earlier data is gone, and the program must be started again to check
+/// what the file holds.
+enum class RestoreOutcome { Done, Missing, LiveFile, NotUsable, Failed, Unchecked };
 
 /// Restores the database from a backup file: the source must exist, not be the live database
 /// (in any spelling or through a link) and be a database of this program. Its bytes (with its
@@ -36,8 +40,8 @@ enum class RestoreOutcome { Done, Missing, LiveFile, NotUsable, Failed };
 /// and then copied into the open connection (its shared queries are closed first) under the
 /// database's own lock and journal: the live file only ever receives what passed the check, in
 /// the program's journal mode, and nothing is written beside the source. why names the fault for
-/// NotUsable and the reason for Failed, every line in Chinese (SQLite's own words go to standard
-/// error); a refusal or failure leaves the database as it was.
+/// NotUsable and the reason for Failed and Unchecked, every line in Chinese (SQLite's own words go to standard
+/// error).
 RestoreOutcome RestoreDatabase(const QString &source, QString *why = nullptr);
 
 /// Removes the working file of a restore that was killed (the size of the database), which no

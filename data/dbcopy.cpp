@@ -475,7 +475,7 @@ bool backupCopy(sqlite3 *source, const QString &path, QString *why)
         *why = DbErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)));
     }
     if (dest && sqlite3_close(dest) != SQLITE_OK && why->isEmpty())
-        *why = QString::fromUtf8(sqlite3_errmsg(dest));
+        *why = DbErrorText(sqlite3_errcode(dest), QString::fromUtf8(sqlite3_errmsg(dest)));
     return why->isEmpty();
 }
 

@@ -1,6 +1,7 @@
 // riridivu - piece-rate and hourly wage program
 #include "dberror.h"
 
+#include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -14,16 +15,25 @@ struct Explained
     const char *text;
 };
 
-// What a clerk is told for the errors that have a cause outside the program.
+// What a clerk is told for the errors that have a cause outside the program: what happened
+// and what to do about it.
 const Explained ExplainedErrors[] = {
-    {SQLITE_FULL, "磁盘空间不足，数据未保存。"},
-    {SQLITE_READONLY, "数据库文件只读，数据未保存。"},
+    {SQLITE_FULL, "磁盘空间不足，数据未保存。请腾出磁盘空间后再试。"},
+    {SQLITE_READONLY, "数据库文件只读，数据未保存。请检查数据库文件和它所在的文件夹能否写入。"},
+    {SQLITE_CANTOPEN, "无法打开数据库文件，数据未保存。请检查数据库文件和它所在的文件夹能否写入。"},
     {SQLITE_BUSY, "数据库正被另一程序使用，请稍后再试。"},
     {SQLITE_LOCKED, "数据库正被另一程序使用，请稍后再试。"},
     {SQLITE_CORRUPT, "数据库文件已损坏，请从备份恢复数据。"},
     {SQLITE_NOTADB, "数据库文件已损坏，请从备份恢复数据。"},
     {SQLITE_IOERR, "读写数据库文件时出错，数据未保存，请检查磁盘。"},
 };
+
+// SQLite's and Qt's words are English: they go to standard error, for whoever looks after the
+// program, and never into a message box.
+void logDatabaseText(int sqliteCode, const QString &text)
+{
+    qWarning("riridivu: database error %d: %s", sqliteCode, qUtf8Printable(text));
+}
 
 } // namespace
 
@@ -39,25 +49,24 @@ QString DbErrorExplanation(int sqliteCode)
 
 QString DbErrorText(int sqliteCode, const QString &sqliteText)
 {
+    logDatabaseText(sqliteCode, sqliteText.trimmed().isEmpty()
+                                    ? QString::fromUtf8(sqlite3_errstr(sqliteCode))
+                                    : sqliteText.trimmed());
     const QString explained = DbErrorExplanation(sqliteCode);
-    if (explained.isEmpty())
-        return sqliteText;
-    const QString own = sqliteText.trimmed().isEmpty()
-        ? QString::fromUtf8(sqlite3_errstr(sqliteCode))
-        : sqliteText.trimmed();
-    return explained + QLatin1Char('\n') + own;
+    return explained.isEmpty() ? QStringLiteral("数据库操作出错（错误码%1）。").arg(sqliteCode)
+                               : explained;
 }
 
 QString DbErrorText(const QSqlError &error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    if (!ok)
-        return error.text();
-    const QString own = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    const QString shown = DbErrorText(code, own);
-    // Errors that keep SQLite's text keep Qt's whole text, as before.
-    return shown == own ? error.text() : shown;
+    // Qt's text holds SQLite's words and its own (those often translated): both are logged.
+    if (ok && code != SQLITE_OK)
+        return DbErrorText(code, error.text());
+    // An error of Qt's driver alone (a statement it could not bind, a lost connection).
+    qWarning("riridivu: database error: %s", qUtf8Printable(error.text()));
+    return QStringLiteral("数据库操作出错。");
 }
 
 void PrepareOrThrow(QSqlQuery &q, const QString &sql)

@@ -8,15 +8,18 @@
 class QSqlError;
 class QSqlQuery;
 
-/// The text a clerk reads for a failed database statement. A full disk, a read-only file, a
-/// database another program holds, a damaged file and a read or write error of the disk say in
-/// Chinese what happened and what to do, with SQLite's own text on a second line; any other
-/// error keeps SQLite's text. sqliteCode is SQLite's result code (extended codes too).
+/// The text a clerk reads for a failed database statement, in Chinese only. A full disk, a
+/// read-only file or folder, a file that cannot be opened, a database another program holds, a
+/// damaged file and a read or write error of the disk say what happened and what to do; any
+/// other error says that the statement failed, with SQLite's code number. SQLite's own text
+/// goes to standard error. sqliteCode is SQLite's result code (extended codes too).
 QString DbErrorText(int sqliteCode, const QString &sqliteText);
-/// The Chinese sentence alone that DbErrorText puts first for sqliteCode, or an empty text for
-/// an error it leaves in SQLite's words.
+/// The Chinese sentence DbErrorText gives for sqliteCode, or an empty text for a code it has no
+/// words of its own for.
 QString DbErrorExplanation(int sqliteCode);
-/// The same for an error of Qt's SQLite driver, whose native code is SQLite's result code.
+/// The same for an error of Qt's SQLite driver, whose native code is SQLite's result code; an
+/// error of the driver alone, without a code, says that the statement failed. Qt's whole text
+/// goes to standard error.
 QString DbErrorText(const QSqlError &error);
 
 /// An error raised by the database layer: a failed statement, a missing connection.

@@ -1,8 +1,13 @@
 // riridivu - piece-rate and hourly wage program
 #include "programfolder.h"
 
+#include "stagedfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 QString &folderOverride()
@@ -32,4 +37,20 @@ QString ProgramPath(const QString &relative)
 QString DatabasePath()
 {
     return ProgramPath(QStringLiteral("dat/kvrdemo.db"));
+}
+
+bool MakeFolderFor(const QString &filePath, QString *error)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    errno = 0;
+    if (QDir().mkpath(folder))
+        return true;
+    // mkpath ends with the failing call, whose errno says why.
+    const int why = errno;
+    if (error) {
+        *error = QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(folder));
+        if (why != 0)
+            *error += QLatin1Char('\n') + FileErrorText(why);
+    }
+    return false;
 }

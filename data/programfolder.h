@@ -13,3 +13,7 @@ QString ProgramPath(const QString &relative);
 
 /// The database file inside the program folder.
 QString DatabasePath();
+
+/// Makes the folder that is to hold the file at filePath, with those above it; true when it is
+/// there. False with the reason in error, in the words a clerk reads, when it cannot be made.
+bool MakeFolderFor(const QString &filePath, QString *error);

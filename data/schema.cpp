@@ -1,9 +1,12 @@
 // riridivu - piece-rate and hourly wage program
 #include "schema.h"
 
+#include "stagedfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -38,11 +41,17 @@ bool CreateDatabase(const QString &path, QString *error)
     if (script.isEmpty())
         return fail(QStringLiteral("The schema script is missing"));
 
-    const QString temp = info.absoluteFilePath() + QStringLiteral(".new");
-    QFile::remove(temp);
+    // Made under a temporary name and put in place complete, synced, and only where no file
+    // of its name has appeared meanwhile; a failure leaves nothing behind.
+    StagedFiles staged(QRegularExpression(), true);
+    QString stageError;
+    const int file = staged.add(info.absoluteFilePath(), &stageError);
+    if (file < 0)
+        return fail(stageError);
+    staged.setNoReplace(file);
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    if (sqlite3_open_v2(QFile::encodeName(staged.path(file)).constData(), &db,
+                        SQLITE_OPEN_READWRITE, nullptr)
         != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -55,13 +64,9 @@ bool CreateDatabase(const QString &path, QString *error)
     const QString why = message ? QString::fromUtf8(message) : QString();
     sqlite3_free(message);
     sqlite3_close(db);
-    if (rc != SQLITE_OK) {
-        QFile::remove(temp);
+    if (rc != SQLITE_OK)
         return fail(why);
-    }
-    if (!QFile::rename(temp, info.absoluteFilePath())) {
-        QFile::remove(temp);
-        return fail(QStringLiteral("Unable to create %1").arg(path));
-    }
+    if (!staged.commit(&stageError))
+        return fail(stageError);
     return true;
 }

@@ -610,6 +610,11 @@ int SharedQuery::execOnRow(const ListedRow &row, bool deleting)
     if (row.isNull())
         throw DbError(NoCurrentRecordText);
     const QString text = sql();
+    const QRegularExpressionMatch target = writeTargetRe().match(text);
+    if (!target.hasMatch()
+        || target.captured(1).compare(row.table, Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("%1: the statement does not write %2, the table of its row")
+                          .arg(m_name, row.table));
     // The row's values join the where clause that ends the statement, so the key the clause
     // names must be its last term.
     const QRegularExpression keyLast(
@@ -1491,10 +1496,7 @@ ListedRow SharedQuery::listedRowAt(int at) const
             checks.append(col);
         }
     } else if (!namedByKeyAlone()) {
-        // A rowid may have been given to a newer row, an iid too after a restore: every column
-        // of the row read names it.
-        // The tick is a clerk's working mark, not part of the record: ticking a row elsewhere
-        // leaves it the row this list shows.
+        // Every column of the table read, the tick aside (see the class comment).
         for (int i = 0; i < m_storedCount; ++i) {
             if (i != keyCol && !m_origin.value(i).isEmpty()
                 && m_origin.at(i).compare(QLatin1String("sfxz"), Qt::CaseInsensitive) != 0)

@@ -71,7 +71,8 @@ struct ListedRow
 /// by now: SQLite hands the rowid of a deleted row to the next new one, and a restore brings
 /// back the restored file's own iid counter, so ids are handed out again. A row is therefore
 /// named by its key together with the values read of its check fields (setRowCheck; unset, all
-/// the stored fields of its table the list read). Only a table private to this connection (the
+/// the stored fields of its table the list read, but for the tick sfxz: a clerk's working mark,
+/// not part of the record). Only a table private to this connection (the
 /// entry buffer's temporary table), which no other copy of the program writes and no restore
 /// touches, is named by its iid alone. A row that is no longer there as named, removed or
 /// changed elsewhere, is left alone: the list is read anew and RowChangedError is thrown.
@@ -117,7 +118,8 @@ public:
     /// Runs an update or delete of the one row a window has chosen from a list (ListedRow),
     /// which the statement's SQL names by its key at the end of its where clause
     /// ("... where iid= :iid"): the key is bound from the row and the values the list read are
-    /// added to that clause. A row changed or removed by another copy of the program meanwhile,
+    /// added to that clause. A statement that does not write the row's own table is not run
+    /// (DbError): the key and values name a row of that table only. A row changed or removed by another copy of the program meanwhile,
     /// or one that took its id after a restore, is left alone: RowChangedError is thrown (Delete
     /// when deleting), so a transaction the statement is part of is rolled back and nothing
     /// reports success. The window reads its list anew (RereadOnRowChanged).
@@ -209,9 +211,9 @@ public:
     void cancel();
     /// Deletes the current row from the table.
     void deleteRecord();
-    /// The fields whose values, as read, name a row along with its key in post and delete: a
-    /// row whose check fields hold other values by then is left alone. clearSql() drops them;
-    /// unset, a rowid names its row with every stored field of the table, an iid alone.
+    /// The fields whose values, as read, name a row along with its key in post and delete (in
+    /// place of the class's rule for naming a row): a row whose check fields hold other values
+    /// by then is left alone. clearSql() drops them.
     void setRowCheck(const QStringList &fields) { m_rowCheck = fields; m_rowCheckSet = true; }
     /// The current row as the list read it (not as an edit has changed it).
     ListedRow listedRow() const;

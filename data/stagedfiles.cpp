@@ -1,16 +1,18 @@
 // riridivu - piece-rate and hourly wage program
 #include "stagedfiles.h"
 
+#include "programfolder.h"
+#include "tglobal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,15 +38,40 @@ bool fail(QString *error, const QString &why)
     return false;
 }
 
-/// The file at path when it is a regular file of this user (never a link, whatever it points
-/// at) that has not been written for a minute: what a temporary of this program that a killed
-/// run left behind looks like. st receives its identity.
-bool isOwnIdleFile(const QByteArray &path, struct stat *st)
+/// The file at path when it is a regular file of this user, never a link (whatever it points
+/// at). st receives its identity. Whether a run still uses it is told by its lock, not by its
+/// age: a killed run's file goes at once, however new.
+bool isOwnFile(const QByteArray &path, struct stat *st)
 {
-    if (lstat(path.constData(), st) != 0 || !S_ISREG(st->st_mode) || st->st_uid != geteuid())
-        return false;
-    return st->st_mtime < time(nullptr) - 60;
+    return lstat(path.constData(), st) == 0 && S_ISREG(st->st_mode) && st->st_uid == geteuid();
 }
+
+/// What a temporary's target name is to the clean-up: not the program's, a file of its own,
+/// or one of its own whose copies SQLite opens as databases (it may give them side files).
+enum class Own { No, File, Database };
+using OwnRule = std::function<Own(const QString &targetName)>;
+
+/// The files every run of the program writes through this class, wherever it writes them:
+/// exports and prints to a file, the database's backups, its exit copies (a date and hour
+/// before the name) and the restore's working copy, the settings, report templates and their
+/// backups.
+Own programFile(const QString &name)
+{
+    static const QString database = QFileInfo(DatabasePath()).fileName();
+    static const QRegularExpression copies(QStringLiteral("^(\\d{10})?%1$")
+                                               .arg(QRegularExpression::escape(database)));
+    const QString settings = QFileInfo(TGlobal::DefaultIniPath()).fileName();
+    static const QRegularExpression templates(QStringLiteral("^.+\\.xml(\\.bak)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (name == database + QStringLiteral(".restore"))
+        return Own::Database;
+    if (UserFileNames().match(name).hasMatch() || copies.match(name).hasMatch()
+        || name == settings || templates.match(name).hasMatch())
+        return Own::File;
+    return Own::No;
+}
+
+void removeStale(const QString &folder, const OwnRule &own);
 
 /// Removes path when it is still the file st describes.
 void removeIfSame(const QByteArray &path, const struct stat &st)
@@ -76,6 +103,20 @@ int syncFd(int fd, bool dataOnly)
     return rc == 0 || errno == EINVAL ? 0 : errno;
 }
 
+/// Renames from to to unless a file of that name exists (EEXIST then); 0 or -1 as rename().
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without it: a second name that cannot replace one, then the first goes.
+    if (::link(from.constData(), to.constData()) != 0)
+        return -1;
+    ::unlink(from.constData());
+    return 0;
+}
+
 } // namespace
 
 QString FileErrorText(int error)
@@ -102,6 +143,12 @@ QString FileErrorText(int error)
         break;
     case EIO:
         what = "读写磁盘时出错";
+        break;
+    case EISDIR:
+        what = "这是一个文件夹";
+        break;
+    case EEXIST:
+        what = "已有同名的文件";
         break;
     default:
         // The system's own wording is English on most machines: the clerk gets the number.
@@ -150,22 +197,20 @@ int StagedFiles::lockFolder(const QByteArray &folder, const QString &targetName)
         return 0;
     // What killed runs left here goes before this object takes the folder: once it holds it,
     // no clean-up runs here until it is done.
-    const QString path = QFile::decodeName(folder);
-    RemoveStalePartFiles(path,
-                         QRegularExpression(QRegularExpression::anchoredPattern(
-                             QRegularExpression::escape(targetName))),
-                         m_sideFiles);
-    if (!m_ownNames.pattern().isEmpty())
-        RemoveStalePartFiles(path, m_ownNames, m_sideFiles);
+    // Whatever the program writes here, not only the names of this object.
+    removeStale(QFile::decodeName(folder), [&](const QString &name) {
+        if (name == targetName
+            || (!m_ownNames.pattern().isEmpty() && m_ownNames.match(name).hasMatch()))
+            return m_sideFiles ? Own::Database : Own::File;
+        return programFile(name);
+    });
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    // A clean-up holds the folder for a moment only. Where the folder cannot be locked at
-    // all, no clean-up can run there either.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-            break;
-        QThread::msleep(20);
+    // Only a clean-up takes the folder for itself, for a moment and never waiting, so this
+    // wait is short; until it is held, no temporary is made. Where the folder cannot be
+    // locked at all, no clean-up can run there either.
+    while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
     }
     m_folders.insert(folder, fd);
     return 0;
@@ -287,6 +332,11 @@ void StagedFiles::setMode(int file, unsigned mode)
     m_entries[file].mode = mode & 07777;
 }
 
+void StagedFiles::setNoReplace(int file)
+{
+    m_entries[file].noReplace = true;
+}
+
 bool StagedFiles::finish(int file, QString *error)
 {
     Entry &e = m_entries[file];
@@ -321,7 +371,9 @@ bool StagedFiles::commit(QString *error)
     for (Entry &e : m_entries) {
         if (e.placed)
             continue;
-        if (std::rename(e.temporary.constData(), e.target.constData()) != 0)
+        if ((e.noReplace ? renameNoReplace(e.temporary, e.target)
+                         : std::rename(e.temporary.constData(), e.target.constData()))
+            != 0)
             return fail(error, failureText(e, errno));
         e.placed = true;
     }
@@ -348,6 +400,17 @@ qint64 StagedFileDevice::writeData(const char *data, qint64 size)
 void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targetNames,
                           bool sideFiles)
 {
+    removeStale(folder, [&](const QString &name) {
+        if (!targetNames.match(name).hasMatch())
+            return Own::No;
+        return sideFiles ? Own::Database : Own::File;
+    });
+}
+
+namespace {
+
+void removeStale(const QString &folder, const OwnRule &own)
+{
     // A name is this program's own when it is a target name the caller writes in this folder,
     // then exactly a temporary's suffix, then (where the caller's copies make them) one of
     // SQLite's side files of that file. Anything else, however like it, belongs to someone
@@ -369,12 +432,14 @@ void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targe
     }
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = suffix.match(name);
-        if (!m.hasMatch() || !targetNames.match(m.captured(1)).hasMatch()
-            || (!sideFiles && m.hasCaptured(3)))
+        if (!m.hasMatch())
+            continue;
+        const Own kind = own(m.captured(1));
+        if (kind == Own::No || (kind != Own::Database && m.hasCaptured(3)))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat st{};
-        if (!isOwnIdleFile(path, &st))
+        if (!isOwnFile(path, &st))
             continue;
         const QByteArray main = QFile::encodeName(dir.filePath(m.captured(1) + m.captured(2)));
         if (m.hasCaptured(3)) {
@@ -391,7 +456,7 @@ void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targe
         // A copy that is still running holds its file locked.
         if (fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino
             && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (sideFiles) {
+            if (kind == Own::Database) {
                 for (const char *side : SideFiles) {
                     const QByteArray sidePath = path + side;
                     struct stat sideSt{};
@@ -406,3 +471,5 @@ void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targe
     }
     ::close(folderFd);
 }
+
+} // namespace

@@ -10,17 +10,21 @@
 #include <QString>
 
 /// Files the program writes in place of others: backups, the exit copy, the restore's working
-/// copy, exports, prints to a file and its own settings and templates. Each is written under a
-/// temporary name beside its target and put in place, together with the others of the set,
-/// once every one is complete: until then, and after a failure, a stop or a killed run, each
-/// earlier file of a target's name stays as it was, byte for byte.
+/// copy, a new database, exports, prints to a file and its own settings and templates. Each is
+/// written under a temporary name beside its target and put in place once every file of the
+/// set is complete. Each target is always one whole file, the earlier one or the new one, byte
+/// for byte, also after a power cut. Until commit() every earlier file stays as it was, also
+/// after a failure, a stop or a killed run; commit() then renames the files one by one, so a
+/// set stopped during it (a failed rename, a killed run) may leave some targets new and the
+/// others as they were: pages of two exports mixed, each page whole.
 ///
 /// A temporary is named "<target>.XXXXXX.part" (six random letters and digits), made by this
 /// object alone (it did not exist before), readable by its owner only while it is written, and
 /// locked (flock) while it is open. The folder is locked (shared) for as long as the object
 /// lives, so no clean-up removes a temporary that is waiting for the others. The temporaries
-/// not put in place go with the object; what a killed run left is removed by
-/// RemoveStalePartFiles, which the first file staged in a folder runs there.
+/// not put in place go with the object; what killed runs left is removed by
+/// RemoveStalePartFiles, which the first file staged in a folder runs there for every name
+/// the program writes (not only this object's).
 class StagedFiles
 {
 public:
@@ -56,13 +60,17 @@ public:
     /// The permission bits the file gets when it is put in place, in place of the target's.
     void setMode(int file, unsigned mode);
 
+    /// The file is put in place only where no file of the target's name exists then: commit()
+    /// fails otherwise, and the file found there stays.
+    void setNoReplace(int file);
+
     /// The temporary is complete: it is synced to the disk, given its permissions and closed.
     /// An output of many files finishes each before it tells its progress.
     bool finish(int file, QString *error);
 
     /// Finishes every temporary not yet finished and renames each onto its target, then syncs
-    /// the folders: the folder holds either the old target or the whole new file, also after
-    /// a power cut. False with the reason when one cannot be put in place: the ones before it
+    /// the folders: each target is either the old file or the whole new one, also after a
+    /// power cut. False with the reason when one cannot be put in place: the ones before it
     /// are in place then, the others are removed with the object.
     bool commit(QString *error);
 
@@ -79,6 +87,7 @@ private:
         unsigned mode = 0;
         bool finished = false;
         bool placed = false;
+        bool noReplace = false;
     };
     /// Sends bytes to the file, after what e's buffer held before.
     static void flush(Entry &e, QByteArrayView bytes);
@@ -123,8 +132,9 @@ QString FileErrorText(int error);
 /// killed or failed, and nothing else. A file is the program's own when its name is a target
 /// name the caller writes in that folder (targetNames matches it whole), then exactly the
 /// temporaries' suffix (a dot, six letters and digits, ".part"); when it is a regular file
-/// (never a link) of this user; when no running copy holds it or stages files in the folder;
-/// and when it has not been written for a minute. SQLite's side files of such a file
-/// ("-journal", "-wal", "-shm") go with it only where the caller's copies make them (sideFiles).
+/// (never a link) of this user; and when no running copy holds it (its lock) or stages files
+/// in the folder. Its age does not count: what a killed run left goes at once. SQLite's side
+/// files of such a file ("-journal", "-wal", "-shm") go with it only where the caller's copies
+/// make them (sideFiles).
 void RemoveStalePartFiles(const QString &folder, const QRegularExpression &targetNames,
                           bool sideFiles = false);

@@ -6,12 +6,14 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -235,19 +237,26 @@ QStringList TGlobal::mergedLines(const QStringList &existing) const
 
 void TGlobal::Save()
 {
-    const QString error = QStringLiteral("Unable to write to ") + m_path;
+    const auto fail = [this](int error) {
+        throw SettingsError(QStringLiteral("无法写入文件：%1\n%2")
+                                .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()),
+                                     FileErrorText(error)));
+    };
 
     QStringList existing;
     const QFileInfo info(m_path);
+    if (info.isDir())
+        fail(EISDIR);
     if (info.exists()) {
         // The safe write below renames a new file over the old one, which would succeed on a
         // read-only file in a writable folder.
         if (!info.isWritable())
-            throw SettingsError(error);
+            fail(EACCES);
         QFile in(m_path);
         // Writing without reading first would lose the file's other lines.
+        errno = 0;
         if (!in.open(QIODevice::ReadOnly))
-            throw SettingsError(error);
+            fail(errno);
         existing = splitLines(in.readAll());
     }
 
@@ -257,10 +266,17 @@ void TGlobal::Save()
         bytes += '\n';
     }
 
+    // The staged file says in the clerk's words why it could not be written; a failed write
+    // is kept and told by the commit.
     StagedFiles out;
-    const int file = out.add(m_path, nullptr);
-    if (file < 0 || !out.write(file, bytes) || !out.commit(nullptr))
-        throw SettingsError(error);
+    QString why;
+    const int file = out.add(m_path, &why);
+    if (file >= 0) {
+        out.write(file, bytes);
+        if (out.commit(&why))
+            return;
+    }
+    throw SettingsError(why);
 }
 
 bool TGlobal::autoNumbering() const

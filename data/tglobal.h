@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-/// Unable-to-write error of the settings file; what() is "Unable to write to <path>".
+/// The settings file could not be written; what() says so in the words a clerk reads, with the
+/// file and the reason.
 class SettingsError : public std::runtime_error
 {
 public:

@@ -17,8 +17,6 @@
 #include <data/valuetext.h>
 #include <data/workstate.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -203,12 +201,8 @@ int UndoPieceWorkImport(const QString &dateText)
 
 bool WritePieceWorkImportSample(const QString &path, QString *error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        if (error)
-            *error = QStringLiteral("Unable to create the folder %1")
-                         .arg(QFileInfo(path).absolutePath());
+    if (!MakeFolderFor(path, error))
         return false;
-    }
     const std::unique_ptr<XlsFile> xls = XlsCreate(path, error);
     if (!xls)
         return false;

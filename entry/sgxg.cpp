@@ -261,15 +261,13 @@ void TFormsgxg::spSkinButton2Click()
         // Another number must name an employee of the list: the record then takes his name,
         // department and initials as the list holds them. The record's own employee may have
         // left the list since.
-        QString number = KeyText(Edit6);
-        QString name = Edit7->text();
-        QString department = ComboBox1->currentText();
-        if (number != KeyText(m_loadedNumber)) {
-            const ListedEmployee employee = RequireListedEmployee(Edit6);
-            number = employee.ygbh;
-            name = employee.ygxm;
-            department = employee.bmmc;
-        }
+        // The initials always follow the name, so a search by initials finds the new name.
+        ListedEmployee employee{.ygbh = KeyText(Edit6),
+                                .ygxm = Edit7->text(),
+                                .bmmc = ComboBox1->currentText(),
+                                .pyzjh = PinyinInitials(Edit7->text())};
+        if (employee.ygbh != KeyText(m_loadedNumber))
+            employee = RequireListedEmployee(Edit6);
         // A list still reading jjgzbak would be read to its end before the table changes; the
         // caller reads it again anyway once the dialog has closed.
         SharedQuery &list = dbhouse().query(QStringLiteral("qsgcx"));
@@ -288,11 +286,10 @@ void TFormsgxg::spSkinButton2Click()
         qup.setText(QStringLiteral("gxmc"), Edit3->text());
         qup.setDouble(QStringLiteral("sl"), quantity);
         qup.setDouble(QStringLiteral("gxdj"), price);
-        qup.setText(QStringLiteral("ygbh"), number);
-        qup.setText(QStringLiteral("ygxm"), name);
-        // The initials always follow the name, so a search by initials finds the new name.
-        qup.setText(QStringLiteral("pyzjh"), PinyinInitials(name));
-        qup.setText(QStringLiteral("bmmc"), department);
+        qup.setText(QStringLiteral("ygbh"), employee.ygbh);
+        qup.setText(QStringLiteral("ygxm"), employee.ygxm);
+        qup.setText(QStringLiteral("pyzjh"), employee.pyzjh);
+        qup.setText(QStringLiteral("bmmc"), employee.bmmc);
         qup.setDateTime(QStringLiteral("rq"), date);
         qup.setInt(QStringLiteral("nf"), year);
         qup.setInt(QStringLiteral("yf"), month);

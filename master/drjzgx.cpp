@@ -7,11 +7,10 @@
 #include <common/xlswriter.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
+#include <data/programfolder.h>
 #include <data/sharedquery.h>
 #include <data/valuetext.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -136,12 +135,8 @@ bool ImportBaseSteps(const QString &path, BaseStepImportCounts &counts, QString 
 
 bool WriteBaseStepImportSample(const QString &path, QString *error)
 {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        if (error)
-            *error = QStringLiteral("Unable to create the folder %1").arg(info.absolutePath());
+    if (!MakeFolderFor(path, error))
         return false;
-    }
     const std::unique_ptr<XlsFile> xls = XlsCreate(path, error);
     if (!xls)
         return false;

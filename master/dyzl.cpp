@@ -166,12 +166,8 @@ const TableImport Employees{
 bool writeSample(const QString &path, QString *error, const QStringList &titles,
                  const QList<QVariantList> &rows)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        if (error)
-            *error = QStringLiteral("Unable to create the folder %1")
-                         .arg(QFileInfo(path).absolutePath());
+    if (!MakeFolderFor(path, error))
         return false;
-    }
     const std::unique_ptr<XlsFile> xls = XlsCreate(path, error);
     if (!xls)
         return false;

@@ -7,6 +7,7 @@
 #include <common/enterkeys.h>
 #include <common/guard.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 
@@ -71,6 +72,7 @@ TFormxgsgkgx::TFormxgsgkgx(QWidget *parent)
 
 void TFormxgsgkgx::loadStep(const SharedQuery &step)
 {
+    m_row = step.listedRow();
     Edit1->setText(step.asString(QStringLiteral("hh")));
     Edit2->setText(step.asString(QStringLiteral("gxbh")));
     Edit3->setText(step.asString(QStringLiteral("gxmc")));
@@ -88,9 +90,13 @@ void TFormxgsgkgx::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_hasPrice)
         return;
-    // Filled by hand rather than by loadStep: remember the stored price when the text shown
-    // is that price, so that an unchanged text keeps all of its digits.
+    // Filled by hand rather than by loadStep: the step is the step list's current row, and the
+    // stored price is remembered when the text shown is that price, so that an unchanged text
+    // keeps all of its digits.
     Guard([this] {
+        const SharedQuery &list = dbhouse().query(QStringLiteral("qsgkgx"));
+        if (m_row.isNull() && list.isOpen() && !list.eof())
+            m_row = list.listedRow();
         SharedQuery &qcx = dbhouse().query(QStringLiteral("qcx"));
         qcx.close();
         qcx.clearSql();
@@ -118,35 +124,14 @@ void TFormxgsgkgx::spSkinButton2Click()
         const double price = m_hasPrice && Edit4->text() == m_priceText
             ? m_price
             : StrToFloat(Edit4->text());
-        const QString hh = Edit1->text();
-        const QString gxbh = Edit2->text();
-
-        Transaction t;
-        if (!stepExists(hh, gxbh)) {
-            ShowMessage(QStringLiteral("该工序已不存在，未修改！"));
+        if (m_row.isNull())
             Abort();
-        }
-        SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
-        qup.close();
-        qup.clearSql();
-        qup.addSql(QStringLiteral("update sgkgx set gxmc= :gxmc ,gxdj= :gxdj,pyzjh= :pyzjh,"
-                                  "dw= :dw where hh= :hh and gxbh= :gxbh "));
-        qup.setText(QStringLiteral("gxmc"), Edit3->text());
-        qup.setDouble(QStringLiteral("gxdj"), price);
-        qup.setText(QStringLiteral("pyzjh"), Edit5->text());
-        qup.setText(QStringLiteral("dw"), Edit6->text());
-        qup.setText(QStringLiteral("hh"), hh);
-        qup.setText(QStringLiteral("gxbh"), gxbh);
-        qup.exec();
-        // Saved piece-work records take the new name; their prices and amounts stay.
-        qup.close();
-        qup.clearSql();
-        qup.addSql(QStringLiteral("update jjgzbak set gxmc= :t0 where hh= :hh and gxbh= :gxbh "));
-        qup.setText(QStringLiteral("t0"), Edit3->text());
-        qup.setText(QStringLiteral("hh"), hh);
-        qup.setText(QStringLiteral("gxbh"), gxbh);
-        qup.exec();
-        t.commit();
+        // A step changed or removed elsewhere meanwhile: nothing is written, the list shows
+        // what is stored now, and the dialog closes after the message.
+        RereadOnRowChanged([&] { saveStep(price); }, [this] {
+            ReopenStepList(parentWidget());
+            reject();
+        });
 
         for (QLineEdit *e : {Edit2, Edit3, Edit4, Edit5})
             e->clear();
@@ -155,4 +140,32 @@ void TFormxgsgkgx::spSkinButton2Click()
         ShowMessage(QStringLiteral("修改成功！"));
         accept();
     });
+}
+
+void TFormxgsgkgx::saveStep(double price)
+{
+    const QString hh = Edit1->text();
+    const QString gxbh = Edit2->text();
+    Transaction t;
+    SharedQuery &qup = dbhouse().query(QStringLiteral("qup"));
+    qup.close();
+    qup.clearSql();
+    qup.addSql(QStringLiteral("update sgkgx set gxmc= :gxmc ,gxdj= :gxdj,pyzjh= :pyzjh,"
+                              "dw= :dw where hh= :hh and gxbh= :gxbh and iid= :iid "));
+    qup.setText(QStringLiteral("gxmc"), Edit3->text());
+    qup.setDouble(QStringLiteral("gxdj"), price);
+    qup.setText(QStringLiteral("pyzjh"), Edit5->text());
+    qup.setText(QStringLiteral("dw"), Edit6->text());
+    qup.setText(QStringLiteral("hh"), hh);
+    qup.setText(QStringLiteral("gxbh"), gxbh);
+    qup.execOnRow(m_row);
+    // Saved piece-work records take the new name; their prices and amounts stay.
+    qup.close();
+    qup.clearSql();
+    qup.addSql(QStringLiteral("update jjgzbak set gxmc= :t0 where hh= :hh and gxbh= :gxbh "));
+    qup.setText(QStringLiteral("t0"), Edit3->text());
+    qup.setText(QStringLiteral("hh"), hh);
+    qup.setText(QStringLiteral("gxbh"), gxbh);
+    qup.exec();
+    t.commit();
 }

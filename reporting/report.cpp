@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
 #include <optional>
 
 // --- Page --------------------------------------------------------------------------------------
@@ -827,10 +828,10 @@ bool LoadReportTemplate(const QString &path, ReportLayout *layout, QString *erro
     if (!info.exists())
         return failWith(QStringLiteral("报表模板文件不存在：%1").arg(shown));
     QFile file(path);
+    errno = 0;
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
         return failWith(QStringLiteral("无法读取报表模板文件：%1\n%2")
-                            .arg(shown, info.isDir() ? QStringLiteral("这是一个文件夹")
-                                                     : file.errorString()));
+                            .arg(shown, FileErrorText(info.isDir() ? EISDIR : errno)));
     QString why;
     if (!ReportLayoutFromXml(file.readAll(), layout, &why))
         return failWith(QStringLiteral("报表模板文件格式错误：%1\n%2").arg(shown, why));
@@ -930,6 +931,12 @@ void ReportTable::addRow(const QVector<QVariant> &values)
     QVector<QVariant> row = values;
     row.resize(m_fields.size());
     m_rows.append(std::move(row));
+}
+
+void ReportTable::setValue(int row, int column, const QVariant &value)
+{
+    if (row >= 0 && row < m_rows.size() && column >= 0 && column < m_fields.size())
+        m_rows[row][column] = value;
 }
 
 QVariant ReportTable::value(int row, int column) const

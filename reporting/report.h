@@ -240,6 +240,8 @@ public:
 
     /// Values in the order of the fields; missing ones are NULL.
     void addRow(const QVector<QVariant> &values);
+    /// Replaces one value; a row or column outside the table changes nothing.
+    void setValue(int row, int column, const QVariant &value);
     int rowCount() const { return int(m_rows.size()); }
     /// NULL (an invalid QVariant) outside the table.
     QVariant value(int row, int column) const;

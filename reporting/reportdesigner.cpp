@@ -5,6 +5,7 @@
 #include <common/buttonrow.h>
 #include <common/clickgate.h>
 #include <common/messages.h>
+#include <data/stagedfiles.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -844,15 +845,26 @@ bool TReportDesigner::save()
         ShowMessage(m_loadError + QStringLiteral("\n模板不会被覆盖。"));
         return false;
     }
-    // The old file stays beside the new one, replacing an older backup.
+    // The old file stays beside the new one, replacing an older backup only once it is
+    // complete: a backup that fails keeps the older one.
     const QString backup = backupPath(m_path);
     if (QFile::exists(m_path)) {
-        if (QFile::exists(backup) && !QFile::remove(backup)) {
-            ShowMessage(QStringLiteral("无法替换备份文件：%1").arg(backup));
-            return false;
+        QFile current(m_path);
+        QString why = QStringLiteral("\n无法读取报表模板文件");
+        bool kept = false;
+        if (current.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = current.readAll();
+            StagedFiles staged;
+            const int file = staged.add(backup, &why);
+            if (file >= 0) {
+                // A failed write is reported by the commit.
+                staged.write(file, bytes);
+                kept = staged.commit(&why);
+            }
         }
-        if (!QFile::copy(m_path, backup)) {
-            ShowMessage(QStringLiteral("无法备份报表模板：%1").arg(backup));
+        if (!kept) {
+            ShowMessage(QStringLiteral("无法备份报表模板：%1\n%2")
+                            .arg(backup, why.section(QLatin1Char('\n'), 1)));
             return false;
         }
     }

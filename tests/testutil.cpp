@@ -6,6 +6,7 @@
 #include <common/convert.h>
 #include <common/keyboardwatch.h>
 #include <common/xlswriter.h>
+#include <data/backup.h>
 #include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -454,6 +456,22 @@ extern "C" int fdatasync(int fd)
     if (s_syncRecorder)
         s_syncRecorder->record(fd);
     return int(syscall(SYS_fdatasync, fd));
+}
+
+void BreakRestoreReadBack()
+{
+    SetRestoreCheckedHook([] {
+        const QDir dat = QFileInfo(DatabasePath()).dir();
+        const QStringList work = dat.entryList({QStringLiteral("*.restore.*.part")}, QDir::Files);
+        sqlite3 *db = nullptr;
+        if (work.size() != 1
+            || sqlite3_open(QFile::encodeName(dat.filePath(work.first())).constData(), &db)
+                != SQLITE_OK
+            || sqlite3_exec(db, "drop table hfsck", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("the restore's working copy cannot be changed: %s",
+                   qPrintable(work.join(QLatin1Char(' '))));
+        sqlite3_close(db);
+    });
 }
 
 bool AgeFile(const QString &path)

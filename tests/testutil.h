@@ -210,6 +210,11 @@ private:
     QList<Sync> m_syncs;
 };
 
+/// Makes the next restore's read-back fail once its copy is in the live file: when the working
+/// copy has passed its checks, one of the tables the read-back looks for goes from it. The
+/// caller clears it with SetRestoreCheckedHook({}).
+void BreakRestoreReadBack();
+
 /// Sets the access and modification times of path (a link itself, not what it names) an hour
 /// back: a file that has lain there a while.
 bool AgeFile(const QString &path);

@@ -536,11 +536,7 @@ void TPayAdjustmentWindow::spSkinButton1Click()
         row.nf = StrToInt(m_edit6->text());
         row.yf = WageMonthOfText(m_edit7->text());
         // The employee the list holds for the number, whatever name the window shows.
-        const ListedEmployee employee = RequireListedEmployee(m_edit1);
-        row.ygbh = employee.ygbh;
-        row.ygxm = employee.ygxm;
-        row.pyzjh = employee.pyzjh;
-        row.bmmc = employee.bmmc;
+        TakeListedEmployee(m_edit1, row);
         InsertAdjustment(m_kind, row);
         for (QLineEdit *e : {m_edit1, m_edit2, m_edit8, m_edit3, m_edit4})
             e->clear();
@@ -799,13 +795,8 @@ void TPayAdjustmentDialog::spSkinButton5Click()
         // Another number must name an employee of the list, whose name, initials and
         // department the row then takes; the row's own employee may have left the list.
         const bool newEmployee = row.ygbh != KeyText(m_loadedNumber);
-        if (newEmployee) {
-            const ListedEmployee employee = RequireListedEmployee(m_edit1);
-            row.ygbh = employee.ygbh;
-            row.ygxm = employee.ygxm;
-            row.pyzjh = employee.pyzjh;
-            row.bmmc = employee.bmmc;
-        }
+        if (newEmployee)
+            TakeListedEmployee(m_edit1, row);
         // A row changed or removed elsewhere meanwhile: nothing is written, and the dialog
         // closes after the message for the list to be read anew.
         RereadOnRowChanged([&] { UpdateAdjustment(m_kind, m_row, row, newEmployee); },

@@ -49,6 +49,29 @@ bool loadTemplate(const QString &path, ReportLayout *layout)
     return false;
 }
 
+const QString AmountFormat = QStringLiteral("0.00000");
+
+/// Puts each items row's unrounded amount in place of its five-decimal text, so the report's
+/// sums add what the wage sheet adds. A row whose text is not its amount's (the staging
+/// tables were written again since the amounts were computed) keeps its text.
+void withUnroundedAmounts(ReportTable *items, const PieceWorkAmounts &amounts)
+{
+    const int je = items->fieldIndex(QStringLiteral("je"));
+    const int ixh = items->fieldIndex(QStringLiteral("ixh"));
+    if (amounts.isEmpty() || je < 0 || ixh < 0)
+        return;
+    for (int row = 0; row < items->rowCount(); ++row) {
+        const qint64 n = items->value(row, ixh).toLongLong();
+        if (n < 1 || n > amounts.size())
+            continue;
+        const double amount = amounts.at(n - 1);
+        if (items->value(row, je).toString() == FormatFloat(AmountFormat, amount))
+            items->setValue(row, je, amount);
+    }
+    items->setKind(QStringLiteral("je"), FieldKind::Double);
+    items->setDisplayFormat(QStringLiteral("je"), AmountFormat);
+}
+
 } // namespace
 
 PieceWorkDetailPeriod PieceWorkDetailPeriod::forMonth(int year, int month)
@@ -109,7 +132,7 @@ ReportData WageSheetReportData(const QString &periodText)
     return data;
 }
 
-ReportData PieceWorkDetailReportData(const QString &periodText)
+ReportData PieceWorkDetailReportData(const QString &periodText, const PieceWorkAmounts &amounts)
 {
     SharedQuery &customers = shared("Customers");
     SharedQuery &orders = shared("Orders");
@@ -120,7 +143,9 @@ ReportData PieceWorkDetailReportData(const QString &periodText)
     ReportData data;
     data.addQuery(QStringLiteral("CustomersDS"), customers);
     data.addQuery(QStringLiteral("OrdersDS"), orders);
-    data.addQuery(QStringLiteral("ItemsDS"), items);
+    ReportTable itemRows = ReportTable::fromQuery(QStringLiteral("ItemsDS"), items);
+    withUnroundedAmounts(&itemRows, amounts);
+    data.addTable(itemRows);
     customers.close();
     orders.close();
     items.close();
@@ -147,7 +172,7 @@ void PrintWageSheet(QWidget *parent, const QString &periodText)
     ShowReportPreview(parent, layout, WageSheetReportData(periodText));
 }
 
-void FillPieceWorkStaging(const PieceWorkDetailPeriod &period)
+PieceWorkAmounts FillPieceWorkStaging(const PieceWorkDetailPeriod &period)
 {
     // Both dates are converted before the tables are touched.
     QDateTime rq0;
@@ -232,6 +257,7 @@ void FillPieceWorkStaging(const PieceWorkDetailPeriod &period)
 
     selectRecords(QStringLiteral("select * from jjgzbak"), QStringLiteral("order by rq,hhpx,iid "));
     int counter = 0;
+    PieceWorkAmounts amounts;
     for (qcx.first(); !qcx.eof(); qcx.next()) {
         ++counter;
         const double price = qcx.asFloat(QStringLiteral("gxdj"));
@@ -239,6 +265,7 @@ void FillPieceWorkStaging(const PieceWorkDetailPeriod &period)
         // The amount from the stored price and quantity, never the record's je, and not
         // rounded before it is formatted.
         const long double amount = static_cast<long double>(price) * quantity;
+        amounts.append(double(amount));
         qinsbd.close();
         qinsbd.clearSql();
         qinsbd.addSql(QStringLiteral("insert into items(orderno,spmc,xhgg,dw,sl,dj,je,bzsm,ixh)"));
@@ -248,15 +275,15 @@ void FillPieceWorkStaging(const PieceWorkDetailPeriod &period)
         qinsbd.setText(QStringLiteral("xhgg"), qcx.asString(QStringLiteral("gxmc")));
         qinsbd.setText(QStringLiteral("dw"), qcx.asString(QStringLiteral("dw")));
         qinsbd.setText(QStringLiteral("sl"), FloatToStr(quantity));
-        qinsbd.setText(QStringLiteral("dj"), FormatFloat(QStringLiteral("0.00000"), price));
-        qinsbd.setText(QStringLiteral("je"),
-                       FormatFloat(QStringLiteral("0.00000"), double(amount)));
+        qinsbd.setText(QStringLiteral("dj"), FormatFloat(AmountFormat, price));
+        qinsbd.setText(QStringLiteral("je"), FormatFloat(AmountFormat, amounts.last()));
         qinsbd.setText(QStringLiteral("bzsm"), QString(QLatin1String("")));
         qinsbd.setInt(QStringLiteral("ixh"), counter);
         qinsbd.exec();
     }
     qcx.close();
     transaction.commit();
+    return amounts;
 }
 
 void PrintPieceWorkDetail(QWidget *parent, const PieceWorkDetailPeriod &period)
@@ -266,10 +293,11 @@ void PrintPieceWorkDetail(QWidget *parent, const PieceWorkDetailPeriod &period)
     ReportLayout layout;
     if (!loadTemplate(PieceWorkDetailTemplatePath(), &layout))
         return;
+    PieceWorkAmounts amounts;
     {
         // Writing the month's detail rows comes before the preview's own wait.
         const WaitCursor wait;
-        FillPieceWorkStaging(period);
+        amounts = FillPieceWorkStaging(period);
     }
-    ShowReportPreview(parent, layout, PieceWorkDetailReportData(period.caption()));
+    ShowReportPreview(parent, layout, PieceWorkDetailReportData(period.caption(), amounts));
 }

@@ -3,6 +3,7 @@
 
 #include <reporting/report.h>
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -40,10 +41,17 @@ QString PieceWorkDetailTemplatePath();
 /// else the year and month the sheet's rows carry when it was made for a month.
 ReportData WageSheetReportData(const QString &periodText = QString());
 
+/// The amount of each items row as FillPieceWorkStaging computed it (gxdj × sl, unrounded),
+/// by ixh from 1: the items table keeps it only as the five-decimal text a line prints.
+using PieceWorkAmounts = QList<double>;
+
 /// What the detail template reads: CustomersDS (customer by company), OrdersDS (orders by
 /// employee number, linked to CustomersDS by custno = CustNo) and ItemsDS (items by orderno
-/// and ixh, linked to OrdersDS by orderno), and the variable period.
-ReportData PieceWorkDetailReportData(const QString &periodText = QString());
+/// and ixh, linked to OrdersDS by orderno), and the variable period. With the amounts of the
+/// fill, ItemsDS's je holds each row's unrounded amount (shown "0.00000", as stored), so a
+/// day's and the period's sums are the wage sheet's and not a sum of rounded lines.
+ReportData PieceWorkDetailReportData(const QString &periodText = QString(),
+                                     const PieceWorkAmounts &amounts = {});
 
 /// "打印工资单": nothing while the sheet is closed; "请先生成工资单，然后再点打印工资单按钮！"
 /// when it is empty; a missing or unreadable template is named in a message. Otherwise the
@@ -53,8 +61,8 @@ void PrintWageSheet(QWidget *parent, const QString &periodText = QString());
 /// Refills the staging tables with the piece work of the employee in kvrtj's current row for
 /// the period, as one transaction: one customer row, one orders row per work day (the date of
 /// rq) and one items row per record. The dates are converted first: a text that is not a date
-/// throws ConversionError before anything is written.
-void FillPieceWorkStaging(const PieceWorkDetailPeriod &period);
+/// throws ConversionError before anything is written. Returns the items' unrounded amounts.
+PieceWorkAmounts FillPieceWorkStaging(const PieceWorkDetailPeriod &period);
 
 /// "计件工资明细": nothing while the sheet is not ready; else checks the template, fills the
 /// staging tables for the selected employee and shows the detail in the preview. A bad date

@@ -168,10 +168,7 @@ void TFormjsgzcx::BitBtn2Click()
         m_fields->zeroEmptyFigures();
         TimedWork row = m_fields->record();
         // The employee the list holds for the number, whatever name the window shows.
-        const ListedEmployee employee = RequireListedEmployee(m_fields->Edit4);
-        row.ygbh = employee.ygbh;
-        row.ygxm = employee.ygxm;
-        row.bmmc = employee.bmmc;
+        TakeListedEmployee(m_fields->Edit4, row);
         InsertTimedWork(row);
         if (TGlobal *global = TGlobal::instance()) {
             global->strjbzsm = row.bzsm;

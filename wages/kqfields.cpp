@@ -161,11 +161,7 @@ AttendanceRecord TAttendanceFields::read(bool emptyBonusIsZero, const QString &s
     // The bonus is paid to the employee the number names, under the list's name: a number
     // typed over an earlier lookup must not keep that employee's name. A row's own number
     // may have left the list since.
-    if (storedNumber.isEmpty() || record.ygbh != KeyText(storedNumber)) {
-        const ListedEmployee employee = RequireListedEmployee(Edit1);
-        record.ygbh = employee.ygbh;
-        record.ygxm = employee.ygxm;
-        record.bmmc = employee.bmmc;
-    }
+    if (storedNumber.isEmpty() || record.ygbh != KeyText(storedNumber))
+        TakeListedEmployee(Edit1, record);
     return record;
 }

@@ -198,9 +198,7 @@ void TFormxsgz::BitBtn3Click()
                        {m_fields->edit(4), "含税销售额不能为空,可以填0！"}});
         SalesWage row = m_fields->record();
         // The employee the list holds for the number, whatever name the window shows.
-        const ListedEmployee employee = RequireListedEmployee(m_fields->edit(1));
-        row.ygbh = employee.ygbh;
-        row.ygxm = employee.ygxm;
+        TakeListedEmployee(m_fields->edit(1), row);
         const bool updated = SaveSalesWage(row);
         reloadEntryList();
         if (updated) {

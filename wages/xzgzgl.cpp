@@ -211,9 +211,7 @@ void TFormxzgzgl::BitBtn2Click()
     Guard([this] {
         AdminWageRecord record = m_fields->read();
         // The employee the list holds for the number, whatever name the window shows.
-        const ListedEmployee employee = RequireListedEmployee(m_fields->Edit4);
-        record.ygbh = employee.ygbh;
-        record.ygxm = employee.ygxm;
+        TakeListedEmployee(m_fields->Edit4, record);
         bool updated = false;
         const qint64 iid = SaveAdminWage(record, &updated);
         loadHeaderMonth();

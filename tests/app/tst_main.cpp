@@ -255,7 +255,8 @@ void TestMain::settingsWriteFailureStillStartsLogin()
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->shown().first().kind, QStringLiteral("error"));
     QCOMPARE(m_messages->lastText(),
-             QStringLiteral("Unable to write to %1").arg(m_program->global().path()));
+             QStringLiteral("无法写入文件：%1\n这是一个文件夹")
+                 .arg(QDir::toNativeSeparators(m_program->global().path())));
     QVERIFY(!m_main->databaseFailed());
 }
 
@@ -469,6 +470,10 @@ void TestMain::onlyOwnStaleFilesGo_data()
     QTest::newRow("backup") << "backup" << "copies" << "kvrdemo.db" << false;
     // A copy of an earlier hour: the exit copy now is 2009030514kvrdemo.db.
     QTest::newRow("exit copy") << "exit" << "backup" << "2009030113kvrdemo.db" << false;
+    // A manual backup killed in the folder of the exit copies, and the other way round.
+    QTest::newRow("exit copy, a killed backup") << "exit" << "backup" << "kvrdemo.db" << false;
+    QTest::newRow("backup, a killed exit copy") << "backup" << "copies" << "2009030113kvrdemo.db"
+                                                << false;
     QTest::newRow("restore") << "restore" << "dat" << "kvrdemo.db.restore" << true;
     QTest::newRow("start") << "start" << "dat" << "kvrdemo.db.restore" << true;
 }
@@ -513,8 +518,9 @@ void TestMain::onlyOwnStaleFilesGo()
         write(dir.filePath(name), "part");
     for (const QString &name : dir.entryList(QDir::Files | QDir::System))
         age(dir.filePath(name));
-    // The program's own too, but one just begun and one that a running copy holds.
+    // A killed run's goes however new; one that a running copy holds stays however old.
     write(dir.filePath(own + ".q1w2e3.part"), "part");
+    gone << own + ".q1w2e3.part";
     write(dir.filePath(own + ".r4t5y6.part"), "part");
     age(dir.filePath(own + ".r4t5y6.part"));
     QFile running(dir.filePath(own + ".r4t5y6.part"));
@@ -553,7 +559,6 @@ void TestMain::onlyOwnStaleFilesGo()
     QCOMPARE(precious.readAll(), QByteArray("the clerk's own file"));
     for (const QString &name : std::as_const(gone))
         QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
-    QVERIFY(QFile::exists(dir.filePath(own + ".q1w2e3.part")));
     QVERIFY(QFile::exists(dir.filePath(own + ".r4t5y6.part")));
 }
 

@@ -172,6 +172,15 @@ std::unique_ptr<QWidget> overtimeTicked()
     return w;
 }
 
+/// The process steps of style A100.
+std::unique_ptr<QWidget> stepsOfA100()
+{
+    auto w = shown<TFormsgkgxcx>();
+    child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("A100"));
+    click(w.get(), "spSkinButton1");
+    return w;
+}
+
 std::unique_ptr<QWidget> timedWorkEntry()
 {
     auto w = shown<TFormjsgzcx>();
@@ -250,14 +259,15 @@ const QList<Case> &cases()
         {"style steps: 删除",
          "insert into sgkgx(hh,gxbh,gxmc,gxdj) values('A100','01','上领',0.35),"
          "('A100','02','上袖',0.4)",
-         {"sgkgx"}, "qsgkgx", true,
-         [] {
-             auto w = shown<TFormsgkgxcx>();
-             child<QLineEdit>(w.get(), "Edit1")->setText(QStringLiteral("A100"));
-             click(w.get(), "spSkinButton1");
-             return w;
-         },
-         deleteBy("spSkinButton5")},
+         {"sgkgx"}, "qsgkgx", true, stepsOfA100, deleteBy("spSkinButton5")},
+        // The records take the new name in the same transaction: they keep the old one.
+        {"style steps: 修改",
+         "insert into sgkgx(hh,gxbh,gxmc,gxdj,dw) values('A100','01','上领',0.2,'件'),"
+         "('A100','02','上袖',0.4,'件');"
+         "insert into jjgzbak(ygbh,hh,gxbh,gxmc,gxdj,sl,je) values('001','A100','01','上领',0.2,"
+         "10,2)",
+         {"sgkgx", "jjgzbak"}, "qsgkgx", false, stepsOfA100,
+         editBy("spSkinButton4", "Edit3", "上领口", "spSkinButton2")},
         {"piece-work bands: 删除", "insert into x_ccje(je) values(100),(200)", {"x_ccje"},
          "qccsz", true, shown<TFormccjegl>, deleteBy("BitBtn3")},
         // The records take the new name in the same transaction: they keep the old one.

@@ -2,10 +2,12 @@
 // Every registered work window fits the main window's work area on a small screen.
 
 #include "../testutil.h"
+#include "dialoglist.h"
 #include "workwindowlist.h"
 
 #include <app/main.h>
 #include <common/clock.h>
+#include <common/datefield.h>
 #include <common/dbgrid.h>
 #include <common/messages.h>
 #include <common/querymodel.h>
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
@@ -37,6 +40,7 @@ private slots:
     void workWindowsFit_data();
     void workWindowsFit();
     void reportWindowsFitTheScreen();
+    void dialogDatesShowWhole();
     void gridsShowKeysAndFiguresWhole_data();
     void gridsShowKeysAndFiguresWhole();
 
@@ -68,6 +72,37 @@ QString describe(const QWidget *w)
         text = l->text();
     return QStringLiteral("%1 %2 \"%3\"")
         .arg(QLatin1String(w->metaObject()->className()), w->objectName(), text.left(20));
+}
+
+/// The date edits of a window (those with a picker) whose day "2026-12-02" does not show
+/// whole: the edit scrolls it when the cursor stands after it.
+QStringList cutDates(QWidget *window)
+{
+    const QString day = QStringLiteral("2026-12-02");
+    QStringList cut;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible()
+            || !edit->findChild<TDatePickerLink *>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        const QString text = edit->text();
+        edit->setText(day);
+        // The edit scrolls its text when it paints: the cursor at the start, then at the end.
+        edit->home(false);
+        edit->grab();
+        const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        edit->end(false);
+        edit->grab();
+        const int shown = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() - start;
+        edit->setText(text);
+        const int needed = edit->fontMetrics().horizontalAdvance(day);
+        // One pixel for rounding the text's width.
+        if (shown < needed - 1)
+            cut << QStringLiteral("%1 shows %2 of %3 pixels")
+                       .arg(edit->objectName())
+                       .arg(shown)
+                       .arg(needed);
+    }
+    return cut;
 }
 
 } // namespace
@@ -161,6 +196,8 @@ void TestWindowsFit::workWindowsFit()
         }
         if (!scrolled.isEmpty())
             faults << name + QStringLiteral(" scrolls its columns: ") + scrolled.join(u"; ");
+        if (const QStringList dates = cutDates(window); !dates.isEmpty())
+            faults << name + QStringLiteral(" cuts its dates: ") + dates.join(u"; ");
     };
 
     for (const QString &className : std::as_const(classes)) {
@@ -217,6 +254,37 @@ void TestWindowsFit::reportWindowsFitTheScreen()
         }
         window->hide();
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestWindowsFit::dialogDatesShowWhole()
+{
+    // However tight a dialog's layout, its date fields show a whole day.
+    TFormmain main;
+    main.resize(1024, 768);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.loginTimer()->stop();
+    QStringList faults;
+    QStringList withDates;
+    const QMap<QString, DialogMaker> dialogs = ProgramDialogs();
+    for (auto it = dialogs.cbegin(); it != dialogs.cend(); ++it) {
+        const std::unique_ptr<QWidget> dialog(it.value()(&main));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        ProcessPendingEvents();
+        SaveScreenshot(dialog.get(), QStringLiteral("dates-") + it.key());
+        for (const QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+            if (edit->findChild<TDatePickerLink *>() && !withDates.contains(it.key()))
+                withDates << it.key();
+        }
+        if (const QStringList dates = cutDates(dialog.get()); !dates.isEmpty())
+            faults << it.key() + QStringLiteral(": ") + dates.join(u"; ");
+        dialog->hide();
+    }
+    // The edit dialogs of the wage windows are among them.
+    for (const char *name : {"TFormxgxsgz", "TFormxgjs", "TFormxgxzgz", "TFormxgkq"})
+        QVERIFY2(withDates.contains(QLatin1String(name)), name);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 

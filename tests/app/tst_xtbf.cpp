@@ -169,6 +169,9 @@ void TestXtbf::restore_data()
                                                       << 1;
     QTest::newRow("Enter on the question") << "backup" << int(MessageResponder::PressEnter) << ""
                                            << 2;
+    // The live file has the backup's data; the clerk is told so, and to start again.
+    QTest::newRow("read back fails") << "unread" << int(IdYes)
+                                     << "备份的数据已写入数据库，但恢复后无法读回检查！" << 1;
     QTest::newRow("missing") << "none.db" << int(IdYes) << "以前备份的路径或文件找不到,不能恢复！" << 2;
     QTest::newRow("live file") << "live" << int(IdYes)
                                << "是正在使用的数据库，不能用它恢复！" << 2;
@@ -189,7 +192,7 @@ void TestXtbf::restore()
     QCOMPARE(BackupDatabase(copies), BackupOutcome::Done);
     TestProgram::exec(QStringLiteral("insert into ryk(ygbh) values('002')"));
     QString path = QDir(copies).filePath(source);
-    if (source == QLatin1String("backup"))
+    if (source == QLatin1String("backup") || source == QLatin1String("unread"))
         path = QDir(copies).filePath(BackupFileName());
     else if (source == QLatin1String("live"))
         path = DatabasePath();
@@ -223,7 +226,10 @@ void TestXtbf::restore()
     QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), path);
     const QByteArray live = digest(DatabasePath());
     m_messages->answer(answer);
+    if (source == QLatin1String("unread"))
+        BreakRestoreReadBack();
     child<QPushButton>(w.get(), "spb2")->click();
+    SetRestoreCheckedHook({});
     QVERIFY(m_messages->texts().first().startsWith(QStringLiteral("您确定要恢复数据吗?")));
     QCOMPARE(m_messages->shown().first().defaultButton, int(IdNo));
     QCOMPARE(m_messages->count(), message.isEmpty() ? 1 : 2);
@@ -315,7 +321,7 @@ void TestXtbf::initialisationFailure()
     m_messages->answer(IdYes);
     child<QPushButton>(&w, "BitBtn1")->click();
     QCOMPARE(m_messages->shown().last().kind, QStringLiteral("error"));
-    QVERIFY(m_messages->lastText().contains(QLatin1String("refused")));
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("数据库操作出错（错误码1811）")));
     QCOMPARE(count("ryk"), 1);
     QCOMPARE(count("jjgzbak"), 1);
     QCOMPARE(child<QProgressBar>(&w, "pg1")->value(), 0);

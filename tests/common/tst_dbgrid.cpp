@@ -809,7 +809,7 @@ void TstDbGrid::failedFetchEndsTheListAndIsShown()
     QVERIFY(!model->canFetchMore(QModelIndex()));
     QTRY_COMPARE(messages.count(), 1);
     QCOMPARE(messages.shown().constFirst().kind, QStringLiteral("error"));
-    QVERIFY2(messages.lastText().contains(QStringLiteral("overflow")),
+    QVERIFY2(messages.lastText().contains(QStringLiteral("数据库操作出错（错误码1）")),
              qPrintable(messages.lastText()));
     // The rows read so far stay; the list fetches no further until it is opened again.
     const int rows = model->rowCount();

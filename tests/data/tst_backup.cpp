@@ -257,6 +257,7 @@ private slots:
     void backupReplacesEarlierOne();
     void failedBackupKeepsEarlierOne();
     void failedRestoreRollsBack();
+    void unreadRestoreSaysItWasWritten();
     void restoreWaitsForAnotherProgramsCommit();
     void restoreSources_data();
     void restoreSources();
@@ -384,6 +385,25 @@ void TestBackup::failedRestoreRollsBack()
     verifyChineseLines(error);
     QCOMPARE(employees(), 1);
     QCOMPARE(digest(DatabasePath()), live);
+    QCOMPARE(QDir(QFileInfo(DatabasePath()).path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("kvrdemo.db")});
+}
+
+// The copy reached the live file, but reading it back fails: the outcome says the backup was
+// written, never that the database is as it was.
+void TestBackup::unreadRestoreSaysItWasWritten()
+{
+    const QString dir = folder(QStringLiteral("copies"));
+    QCOMPARE(BackupDatabase(dir), BackupOutcome::Done);
+    TestProgram::exec(QStringLiteral("insert into ryk(ygbh) values('002')"));
+    BreakRestoreReadBack();
+    QString why;
+    const RestoreOutcome outcome = RestoreDatabase(QDir(dir).filePath(BackupFileName()), &why);
+    SetRestoreCheckedHook({});
+    QCOMPARE(outcome, RestoreOutcome::Unchecked);
+    verifyChineseLines(why);
+    // What the live file holds is the backup's, as the outcome says.
+    QCOMPARE(employees(), 1);
     QCOMPARE(QDir(QFileInfo(DatabasePath()).path()).entryList(QDir::Files),
              QStringList{QStringLiteral("kvrdemo.db")});
 }

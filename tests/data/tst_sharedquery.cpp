@@ -844,6 +844,12 @@ void TestSharedQuery::listedRowNamesWhatTheListRead()
     QVERIFY_THROWS_EXCEPTION(DbError, update(list.listedRow(), "update gzjb set jbje= :jbje "
                                                                "where iid= :iid or ygbh='0003'"));
     QCOMPARE(TestProgram::scalar("select jbje from gzjb where ygbh='0003'").toDouble(), 20.0);
+    // Nor one that writes another table, even where a row of it holds the same id and values.
+    TestProgram::exec(QStringLiteral("insert into x_xsgzb(iid,ygbh,jbje) values(%1,'0003',20)")
+                          .arg(list.listedRow().id()));
+    QVERIFY_THROWS_EXCEPTION(DbError, update(list.listedRow(), "update x_xsgzb set jbje= :jbje "
+                                                               "where iid= :iid "));
+    QCOMPARE(TestProgram::scalar("select jbje from x_xsgzb").toDouble(), 20.0);
 
     // The ticked rows are those the list read as ticked, not those ticked elsewhere since.
     TestProgram::exec("update gzjb set sfxz=0");

@@ -4,17 +4,25 @@
 
 #include "../testutil.h"
 
+#include <data/schema.h>
 #include <data/stagedfiles.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +48,8 @@ private slots:
     void exportClearsOnlyOwnTemporaries_data();
     void exportClearsOnlyOwnTemporaries();
     void waitingTemporariesAreKept();
+    void lockTellsWhetherAWriterRuns();
+    void newDatabaseIsSyncedInPlace();
     void errorTextsAreChinese_data();
     void errorTextsAreChinese();
 
@@ -137,16 +147,29 @@ void TestStagedFiles::exportClearsOnlyOwnTemporaries_data()
     QTest::newRow("a download") << "工资表.xls.part" << false;
     QTest::newRow("something after") << "工资表.xls.a1B2c3.part.bak" << false;
     QTest::newRow("a side file") << "工资表.xls.a1B2c3.part-journal" << false;
+    // Whatever else the program writes: a write into a folder clears all of its own.
+    QTest::newRow("a killed manual backup") << "kvrdemo.db.a1B2c3.part" << true;
+    QTest::newRow("a killed exit copy") << "2024031309kvrdemo.db.a1B2c3.part" << true;
+    QTest::newRow("a killed restore's working copy") << "kvrdemo.db.restore.a1B2c3.part" << true;
+    QTest::newRow("its journal, its file gone") << "kvrdemo.db.restore.a1B2c3.part-journal"
+                                                << true;
+    QTest::newRow("a backup makes no journal") << "kvrdemo.db.a1B2c3.part-journal" << false;
+    QTest::newRow("a report template") << "104.xml.a1B2c3.part" << true;
+    QTest::newRow("a template's backup") << "sttzdgz.xml.bak.a1B2c3.part" << true;
+    QTest::newRow("the settings") << "tst_stagedfiles.ini.a1B2c3.part" << true;
+    QTest::newRow("another program's database") << "xkvrdemo.db.a1B2c3.part" << false;
+    QTest::newRow("an exit copy's date too short") << "202403130kvrdemo.db.a1B2c3.part" << false;
+    QTest::newRow("another program's settings") << "other.ini.a1B2c3.part" << false;
 }
 
-// An export removes from its folder what killed exports left there, by the one rule of the
-// program's own temporaries, and nothing else.
+// A write into a folder removes from it what killed runs of the program left there, of any
+// file the program writes and however new, by the one rule of the program's own temporaries,
+// and nothing else.
 void TestStagedFiles::exportClearsOnlyOwnTemporaries()
 {
     QFETCH(QString, name);
     QFETCH(bool, gone);
     QVERIFY(WriteFileBytes(path(name), "left"));
-    QVERIFY(AgeFile(path(name)));
     StagedFiles staged(UserFileNames());
     QString error;
     const int file = staged.add(path(QStringLiteral("汇总.csv")), &error);
@@ -187,6 +210,82 @@ void TestStagedFiles::waitingTemporariesAreKept()
     QCOMPARE(FileBytes(path(QStringLiteral("page_2.jpg"))), QByteArray("new 2"));
     QCOMPARE(files(), QStringList({QStringLiteral("other.xls"), QStringLiteral("page_1.jpg"),
                                    QStringLiteral("page_2.jpg")}));
+}
+
+// A temporary that a running writer holds open stays, however old; once that writer is killed
+// the next clean-up removes it at once, however new.
+void TestStagedFiles::lockTellsWhetherAWriterRuns()
+{
+    const QString name = path(QStringLiteral("工资表.xls.a1B2c3.part"));
+    QVERIFY(WriteFileBytes(name, "half"));
+    QVERIFY(AgeFile(name));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const QByteArray file = QFile::encodeName(name);
+    const pid_t writer = ::fork();
+    QVERIFY(writer >= 0);
+    if (writer == 0) {
+        // A writer of another process: it has the file open and locked, no folder held.
+        const int fd = ::open(file.constData(), O_RDWR);
+        const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    QCOMPARE(::read(ready[0], &ok, 1), ssize_t(1));
+    ::close(ready[0]);
+    bool running = true;
+    const auto killWriter = [&] {
+        if (!running)
+            return;
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        running = false;
+    };
+    const auto atEnd = qScopeGuard(killWriter);
+    QCOMPARE(ok, '1');
+    RemoveStalePartFiles(m_dir->path(), UserFileNames());
+    QVERIFY(QFile::exists(name));
+
+    killWriter();
+    QVERIFY(WriteFileBytes(name, "half, just written"));
+    RemoveStalePartFiles(m_dir->path(), UserFileNames());
+    QVERIFY(!QFile::exists(name));
+}
+
+// A new database is put in place complete and synced, its folder synced after, and never over
+// a file that appeared meanwhile.
+void TestStagedFiles::newDatabaseIsSyncedInPlace()
+{
+    const QString database = path(QStringLiteral("dat/kvrdemo.db"));
+    QList<SyncRecorder::Sync> syncs;
+    {
+        SyncRecorder recorder(database);
+        QString error;
+        QVERIFY2(CreateDatabase(database, &error), qPrintable(error));
+        syncs = recorder.syncs();
+    }
+    const QByteArray bytes = FileBytes(database);
+    QVERIFY(!bytes.isEmpty());
+    const auto folderSynced = std::find_if(syncs.cbegin(), syncs.cend(), [&](const auto &s) {
+        return s.path == QFileInfo(database).absolutePath() && s.watched == bytes;
+    });
+    QVERIFY2(folderSynced != syncs.cend(), "the folder was not synced once the file was in place");
+    QCOMPARE(QDir(path(QStringLiteral("dat"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("kvrdemo.db")});
+
+    // Another setup made the file while this one wrote its own: the other stays.
+    StagedFiles staged;
+    QString error;
+    const int file = staged.add(path(QStringLiteral("dat/other.db")), &error);
+    QVERIFY2(file >= 0, qPrintable(error));
+    staged.setNoReplace(file);
+    staged.write(file, "mine");
+    QVERIFY(WriteFileBytes(path(QStringLiteral("dat/other.db")), "theirs"));
+    QVERIFY(!staged.commit(&error));
+    QCOMPARE(FileBytes(path(QStringLiteral("dat/other.db"))), QByteArray("theirs"));
 }
 
 QTEST_GUILESS_MAIN(TestStagedFiles)

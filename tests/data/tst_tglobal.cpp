@@ -55,7 +55,7 @@ const QFileDevice::Permissions kOwnerAll = QFileDevice::ReadOwner | QFileDevice:
                                            | QFileDevice::ExeOwner | QFileDevice::ReadUser
                                            | QFileDevice::WriteUser | QFileDevice::ExeUser;
 
-enum class Unwritable { File, FolderWithFile, FolderWithoutFile };
+enum class Unwritable { File, FolderWithFile, FolderWithoutFile, FullDisk, FolderInItsPlace };
 } // namespace
 
 Q_DECLARE_METATYPE(Unwritable)
@@ -346,17 +346,26 @@ void TstTGlobal::valueRoundTrip()
 void TstTGlobal::unwritable_data()
 {
     QTest::addColumn<Unwritable>("what");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("read-only file") << Unwritable::File;
-    QTest::newRow("read-only folder, existing file") << Unwritable::FolderWithFile;
-    QTest::newRow("read-only folder, no file") << Unwritable::FolderWithoutFile;
+    const QString denied = QStringLiteral("没有权限");
+    QTest::newRow("read-only file") << Unwritable::File << denied;
+    QTest::newRow("read-only folder, existing file") << Unwritable::FolderWithFile << denied;
+    QTest::newRow("read-only folder, no file") << Unwritable::FolderWithoutFile << denied;
+    QTest::newRow("full disk") << Unwritable::FullDisk << QStringLiteral("磁盘空间不足");
+    QTest::newRow("a folder in its place") << Unwritable::FolderInItsPlace
+                                           << QStringLiteral("这是一个文件夹");
 }
 
+// The clerk reads, in Chinese, which file could not be written and why; the file is as it was.
 void TstTGlobal::unwritable()
 {
     QFETCH(Unwritable, what);
+    QFETCH(QString, reason);
     const QByteArray content("[Judge]\nstrjczy=old\n; keep me\n");
-    if (what != Unwritable::FolderWithoutFile)
+    if (what == Unwritable::FolderInItsPlace)
+        QVERIFY(QDir().mkdir(iniPath()));
+    else if (what != Unwritable::FolderWithoutFile)
         writeFile(iniPath(), content);
 
     if (what == Unwritable::File) {
@@ -364,7 +373,7 @@ void TstTGlobal::unwritable()
         QFile probe(iniPath());
         if (probe.open(QIODevice::WriteOnly | QIODevice::Append))
             QSKIP("this user writes to read-only files");
-    } else {
+    } else if (what == Unwritable::FolderWithFile || what == Unwritable::FolderWithoutFile) {
         const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner
                                     | QFileDevice::ReadUser | QFileDevice::ExeUser;
         QVERIFY(QFile::setPermissions(m_dir->path(), readOnlyFolder));
@@ -376,9 +385,13 @@ void TstTGlobal::unwritable()
     }
     const QStringList entriesBefore = QDir(m_dir->path()).entryList(QDir::AllEntries
                                                                     | QDir::Hidden);
-    const QString message = QStringLiteral("Unable to write to ") + iniPath();
+    const QString message = QStringLiteral("无法写入文件：%1\n%2")
+                                .arg(QDir::toNativeSeparators(iniPath()), reason);
 
     {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (what == Unwritable::FullDisk)
+            limit = std::make_unique<FileSizeLimit>(content.size());
         TGlobal g(iniPath());
         g.strjczy = QStringLiteral("new");
         bool thrown = false;
@@ -396,6 +409,8 @@ void TstTGlobal::unwritable()
 
     if (what == Unwritable::FolderWithoutFile)
         QVERIFY(!QFile::exists(iniPath()));
+    else if (what == Unwritable::FolderInItsPlace)
+        QVERIFY(QFileInfo(iniPath()).isDir());
     else
         QCOMPARE(readFile(iniPath()), content);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), entriesBefore);

@@ -66,6 +66,7 @@ private slots:
     void importTwiceThenUndo();
     void unreadableFile();
     void dialog();
+    void sampleWhereAFileHoldsTheFolderName();
 
 private:
     QString sheetPath() const { return m_program->folder() + QStringLiteral("/work.xls"); }
@@ -211,6 +212,17 @@ void TestDrgz::dialog()
     button(dialog.get(), "导入计件工资")->click();
     QCOMPARE(m_messages->lastText(), str("导入成功\n新增3条，跳过3条"));
     QVERIFY(!dialog->isVisible());
+}
+
+// The sample's folder cannot be made: the clerk reads which folder and why, in Chinese.
+void TestDrgz::sampleWhereAFileHoldsTheFolderName()
+{
+    const QString folder = m_program->folder() + QStringLiteral("/dyexcel");
+    QVERIFY(WriteFileBytes(folder, "not a folder"));
+    QString error;
+    QVERIFY(!WritePieceWorkImportSample(folder + QStringLiteral("/sample.xls"), &error));
+    QCOMPARE(error, str("无法建立文件夹：%1\n已有同名的文件").arg(folder));
+    QCOMPARE(FileBytes(folder), QByteArray("not a folder"));
 }
 
 QTEST_MAIN(TestDrgz)

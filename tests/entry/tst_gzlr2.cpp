@@ -445,7 +445,7 @@ void TestGzlr2::failedTickPostIsShown()
     TestProgram::exec(QStringLiteral("drop trigger temp.refuse_tick"));
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->shown().constFirst().kind, QStringLiteral("error"));
-    QVERIFY2(m_messages->lastText().contains(QStringLiteral("勾选未能保存")),
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("数据库操作出错（错误码1811）")),
              qPrintable(m_messages->lastText()));
     // Nothing was filled from the picker and the step cell is current again.
     QCOMPARE(count("select count(*) from jjgz_sgk where gxbh<>''"), 0);

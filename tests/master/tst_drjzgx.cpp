@@ -208,7 +208,7 @@ void TestDrjzgx::failureHalfWayWritesNothing()
     runImport(dialog, path);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->shown().first().kind, QStringLiteral("error"));
-    QVERIFY(m_messages->lastText().contains(QLatin1String("refused")));
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("数据库操作出错（错误码1811）")));
     QCOMPARE(catalogue(), m_before);
     QVERIFY(dialog.isVisible());
     QCOMPARE(child<QProgressBar>(&dialog, "pg1")->value(), 0);

@@ -269,7 +269,7 @@ void TestGxgzsgk::failureRollsEverythingBack()
     m_dialog->sp2->setValue(3);
     QTest::mouseClick(m_dialog->spSkinButton4, Qt::LeftButton);
     QCOMPARE(m_messages->shown().last().kind, QStringLiteral("error"));
-    QVERIFY(m_messages->lastText().contains(QStringLiteral("refused")));
+    QVERIFY(m_messages->lastText().contains(QStringLiteral("数据库操作出错（错误码1811）")));
     QCOMPARE(prices(), before);
     QVERIFY(!dbhouse().inTransaction());
 

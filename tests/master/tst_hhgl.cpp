@@ -435,7 +435,7 @@ void TestHhgl::importThatFailsWritesNothing_data()
     QTest::newRow("cancelled") << "cancel" << "";
     QTest::newRow("not a workbook") << "text" << "不是有效的Excel(.xls)文件";
     QTest::newRow("truncated workbook") << "truncated" << "不是有效的Excel(.xls)文件";
-    QTest::newRow("refused half-way") << "refused" << "refused by the test";
+    QTest::newRow("refused half-way") << "refused" << "数据库操作出错（错误码1811）";
 }
 
 void TestHhgl::importThatFailsWritesNothing()

@@ -6,6 +6,7 @@
 #include <common/clock.h>
 #include <common/dbgrid.h>
 #include <common/messages.h>
+#include <data/dberror.h>
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
 #include <data/tglobal.h>
@@ -108,7 +109,8 @@ private slots:
     void editPrice_data();
     void editPrice();
     void editRenamesRecordsInOneTransaction();
-    void editOfVanishedStep();
+    void editOfStepChangedElsewhere_data();
+    void editOfStepChangedElsewhere();
 
     void copyRefusals_data();
     void copyRefusals();
@@ -450,8 +452,21 @@ void TestSgkgxDialogs::editRenamesRecordsInOneTransaction()
              QStringLiteral("slz"));
 }
 
-void TestSgkgxDialogs::editOfVanishedStep()
+void TestSgkgxDialogs::editOfStepChangedElsewhere_data()
 {
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("storedPrice");
+    QTest::newRow("removed") << "delete from sgkgx where hh='A100' and gxbh='03'" << 2 << "";
+    QTest::newRow("price changed") << "update sgkgx set gxdj=0.35 where hh='A100' and gxbh='03'"
+                                   << 3 << "0.35";
+}
+
+void TestSgkgxDialogs::editOfStepChangedElsewhere()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(int, left);
+    QFETCH(QString, storedPrice);
     TestProgram::exec(QStringLiteral("insert into jjgzbak(ygbh,hh,gxbh,gxmc) "
                                      "values('001','A100','03','锁眼')"));
     openStepList(QStringLiteral("A100"));
@@ -460,14 +475,28 @@ void TestSgkgxDialogs::editOfVanishedStep()
     TFormxgsgkgx dialog(m_owner.get());
     dialog.loadStep(list);
     dialog.show();
-    TestProgram::exec(QStringLiteral("delete from sgkgx where hh='A100' and gxbh='03'"));
+    // Another copy of the program, while the dialog shows the step as it was.
+    {
+        OtherCopy other(m_program->databasePath());
+        other.exec(elsewhere);
+    }
     dialog.Edit3->setText(QStringLiteral("锁眼2"));
     dialog.spSkinButton2->click();
-    QCOMPARE(m_messages->texts(), QStringList{"该工序已不存在，未修改！"});
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.Edit3->text(), QStringLiteral("锁眼2"));
+    QCOMPARE(m_messages->texts(),
+             QStringList{QString::fromStdString(
+                 RowChangedError(RowChangedError::Action::Save).what())});
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    // Nothing written: neither the step nor the records' name.
     QCOMPARE(TestProgram::scalar("select gxmc from jjgzbak").toString(), QStringLiteral("锁眼"));
-    QCOMPARE(scalarInt("select count(*) from sgkgx where hh='A100'"), 2);
+    QCOMPARE(scalarInt("select count(*) from sgkgx where hh='A100'"), left);
+    QCOMPARE(TestProgram::scalar("select group_concat(gxmc||':'||gxdj) from sgkgx "
+                                 "where hh='A100' and gxbh='03'")
+                 .toString(),
+             storedPrice.isEmpty() ? QString() : QStringLiteral("锁眼:") + storedPrice);
+    // The list, read anew, shows the step as stored now.
+    QCOMPARE(list.locate(QStringLiteral("gxbh"), QStringLiteral("03")), !storedPrice.isEmpty());
+    if (!storedPrice.isEmpty())
+        QCOMPARE(list.asFloat(QStringLiteral("gxdj")), storedPrice.toDouble());
 }
 
 void TestSgkgxDialogs::copyRefusals_data()

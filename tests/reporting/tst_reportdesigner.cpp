@@ -100,6 +100,7 @@ private slots:
     void init();
     void cleanup();
     void editSavePrint();
+    void failedBackupKeepsTheOlder();
     void undoRestores();
     void fontFamily();
     void itemsGroupsAndPage();
@@ -195,6 +196,33 @@ void TestReportDesigner::editSavePrint()
     QVERIFY(d->save());
     QCOMPARE(readAll(TReportDesigner::backupPath(templatePath("sttzdgz.xml"))),
              ReportLayoutToXml(saved));
+}
+
+// The template's backup is replaced only by a complete one: a disk that fills up while it is
+// written keeps the older backup and the template as they were.
+void TestReportDesigner::failedBackupKeepsTheOlder()
+{
+    const QString path = templatePath("sttzdgz.xml");
+    const QString backup = TReportDesigner::backupPath(path);
+    QVERIFY(WriteFileBytes(backup, "older"));
+    const QByteArray original = readAll(path);
+    auto d = open();
+    d->selectItem(bandIndex(*d, QStringLiteral("页眉")), 0);
+    typeInto(child<QLineEdit>(d.get(), "edText"), QStringLiteral("工资单"));
+    {
+        FileSizeLimit full(original.size() / 2);
+        QVERIFY(!d->save());
+    }
+    QCOMPARE(readAll(backup), QByteArray("older"));
+    QCOMPARE(readAll(path), original);
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(m_messages->lastText().startsWith(QStringLiteral("无法备份报表模板")),
+             qPrintable(m_messages->lastText()));
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("磁盘空间不足")),
+             qPrintable(m_messages->lastText()));
+    QVERIFY(d->isModified());
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.part")}, QDir::Files),
+             QStringList());
 }
 
 void TestReportDesigner::undoRestores()

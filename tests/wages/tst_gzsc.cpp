@@ -300,7 +300,7 @@ void TestGzsc::databaseErrorKeepsSheet()
 
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->shown().first().kind, QStringLiteral("error"));
-    QVERIFY2(m_messages->lastText().contains(QLatin1String("refused")),
+    QVERIFY2(m_messages->lastText().contains(QStringLiteral("数据库操作出错（错误码1811）")),
              qPrintable(m_messages->lastText()));
     QCOMPARE(count("hfsck"), 5);
     QVERIFY(sheet().isOpen());

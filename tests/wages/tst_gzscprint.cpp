@@ -348,8 +348,9 @@ void TestGzscPrint::pieceWorkDetailPrintsDaysAndTotals()
     QVERIFY(text.indexOf(item1) > day1);
     QVERIFY(text.indexOf(item1) < day2);
     QVERIFY(text.indexOf(item3) > day2);
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("当日小计\\s+6\\.5\\s+2\\.30850"))));
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("当日小计\\s+10\\s+12\\.50000"))));
+    // The lines at five decimals, the day's sum to the cent.
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("当日小计\\s+6\\.5\\s+2\\.31\\s"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("当日小计\\s+10\\s+12\\.50\\s"))));
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral(
                  "本期合计\\s+工作天数：\\s*2天\\s+数量合计：\\s*16\\.5\\s+金额合计：\\s*14\\.81元"))),
              qPrintable(text));

@@ -42,6 +42,16 @@ QString lineWith(const QString &printed, const QString &text)
     return {};
 }
 
+/// Shows the wage window and generates the sheet of a month of 2024.
+void generate(TFormgzsc *wages, int month)
+{
+    wages->show();
+    QVERIFY(QTest::qWaitForWindowExposed(wages));
+    child<QSpinBox>(wages, "SpinEdit1")->setValue(2024);
+    child<QSpinBox>(wages, "SpinEdit2")->setValue(month);
+    child<QPushButton>(wages, "spSkinButton2")->click();
+}
+
 } // namespace
 
 class TestMonthCent : public QObject
@@ -52,6 +62,7 @@ private slots:
     void cleanup();
 
     void halfCentWithNoiseShowsOneCent();
+    void detailAddsUnroundedAmounts();
 
 private:
     /// Runs a printout with its preview answered; the printed text.
@@ -98,11 +109,7 @@ void TestMonthCent::halfCentWithNoiseShowsOneCent()
 {
     // The wage sheet: its grid, its total and its printout.
     TFormgzsc wages;
-    wages.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&wages));
-    child<QSpinBox>(&wages, "SpinEdit1")->setValue(2024);
-    child<QSpinBox>(&wages, "SpinEdit2")->setValue(10);
-    child<QPushButton>(&wages, "spSkinButton2")->click();
+    generate(&wages, 10);
     QAbstractItemModel *sheet = wages.grid()->model();
     QCOMPARE(sheet->rowCount(), 1);
     QCOMPARE(sheet->index(0, 5).data().toString(), str("96.97"));  // 计件金额
@@ -118,7 +125,7 @@ void TestMonthCent::halfCentWithNoiseShowsOneCent()
     QVERIFY2(lineWith(sheetText, str("周九")).contains(twice), qPrintable(sheetText));
     QVERIFY2(lineWith(sheetText, str("合")).contains(twice), qPrintable(sheetText));
 
-    // The detail report sums the amounts it prints to five decimals.
+    // The detail report sums the records' amounts, not the five decimals its lines print.
     const QString detail = printed([&] { child<QPushButton>(&wages, "BitBtn3")->click(); });
     QVERIFY2(detail.contains(QRegularExpression(str("金额合计：\\s*96\\.97元"))),
              qPrintable(detail));
@@ -142,6 +149,35 @@ void TestMonthCent::halfCentWithNoiseShowsOneCent()
 
     for (const QString &text : {sheetText, detail, list})
         QVERIFY(!text.contains(str("96.96")) && !text.contains(str("98.97")));
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestMonthCent::detailAddsUnroundedAmounts()
+{
+    // A price of a third (a per-dozen price) prints as 0.33333 and carries the rest: three such
+    // lines and one of 0.005 are 1.005 by hand, which the wage sheet and the detail both show
+    // as 1.01; the printed lines add up to only 1.00499.
+    TestProgram::exec(str("insert into ryk(ygbh,ygxm,bmmc) values ('0112','吴一','车缝')"));
+    TestProgram::exec(str(
+        "insert into jjgzbak(ygbh,ygxm,bmmc,hh,gxbh,gxmc,dw,gxdj,sl,nf,yf,rq,djh) values "
+        "('0112','吴一','车缝','A7','01','上领','打',0.333333333333333,1,2024,11,'2024-11-04',''),"
+        "('0112','吴一','车缝','A7','01','上领','打',0.333333333333333,1,2024,11,'2024-11-04',''),"
+        "('0112','吴一','车缝','A7','01','上领','打',0.333333333333333,1,2024,11,'2024-11-04',''),"
+        "('0112','吴一','车缝','A7','02','剪线','件',0.005,1,2024,11,'2024-11-04','')"));
+    TFormgzsc wages;
+    generate(&wages, 11);
+    QAbstractItemModel *sheet = wages.grid()->model();
+    QCOMPARE(sheet->rowCount(), 1);
+    QCOMPARE(sheet->index(0, 5).data().toString(), str("1.01")); // 计件金额
+
+    const QString detail = printed([&] { child<QPushButton>(&wages, "BitBtn3")->click(); });
+    QCOMPARE(detail.count(QRegularExpression(str("\\s0\\.33333\\s+0\\.33333\\s"))), 3);
+    QVERIFY2(detail.contains(QRegularExpression(str("\\s0\\.00500\\s+0\\.00500\\s"))),
+             qPrintable(detail));
+    QVERIFY2(detail.contains(QRegularExpression(str("当日小计\\s+4\\s+1\\.01\\s"))),
+             qPrintable(detail));
+    QVERIFY2(detail.contains(QRegularExpression(str("金额合计：\\s*1\\.01元"))),
+             qPrintable(detail));
     QCOMPARE(m_messages->count(), 0);
 }
 
