@@ -3,6 +3,7 @@
 
 #include "benchdata.h"
 
+#include <common/keyboardwatch.h>
 #include <data/dbhouse.h>
 #include <data/programfolder.h>
 #include <data/schema.h>
@@ -36,6 +37,8 @@ BenchProgram::BenchProgram(int &argc, char **argv, const BenchOptions &options)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(argc, argv);
+        // The windows take their keys through the program's own watch.
+        InstallKeyboardWatch();
     } else {
         m_app = std::make_unique<QCoreApplication>(argc, argv);
     }

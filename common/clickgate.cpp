@@ -1,6 +1,9 @@
 // riridivu - piece-rate and hourly wage program
 #include "clickgate.h"
 
+#include "enterkeys.h"
+#include "keyboardwatch.h"
+
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -28,14 +31,6 @@ bool isButtonInput(const QEvent *e)
     }
 }
 
-bool isEnterKey(const QEvent *e)
-{
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(e)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // Enter alone; the keypad's Enter carries the keypad modifier.
 bool isPlain(const QEvent *key)
 {
@@ -61,15 +56,14 @@ protected:
             return false;
         auto *button = static_cast<QAbstractButton *>(watched);
         const quint64 stamp = static_cast<QInputEvent *>(event)->timestamp();
-        const bool enter = isEnterKey(event);
-        if (enter && event->type() == QEvent::KeyRelease)
-            m_enterReleasedAt = stamp;
         if (m_running || madeWhileBusy(stamp)) {
             event->accept();
             return true;
         }
-        if (enter && event->type() == QEvent::KeyPress && isPlain(event)) {
-            if (wentDownHere(static_cast<QKeyEvent *>(event)) && button->isEnabled()
+        if (IsEnterKey(event) && event->type() == QEvent::KeyPress && isPlain(event)) {
+            // The repeats of a held Enter press nothing, also the first one to reach this
+            // button after the key went down elsewhere.
+            if (!IsEnterRepeat(static_cast<QKeyEvent *>(event)) && button->isEnabled()
                 && button->isVisible())
                 run(stamp, [button] { button->click(); });
             return true; // never on to a dialog's default button
@@ -79,16 +73,6 @@ protected:
     }
 
 private:
-    // A held key repeats as presses flagged by the window system, or as a release and a press
-    // with the same timestamp; the first press of a key held over from another window reaches
-    // this button as such a repeat.
-    bool wentDownHere(const QKeyEvent *key) const
-    {
-        if (key->isAutoRepeat())
-            return false;
-        return key->timestamp() == 0 || key->timestamp() != m_enterReleasedAt;
-    }
-
     // The button's own handling, here, so the run of the handlers it calls is measured.
     void run(quint64 stamp, const std::function<void()> &handle)
     {
@@ -116,7 +100,6 @@ private:
     bool m_running = false;
     bool m_clicked = false;
     quint64 m_busyUntil = 0;
-    quint64 m_enterReleasedAt = 0;
     QElapsedTimer m_sinceEnd;
 };
 

@@ -9,7 +9,8 @@ class QAbstractButton;
 /// - Enter or keypad Enter on the focused button presses it as a click does (Space keeps Qt's
 ///   own handling). A press counts only for a key that went down while this button had the
 ///   focus: the repeats of a held key, flagged by the window system or coming as release/press
-///   pairs of one timestamp, press nothing, also after the window changed under the key.
+///   pairs of one timestamp, press nothing, also after the window changed under the key
+///   (IsEnterRepeat, keyboardwatch.h).
 /// - A press by Enter or by the mouse is one press, gated alike: while its handlers run, the
 ///   input delivered meanwhile (an event loop inside them) and the input queued meanwhile,
 ///   delivered just after (told by the input events' timestamps, which the window system gives

@@ -16,6 +16,7 @@
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -184,7 +185,10 @@ TDbGrid::TDbGrid(QWidget *parent)
             qOverload<>(&QWidget::update));
     // The widths the texts need: measured anew for every result, widened by the rows that come
     // on screen and by every changed row.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_textWidths.clear(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_textWidths.clear();
+        forgetMeasuredRows();
+    });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 if (measureRows(topLeft.row(), bottomRight.row()))
@@ -276,6 +280,8 @@ void TDbGrid::applyColumns()
         setColumnHidden(i, !c.visible);
         footer = footer || c.footer != FooterKind::None;
     }
+    // A column shown now was not measured while it was hidden.
+    forgetMeasuredRows();
     measureShownRows();
     fitColumns();
     if (footer != m_footer->isVisibleTo(this)) {
@@ -401,19 +407,38 @@ bool TDbGrid::keepsWhole(int column) const
 bool TDbGrid::measureRows(int first, int last)
 {
     const QList<GridColumn> &cols = m_model->columns();
-    if (m_textWidths.size() != cols.size())
+    if (m_textWidths.size() != cols.size()) {
         m_textWidths = QList<int>(cols.size(), 0);
+        forgetMeasuredRows();
+    }
     last = qMin(last, m_model->rowCount() - 1);
     if (first < 0 || last < first)
         return false;
-    const QFontMetrics metrics(font());
+    if (m_widthsFont != font()) {
+        m_widthsFont = font();
+        m_widthOf.clear();
+    }
+    const QFontMetrics metrics(m_widthsFont);
+    // The texts of a sheet repeat from row to row (its style, its steps, its employee): each
+    // is laid out once.
+    const auto widthOf = [&](const QString &text) {
+        if (text.isEmpty())
+            return 0;
+        if (const auto known = m_widthOf.constFind(text); known != m_widthOf.cend())
+            return *known;
+        if (m_widthOf.size() >= 4096)
+            m_widthOf.clear();
+        const int width = metrics.horizontalAdvance(text);
+        m_widthOf.insert(text, width);
+        return width;
+    };
     bool grew = false;
     for (int c = 0; c < cols.size(); ++c) {
         if (!cols.at(c).visible || cols.at(c).tick)
             continue;
         int widest = m_textWidths.at(c);
         for (int r = first; r <= last; ++r)
-            widest = qMax(widest, metrics.horizontalAdvance(m_model->displayText(r, c)));
+            widest = qMax(widest, widthOf(m_model->displayText(r, c)));
         if (widest > m_textWidths.at(c)) {
             m_textWidths[c] = widest;
             grew = true;
@@ -433,7 +458,36 @@ bool TDbGrid::measureShownRows()
     int bottom = rowAt(viewport()->height() - 1);
     if (bottom < 0)
         bottom = rows - 1;
-    return measureRows(top, qMin(bottom, top + Screenful));
+    bottom = qMin(bottom, top + Screenful);
+    // A row once measured is measured again only when it changes (dataChanged, or left after a
+    // post): a scroll by one row, as Enter down a long sheet makes, measures one row.
+    if (m_textWidths.size() != m_model->columns().size()) {
+        m_textWidths = QList<int>(m_model->columns().size(), 0);
+        forgetMeasuredRows();
+    }
+    if (m_measuredFirst > m_measuredLast || bottom < m_measuredFirst - 1
+        || top > m_measuredLast + 1) {
+        // The first rows shown, or a jump past what was measured.
+        m_measuredFirst = top;
+        m_measuredLast = bottom;
+        return measureRows(top, bottom);
+    }
+    bool grew = false;
+    if (top < m_measuredFirst) {
+        grew = measureRows(top, m_measuredFirst - 1);
+        m_measuredFirst = top;
+    }
+    if (bottom > m_measuredLast) {
+        grew = measureRows(m_measuredLast + 1, bottom) || grew;
+        m_measuredLast = bottom;
+    }
+    return grew;
+}
+
+void TDbGrid::forgetMeasuredRows()
+{
+    m_measuredFirst = 0;
+    m_measuredLast = -1;
 }
 
 int TDbGrid::neededWidth(int column) const
@@ -897,6 +951,12 @@ void TDbGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     m_movingCurrent = true;
     QTableView::currentChanged(current, previous);
     m_movingCurrent = false;
+    // The row left may have changed with no word to the model (posted by the move or before
+    // it, filled by a lookup): its texts are measured again.
+    const auto measureLeft = qScopeGuard([this, left = previous.row(), now = current.row()] {
+        if (left >= 0 && left != now && measureRows(left, left))
+            fitColumns();
+    });
     SharedQuery *q = query();
     if (m_syncing || !q || !q->isOpen() || !current.isValid() || current.row() == q->row())
         return;

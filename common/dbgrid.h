@@ -4,6 +4,8 @@
 #include "gridcolumn.h"
 
 #include <QFlags>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -130,6 +132,8 @@ private:
     /// Measures the rows on screen (before the grid is laid out, its first rows); true when a
     /// column's text grew.
     bool measureShownRows();
+    /// The rows measured are to be measured anew (a new result, new or newly shown columns).
+    void forgetMeasuredRows();
     /// The column shows what must be read whole: a number, a date, the row number or a key.
     bool keepsWhole(int column) const;
     /// The least width that shows the column's title, measured cells and footer whole.
@@ -144,6 +148,10 @@ private:
     QString m_sortApplied;                   // the order this grid gave the query
     QStringList m_footerTexts;
     QList<int> m_textWidths; // per column: the widest cell text measured since the last reload
+    QFont m_widthsFont;             // the font m_widthOf was measured in
+    QHash<QString, int> m_widthOf; // widths of the cell texts measured lately
+    int m_measuredFirst = 0; // the rows measured into m_textWidths (none when first > last)
+    int m_measuredLast = -1;
     Qt::KeyboardModifiers m_titleModifiers;
     bool m_applyQueued = false;
     bool m_syncing = false;

@@ -24,11 +24,6 @@ bool takesInput(const QWidget *w)
     return !qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QTabBar *>(w);
 }
 
-bool isEnter(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 class KeyHook : public QObject
 {
 public:
@@ -44,7 +39,7 @@ protected:
         if (event->type() != m_type)
             return QObject::eventFilter(watched, event);
         if (m_type == QEvent::KeyPress) {
-            if (!isEnter(static_cast<QKeyEvent *>(event)))
+            if (!IsEnterKey(event))
                 return false;
             RunEnterAction([this] { Guard(m_action); });
             return true;
@@ -61,6 +56,14 @@ private:
 };
 
 } // namespace
+
+bool IsEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 void SelectWholeText(QWidget *w)
 {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QEvent;
 class QWidget;
 
 // The keyboard walk of every window: Enter moves from field to field, a field reached by Enter
@@ -10,6 +11,9 @@ class QWidget;
 // presses it (GateButton, clickgate.h). No button is ever a dialog's default, so Enter in a
 // field never presses a button that does not have the focus. The repeats of Enter held down in
 // another window reach no field (InstallKeyboardWatch, keyboardwatch.h).
+
+/// A press or release of Enter or of the keypad's Enter: the one test every Enter rule uses.
+bool IsEnterKey(const QEvent *event);
 
 /// Gives w the focus as Tab would and selects its whole text (an edit, a spin box, an editable
 /// list), also when it had the focus already.

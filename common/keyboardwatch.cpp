@@ -2,6 +2,7 @@
 #include "keyboardwatch.h"
 
 #include "enterkeys.h"
+#include "workwindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,9 +13,39 @@
 
 namespace {
 
-bool isEnter(const QKeyEvent *key)
+/// The page step of a page key: Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp
+/// back; 0 for any other key.
+int pageStep(const QKeyEvent *key)
 {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier) {
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_PageDown:
+            return 1;
+        case Qt::Key_Backtab: // some platforms send Ctrl+Shift+Tab without the Shift
+        case Qt::Key_PageUp:
+            return -1;
+        default:
+            return 0;
+        }
+    }
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)
+        && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+        return -1;
+    return 0;
+}
+
+/// The work window w is in, within w's own window; null in a dialog.
+TWorkWindow *workWindowOf(QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto *work = qobject_cast<TWorkWindow *>(w))
+            return work;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
 }
 
 /// What the watch keeps of a dialog while it is open: a child of the dialog, gone with it.
@@ -78,21 +109,33 @@ protected:
             return false;
         auto *w = static_cast<QWidget *>(watched);
         switch (event->type()) {
-        case QEvent::KeyPress:
-            if (heldFromElsewhere(w, static_cast<QKeyEvent *>(event))) {
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (TWorkWindow *work = workWindowOf(w)) {
+                work->watchInput(w, event);
+                const int step = pageStep(key);
+                if (step != 0 && work->turnPage(w, step))
+                    return true;
+            }
+            if (heldFromElsewhere(w, key)) {
                 event->accept();
                 return true;
             }
             typedOrClicked(w);
             break;
+        }
         case QEvent::KeyRelease:
-            if (isEnter(static_cast<QKeyEvent *>(event)))
+            if (IsEnterKey(event))
                 m_enterReleasedAt = static_cast<QKeyEvent *>(event)->timestamp();
             break;
         case QEvent::MouseButtonPress:
+            if (TWorkWindow *work = workWindowOf(w))
+                work->watchInput(w, event);
             typedOrClicked(w);
             break;
         case QEvent::FocusIn:
+            if (TWorkWindow *work = workWindowOf(w))
+                work->watchInput(w, event);
             focusIn(w, static_cast<QFocusEvent *>(event));
             break;
         case QEvent::ShowToParent:
@@ -110,15 +153,20 @@ protected:
     }
 
 private:
-    // A held key repeats as presses flagged by the window system, or as a release and a press
-    // with one timestamp. Where the key went down is the window of its first press.
+public:
+    bool isEnterRepeat(const QKeyEvent *key) const
+    {
+        return key->isAutoRepeat()
+            || (key->timestamp() != 0 && key->timestamp() == m_enterReleasedAt);
+    }
+
+private:
+    // Where the key went down is the window of its first press.
     bool heldFromElsewhere(QWidget *w, const QKeyEvent *key)
     {
-        if (!isEnter(key))
+        if (!IsEnterKey(key))
             return false;
-        const bool repeat = key->isAutoRepeat()
-            || (key->timestamp() != 0 && key->timestamp() == m_enterReleasedAt);
-        if (!repeat) {
+        if (!isEnterRepeat(key)) {
             m_enterDownIn = w->window();
             return false;
         }
@@ -208,6 +256,18 @@ void InstallKeyboardWatch()
     if (s_watch || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     s_watch = new KeyboardWatch(QCoreApplication::instance());
+}
+
+void PutKeyboardWatchFirst()
+{
+    // Installed again, a filter moves before the ones installed since.
+    if (s_watch)
+        qApp->installEventFilter(s_watch);
+}
+
+bool IsEnterRepeat(const QKeyEvent *press)
+{
+    return s_watch ? s_watch->isEnterRepeat(press) : press->isAutoRepeat();
 }
 
 QWidget *KeyboardWindow()

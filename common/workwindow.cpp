@@ -3,6 +3,7 @@
 
 #include "enterkeys.h"
 #include "guard.h"
+#include "keyboardwatch.h"
 
 #include <data/dbhouse.h>
 #include <data/sharedquery.h>
@@ -10,93 +11,26 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
-
-namespace {
-
-/// The page step of a page key: Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp
-/// back; 0 for any other key.
-int pageStep(const QKeyEvent *key)
-{
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::ControlModifier) {
-        switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_PageDown:
-            return 1;
-        case Qt::Key_Backtab: // some platforms send Ctrl+Shift+Tab without the Shift
-        case Qt::Key_PageUp:
-            return -1;
-        default:
-            return 0;
-        }
-    }
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)
-        && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
-        return -1;
-    return 0;
-}
-
-} // namespace
-
-/// Watches the whole program's input for one window: the window's own eventFilter belongs to
-/// the window classes, which filter their fields with it.
-class TWorkWindow::InputWatch : public QObject
-{
-public:
-    explicit InputWatch(TWorkWindow *window) : QObject(window), m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        return m_window->watchInput(watched, event);
-    }
-
-private:
-    TWorkWindow *m_window;
-};
 
 TWorkWindow::TWorkWindow(const QString &objectName, const QString &caption, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    // Where the keyboard was in this window, so that a refused close gives it back there and
-    // not to the button or menu that asked for the close (see watchInput).
-    m_watch = new InputWatch(this);
 }
 
-TWorkWindow::~TWorkWindow()
-{
-    // The fields go after this; their last events are no longer this window's to watch.
-    delete m_watch;
-}
-
-bool TWorkWindow::watchInput(QObject *watched, QEvent *event)
+void TWorkWindow::watchInput(QWidget *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // The page keys are taken before anything else sees them: the MDI area would switch
-    // windows by Ctrl+Tab, a grid would page by Ctrl+PgDn.
-    if (type == QEvent::KeyPress && watched->isWidgetType()
-        && isAncestorOf(static_cast<QWidget *>(watched))) {
-        const int step = pageStep(static_cast<QKeyEvent *>(event));
-        if (step != 0 && turnPage(static_cast<QWidget *>(watched), step))
-            return true;
-    }
-    if (m_openingField && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
-        && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched)))
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
         m_openingField = nullptr;
-    if (type == QEvent::FocusIn && watched->isWidgetType()) {
-        auto *now = static_cast<QWidget *>(watched);
+    if (type == QEvent::FocusIn) {
+        QWidget *now = watched;
         // The frame around the window passes the focus about as it becomes active; the field
         // the window opens on keeps its text selected until the clerk types or clicks.
         if (now == m_openingField)
@@ -109,9 +43,8 @@ bool TWorkWindow::watchInput(QObject *watched, QEvent *event)
         const bool clicked = button
             && (reason == Qt::MouseFocusReason
                 || (reason == Qt::ActiveWindowFocusReason && now == m_clickedButton));
-        if (isAncestorOf(now))
-            m_clickedButton = clicked ? now : nullptr;
-        if (!clicked && isAncestorOf(now)) {
+        m_clickedButton = clicked ? now : nullptr;
+        if (!clicked) {
             m_lastFocus = now;
             // A grid's cell editor is gone once the focus has left it: the grid stands for it.
             m_lastGrid = nullptr;
@@ -123,7 +56,6 @@ bool TWorkWindow::watchInput(QObject *watched, QEvent *event)
             }
         }
     }
-    return false;
 }
 
 bool TWorkWindow::turnPage(QWidget *from, int step)
@@ -204,6 +136,7 @@ bool TWorkWindow::event(QEvent *event)
         // The window's own show fills its fields first.
         const bool handled = QWidget::event(event);
         m_opened = true;
+        PutKeyboardWatchFirst();
         focusFirstField();
         return handled;
     }

@@ -16,14 +16,13 @@
 /// unless its own opening put the focus on a field.
 ///
 /// A window with tab pages turns them by Ctrl+Tab and Ctrl+PgDn (forward), Ctrl+Shift+Tab and
-/// Ctrl+PgUp (back), the new page's first field then taking the focus; its tab strips take no
-/// focus, so Tab walks only fields.
+/// Ctrl+PgUp (back), the new page's first field then taking the focus (through the keyboard
+/// watch, keyboardwatch.h); its tab strips take no focus, so Tab walks only fields.
 class TWorkWindow : public QWidget
 {
     Q_OBJECT
 public:
     TWorkWindow(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
-    ~TWorkWindow() override;
 
     /// Shared queries (by name) that the window leaves open for its grids and closes at the end.
     void setOwnedQueries(const QStringList &names) { m_ownedQueries = names; }
@@ -32,6 +31,15 @@ public:
     /// Outside an MDI frame the window places itself at ChildFormLeft/ChildFormTop; inside
     /// one, the frame is placed instead.
     void placeAtChildPosition();
+
+    /// The program's keyboard watch (InstallKeyboardWatch) hands this window the keys, clicks
+    /// and focus changes within it: where the keyboard was, so that a refused close gives it
+    /// back there and not to the button or menu that asked for the close.
+    void watchInput(QWidget *watched, QEvent *event);
+    /// Turns the pages that from is on (else the window's first page control) by step, with
+    /// the focus into the new page's first field; false when there are no pages to turn. The
+    /// keyboard watch calls it for the page keys.
+    bool turnPage(QWidget *from, int step);
 
 protected:
     /// The close check; false (or a silent abort) keeps the window open.
@@ -49,14 +57,6 @@ protected:
     virtual QWidget *pageFirstField(QWidget *page) const;
 
 private:
-    class InputWatch;
-    InputWatch *m_watch = nullptr;
-    /// Every event of the program passes here: the keyboard's way through this window. True
-    /// when the event was a page key this window took.
-    bool watchInput(QObject *watched, QEvent *event);
-    /// Turns the pages that from is on (else the window's first page control) by step, with
-    /// the focus into the new page's first field; false when there are no pages to turn.
-    bool turnPage(QWidget *from, int step);
     /// Gives the focus back to where it last was in this window (after a refused close).
     void restoreFocus();
     /// At the first show: the focus into firstField() unless the window put it on a field;

@@ -1347,8 +1347,9 @@ void SharedQuery::post()
         m_rows.replace(m_row, m_editRow);
         m_state = State::Browse;
         // The list holds the row as stored now (a trigger's sort keys too), so the next change
-        // made from it names the row as it is.
-        if (!cols.isEmpty())
+        // made from it names the row as it is. A row named by its key alone needs no reading
+        // back: the entry buffer's every post would pay for it.
+        if (!cols.isEmpty() && !namedByKeyAlone())
             reloadRow(m_editRow.at(iidCol));
     } else {
         QString text = cols.isEmpty()
@@ -1494,9 +1495,7 @@ ListedRow SharedQuery::listedRowAt(int at) const
                 throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
             checks.append(col);
         }
-    } else if (!m_basePrivate
-               || m_fields.at(keyCol).name.compare(QLatin1String("rowid"), Qt::CaseInsensitive)
-                   == 0) {
+    } else if (!namedByKeyAlone()) {
         // Every column of the table read, the tick aside (see the class comment).
         for (int i = 0; i < m_storedCount; ++i) {
             if (i != keyCol && !m_origin.value(i).isEmpty()
@@ -1517,6 +1516,15 @@ ListedRow SharedQuery::listedRowAt(int at) const
                               row.at(col)});
     }
     return listed;
+}
+
+bool SharedQuery::namedByKeyAlone() const
+{
+    // An iid of a table private to this connection: no other copy of the program writes it and
+    // no restore gives its ids out again.
+    const int keyCol = keyColumn();
+    return !m_rowCheckSet && m_basePrivate && keyCol >= 0
+        && m_fields.at(keyCol).name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0;
 }
 
 QString SharedQuery::rowWhere(QVariantList *values) const

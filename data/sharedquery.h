@@ -274,6 +274,8 @@ private:
     /// "key=? and ..." naming the current row as read, and its values.
     QString rowWhere(QVariantList *values) const;
     ListedRow listedRowAt(int row) const;
+    /// A row of the result is named by its key alone, without the values the list read.
+    bool namedByKeyAlone() const;
     /// Whether the table still holds the row as the list read it.
     bool holdsRow(const ListedRow &row) const;
     int runStatement(const QString &text);

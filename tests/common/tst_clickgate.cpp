@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QThread>
@@ -66,6 +68,7 @@ private slots:
     void secondPressDuringARunIsIgnored();
     void heldEnterPressesOnce_data();
     void heldEnterPressesOnce();
+    void enterHeldFromAFieldPressesNothing();
 
 private:
     QWidget *m_window = nullptr;
@@ -155,6 +158,29 @@ void TestClickGate::heldEnterPressesOnce()
     // Let go and pressed again, it presses again.
     key(m_button, QEvent::KeyPress, 2300, false);
     QCOMPARE(m_runs, 2);
+}
+
+void TestClickGate::enterHeldFromAFieldPressesNothing()
+{
+    // Enter went down in a field, and the keyboard moved to the button while the key was held:
+    // its repeats come as release and press pairs of one timestamp, the release still to the
+    // field. None presses the button.
+    auto *field = new QLineEdit(m_window);
+    m_window->layout()->addWidget(field);
+    field->setFocus();
+    key(field, QEvent::KeyPress, 1000, false);
+    key(field, QEvent::KeyRelease, 1600, false);
+    m_button->setFocus();
+    key(m_button, QEvent::KeyPress, 1600, false);
+    for (quint64 stamp = 1640; stamp < 2000; stamp += 40) {
+        key(m_button, QEvent::KeyRelease, stamp, false);
+        key(m_button, QEvent::KeyPress, stamp, false);
+    }
+    key(m_button, QEvent::KeyRelease, 2010, false);
+    QCOMPARE(m_runs, 0);
+    // Pressed on the button, it presses.
+    key(m_button, QEvent::KeyPress, 2300, false);
+    QCOMPARE(m_runs, 1);
 }
 
 QTEST_MAIN(TestClickGate)

@@ -69,6 +69,7 @@ private slots:
     void enterKey_data();
     void enterKey();
     void editedCellPostsOnLeavingRow();
+    void rowLeftAfterItsPostIsMeasured();
     void wheelTurnsIntoOneArrowKey_data();
     void wheelTurnsIntoOneArrowKey();
     void currentRowFollowsQuery();
@@ -653,6 +654,32 @@ void TstDbGrid::editedCellPostsOnLeavingRow()
     QCOMPARE(responder.shown().first().kind, QStringLiteral("error"));
     QTest::keyClick(m_grid, Qt::Key_Up);
     QCOMPARE(TestProgram::scalar("select gxdj from sgkgx where gxbh='02'").toDouble(), 0.25);
+}
+
+void TstDbGrid::rowLeftAfterItsPostIsMeasured()
+{
+    // An entry sheet's lookup fills the row and posts it without a word to the model; the
+    // grid measures the row's texts again as the keyboard leaves it, so the key shows whole.
+    openSteps();
+    makeGrid(GridOptions());
+    ProcessPendingEvents();
+    const QueryModel *model = m_grid->queryModel();
+    const int gxbh = model->columnOf(QStringLiteral("gxbh"));
+    m_grid->setCurrentIndex(model->index(0, gxbh));
+    SharedQuery &q = steps();
+    QCOMPARE(q.row(), 0);
+    q.edit();
+    q.setFieldText(QStringLiteral("gxbh"), QStringLiteral("20240301000012345"));
+    q.post();
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(q.row(), 1);
+    QStyleOptionViewItem option;
+    option.initFrom(m_grid);
+    option.widget = m_grid;
+    const QModelIndex cell = model->index(0, gxbh);
+    // The grid line is drawn inside the cell.
+    QVERIFY(m_grid->itemDelegateForIndex(cell)->sizeHint(option, cell).width() + 1
+            <= m_grid->horizontalHeader()->sectionSize(gxbh));
 }
 
 void TstDbGrid::wheelTurnsIntoOneArrowKey_data()

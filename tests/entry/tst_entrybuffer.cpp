@@ -17,6 +17,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <functional>
+
 namespace {
 
 /// An entry window's header as the tests set it.
@@ -67,6 +71,24 @@ void typeRow(int row, const QString &gxbh, double price, double quantity)
     q.post();
 }
 
+/// The statements the connection runs while body runs, as written.
+QStringList statementsOf(const std::function<void()> &body)
+{
+    QStringList run;
+    sqlite3 *db = dbhouse().handle();
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *, void *sql) {
+            static_cast<QStringList *>(context)->append(
+                QString::fromUtf8(static_cast<const char *>(sql)));
+            return 0;
+        },
+        &run);
+    body();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return run;
+}
+
 } // namespace
 
 class TestEntryBuffer : public QObject
@@ -78,6 +100,7 @@ private slots:
 
     void freshSheetHasHundredBlankRows();
     void employeeModeStampsRows();
+    void postReadsNothingBack();
     void quantityTotalWithoutNoise();
     void postingRefusals_data();
     void postingRefusals();
@@ -175,6 +198,26 @@ void TestEntryBuffer::employeeModeStampsRows()
     QVERIFY(qsg().seek(5));
     QCOMPARE(qsg().asFloat(QStringLiteral("je2")), 0.0);
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestEntryBuffer::postReadsNothingBack()
+{
+    // A quantity posted is the clerk's most frequent key: the row is written and the totals
+    // summed, nothing read back. The sheet is this connection's own table, whose rows no
+    // other copy of the program changes: its iid alone names a row.
+    start(1);
+    typeRow(0, QStringLiteral("01"), 1.5, 2);
+    const QStringList run = statementsOf([] { typeRow(1, QStringLiteral("02"), 1.5, 2); });
+    QStringList reads;
+    for (const QString &sql : run) {
+        if (sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+            && !sql.contains(QLatin1String("sum(")))
+            reads.append(sql);
+    }
+    QVERIFY2(reads.isEmpty(), qPrintable(reads.join(u'\n')));
+    QVERIFY(run.size() > 0);
+    QCOMPARE(count("select count(*) from jjgz_sgk where ygbh='001' and sl=2 and je=3"), 2);
+    QCOMPARE(m_panels->panelText(1), QStringLiteral("4"));
 }
 
 void TestEntryBuffer::quantityTotalWithoutNoise()
