@@ -407,10 +407,7 @@ bool TDbGrid::keepsWhole(int column) const
 bool TDbGrid::measureRows(int first, int last)
 {
     const QList<GridColumn> &cols = m_model->columns();
-    if (m_textWidths.size() != cols.size()) {
-        m_textWidths = QList<int>(cols.size(), 0);
-        forgetMeasuredRows();
-    }
+    fitWidthsToColumns();
     last = qMin(last, m_model->rowCount() - 1);
     if (first < 0 || last < first)
         return false;
@@ -461,10 +458,7 @@ bool TDbGrid::measureShownRows()
     bottom = qMin(bottom, top + Screenful);
     // A row once measured is measured again only when it changes (dataChanged, or left after a
     // post): a scroll by one row, as Enter down a long sheet makes, measures one row.
-    if (m_textWidths.size() != m_model->columns().size()) {
-        m_textWidths = QList<int>(m_model->columns().size(), 0);
-        forgetMeasuredRows();
-    }
+    fitWidthsToColumns();
     if (m_measuredFirst > m_measuredLast || bottom < m_measuredFirst - 1
         || top > m_measuredLast + 1) {
         // The first rows shown, or a jump past what was measured.
@@ -488,6 +482,15 @@ void TDbGrid::forgetMeasuredRows()
 {
     m_measuredFirst = 0;
     m_measuredLast = -1;
+}
+
+void TDbGrid::fitWidthsToColumns()
+{
+    const qsizetype columns = m_model->columns().size();
+    if (m_textWidths.size() == columns)
+        return;
+    m_textWidths = QList<int>(columns, 0);
+    forgetMeasuredRows();
 }
 
 int TDbGrid::neededWidth(int column) const

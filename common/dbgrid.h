@@ -134,6 +134,8 @@ private:
     bool measureShownRows();
     /// The rows measured are to be measured anew (a new result, new or newly shown columns).
     void forgetMeasuredRows();
+    /// Columns added or removed: every column's width is measured anew, from no rows.
+    void fitWidthsToColumns();
     /// The column shows what must be read whole: a number, a date, the row number or a key.
     bool keepsWhole(int column) const;
     /// The least width that shows the column's title, measured cells and footer whole.

@@ -102,6 +102,14 @@ public:
         return shownWindow(m_returningTo);
     }
 
+    // A held key repeats as presses flagged by the window system, or as a release and a press
+    // with one timestamp.
+    bool isEnterRepeat(const QKeyEvent *key) const
+    {
+        return key->isAutoRepeat()
+            || (key->timestamp() != 0 && key->timestamp() == m_enterReleasedAt);
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -150,14 +158,6 @@ protected:
             break;
         }
         return false;
-    }
-
-private:
-public:
-    bool isEnterRepeat(const QKeyEvent *key) const
-    {
-        return key->isAutoRepeat()
-            || (key->timestamp() != 0 && key->timestamp() == m_enterReleasedAt);
     }
 
 private:

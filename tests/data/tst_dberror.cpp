@@ -46,6 +46,23 @@ void expectLogged(const QString &english)
 {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(english)));
 }
+
+/// The message of a failed insert of a style named hh, made in a transaction as a window makes
+/// it; empty when the insert succeeded.
+QString insertFailure(const QString &hh)
+{
+    SharedQuery &qin = dbhouse().query(QStringLiteral("qin"));
+    qin.setSql(QStringLiteral("insert into x_hhb(hh) values(:hh)"));
+    qin.setText(QStringLiteral("hh"), hh);
+    try {
+        Transaction t;
+        qin.exec();
+        t.commit();
+    } catch (const DbError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
 } // namespace
 
 // The whole text a clerk reads, every line of it: Chinese only, SQLite's words logged.
@@ -115,19 +132,8 @@ void TestDbError::fullDiskThroughTheDataLayer()
 {
     const int pages = TestProgram::scalar(QStringLiteral("pragma page_count")).toInt();
     TestProgram::exec(QStringLiteral("pragma max_page_count=%1").arg(pages));
-    SharedQuery &qin = dbhouse().query(QStringLiteral("qin"));
-    qin.setSql(QStringLiteral("insert into x_hhb(hh) values(:hh)"));
-    qin.setText(QStringLiteral("hh"), QString(100000, QLatin1Char('x')));
     expectLogged(QStringLiteral("database or disk is full"));
-    QString message;
-    try {
-        Transaction t;
-        qin.exec();
-        t.commit();
-    } catch (const DbError &e) {
-        message = QString::fromUtf8(e.what());
-    }
-    QCOMPARE(message, QString::fromUtf8(Full));
+    QCOMPARE(insertFailure(QString(100000, QLatin1Char('x'))), QString::fromUtf8(Full));
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from x_hhb")).toInt(), 0);
     QVERIFY(!dbhouse().inTransaction());
 }
@@ -162,19 +168,8 @@ void TestDbError::cannotOpenThroughTheDataLayer()
     const QString journal = DatabasePath() + QStringLiteral("-journal");
     const QString nowhere = QFileInfo(journal).absolutePath() + QStringLiteral("/missing/journal");
     QVERIFY(QFile::link(nowhere, journal));
-    SharedQuery &qin = dbhouse().query(QStringLiteral("qin"));
-    qin.setSql(QStringLiteral("insert into x_hhb(hh) values(:hh)"));
-    qin.setText(QStringLiteral("hh"), QStringLiteral("A100"));
     expectLogged(QStringLiteral("unable to open database file"));
-    QString message;
-    try {
-        Transaction t;
-        qin.exec();
-        t.commit();
-    } catch (const DbError &e) {
-        message = QString::fromUtf8(e.what());
-    }
-    QCOMPARE(message, QString::fromUtf8(CannotOpen));
+    QCOMPARE(insertFailure(QStringLiteral("A100")), QString::fromUtf8(CannotOpen));
     QVERIFY(!dbhouse().inTransaction());
     QVERIFY(QFile::remove(journal));
     QCOMPARE(TestProgram::scalar(QStringLiteral("select count(*) from x_hhb")).toInt(), 0);
